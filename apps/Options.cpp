@@ -1,0 +1,150 @@
+#include "Options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+
+namespace app {
+
+namespace {
+
+struct OptionSpec {
+    const char* name;
+    const char* value;  // nullptr for a flag
+    const char* help;
+    // Stores the value; returns an error text, empty when it was good.
+    std::function<std::string(Options&, const std::string&)> apply;
+};
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    auto [ptr, ec] = std::from_chars(begin, end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+std::string NeedPositive(double v, const char* what) {
+    if (!std::isfinite(v) || v <= 0.0) return std::string(what) + " must be a positive number";
+    return {};
+}
+
+const std::vector<OptionSpec>& Specs() {
+    static const std::vector<OptionSpec> specs = {
+        {"--help", nullptr, "show this help and exit",
+         [](Options& o, const std::string&) { o.help = true; return std::string(); }},
+        {"--headless", nullptr, "run without a window, on the manual clock",
+         [](Options& o, const std::string&) { o.headless = true; return std::string(); }},
+        {"--frames", "N", "run N frames, then exit",
+         [](Options& o, const std::string& v) {
+             long n = 0;
+             if (!ParseNumber(v, n) || n < 0) return std::string("--frames needs a whole number >= 0");
+             o.frames = n;
+             return std::string();
+         }},
+        {"--seconds", "S", "run S seconds of game time, then exit",
+         [](Options& o, const std::string& v) {
+             double s = 0;
+             if (!ParseNumber(v, s) || !std::isfinite(s) || s < 0)
+                 return std::string("--seconds needs a number >= 0");
+             o.seconds = s;
+             return std::string();
+         }},
+        {"--fixed-dt", "S", "frame time of the manual clock in seconds (default 1/90)",
+         [](Options& o, const std::string& v) {
+             double s = 0;
+             if (!ParseNumber(v, s)) return std::string("--fixed-dt needs a number");
+             if (auto e = NeedPositive(s, "--fixed-dt"); !e.empty()) return e;
+             if (s > 1.0) return std::string("--fixed-dt must be at most 1 second");
+             o.fixedDt = s;
+             return std::string();
+         }},
+        {"--data-dir", "DIR", "keep player data in DIR (default: $XDG_DATA_HOME/mischief-cat)",
+         [](Options& o, const std::string& v) {
+             if (v.empty()) return std::string("--data-dir needs a folder");
+             o.dataDir = v;
+             return std::string();
+         }},
+        {"--scene", "NAME", "start in the scene NAME of the build list",
+         [](Options& o, const std::string& v) {
+             if (v.empty()) return std::string("--scene needs a scene name");
+             o.scene = v;
+             return std::string();
+         }},
+        {"--log-file", "FILE", "also write the log to FILE",
+         [](Options& o, const std::string& v) {
+             if (v.empty()) return std::string("--log-file needs a file name");
+             o.logFile = v;
+             return std::string();
+         }},
+        {"--verbose", nullptr, "print debug lines too",
+         [](Options& o, const std::string&) { o.verbose = true; return std::string(); }},
+    };
+    return specs;
+}
+
+}  // namespace
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+    ParseResult result;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::string value;
+        bool hasInlineValue = false;
+        if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            hasInlineValue = true;
+        }
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& s : Specs()) {
+            if (arg == s.name) spec = &s;
+        }
+        if (spec == nullptr) {
+            result.error = "unknown setting '" + args[i] + "'";
+            return result;
+        }
+        if (spec->value == nullptr) {
+            if (hasInlineValue) {
+                result.error = std::string(spec->name) + " takes no value";
+                return result;
+            }
+        } else if (!hasInlineValue) {
+            if (i + 1 >= args.size()) {
+                result.error = std::string(spec->name) + " needs a value (" + spec->value + ")";
+                return result;
+            }
+            value = args[++i];
+        }
+        if (std::string e = spec->apply(result.options, value); !e.empty()) {
+            result.error = e + " (got '" + value + "')";
+            return result;
+        }
+    }
+    return result;
+}
+
+std::string Usage() {
+    std::ostringstream out;
+    out << "Usage: mischief-cat [settings]\n\nSettings:\n";
+    for (const OptionSpec& s : Specs()) {
+        std::string left = std::string("  ") + s.name + (s.value ? std::string(" ") + s.value : "");
+        if (left.size() < 24) left.resize(24, ' ');
+        out << left << ' ' << s.help << '\n';
+    }
+    return out.str();
+}
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
+        return std::string(xdg) + "/mischief-cat";
+    }
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        return std::string(home) + "/.local/share/mischief-cat";
+    }
+    return ".mischief-cat";
+}
+
+}  // namespace app

@@ -1,0 +1,33 @@
+#pragma once
+// The command line of the game. Parsing never touches the disk: a bad setting is reported
+// before anything is written.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    std::optional<long> frames;       // run this many frames, then exit 0
+    std::optional<double> seconds;    // run this much game time, then exit 0
+    double fixedDt = 1.0 / 90.0;      // frame time of the manual clock (headless)
+    std::string dataDir;              // player data; empty = the default folder
+    std::string scene;                // start scene by name; empty = build index 0
+    std::string logFile;              // also write the log here
+    bool verbose = false;             // debug lines on the console
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty when the command line was good
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+std::string Usage();
+// $XDG_DATA_HOME/mischief-cat, or ~/.local/share/mischief-cat.
+std::string DefaultDataDir();
+
+}  // namespace app

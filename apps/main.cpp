@@ -1,0 +1,68 @@
+// mischief-cat: the game, in a window or headless.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Options.h"
+#include "content/BuildList.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace {
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "mischief-cat: %s\n\n%s", message.c_str(), app::Usage().c_str());
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const app::ParseResult parsed = app::ParseOptions(args);
+    if (!parsed.error.empty()) return Fail(parsed.error);
+    const app::Options& options = parsed.options;
+    if (options.help) {
+        std::fputs(app::Usage().c_str(), stdout);
+        return 0;
+    }
+
+    auto buildList = content::BuildList();
+    int startIndex = 0;
+    if (!options.scene.empty()) {
+        startIndex = -1;
+        for (std::size_t i = 0; i < buildList.size(); ++i) {
+            if (engine::SceneManager::NameFromPath(buildList[i].path) == options.scene) {
+                startIndex = static_cast<int>(i);
+            }
+        }
+        if (startIndex < 0) return Fail("no scene named '" + options.scene + "' in the build list");
+    }
+    if (!options.headless) {
+        return Fail("the window front end is not part of this build yet; use --headless");
+    }
+
+    if (options.verbose) engine::Log::SetConsoleLevel(engine::LogLevel::Debug);
+    if (!options.logFile.empty() && !engine::Log::OpenFile(options.logFile)) {
+        std::fprintf(stderr, "mischief-cat: cannot write the log file '%s'\n", options.logFile.c_str());
+        return 1;
+    }
+
+    engine::Engine engine({.clock = engine::ClockMode::Manual,
+                           .manualFrameTime = options.fixedDt,
+                           .headless = true});
+    engine.scenes().SetBuildList(std::move(buildList));
+    engine.scenes().LoadScene(startIndex);
+    engine.scenes().ProcessPending();  // the first frame already runs in the start scene
+
+    long frame = 0;
+    while (!engine.quitRequested()) {
+        if (options.frames && frame >= *options.frames) break;
+        if (options.seconds && engine.clock().unscaledTime() >= *options.seconds - 1e-9) break;
+        engine.Frame();
+        ++frame;
+    }
+    engine.Shutdown();
+    return 0;
+}

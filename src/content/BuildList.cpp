@@ -1,0 +1,11 @@
+#include "content/BuildList.h"
+
+namespace content {
+
+std::vector<engine::SceneEntry> BuildList() {
+    return {
+        {"scenes/Boot.scene", [](engine::Scene&) {}},
+    };
+}
+
+}  // namespace content

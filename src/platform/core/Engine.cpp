@@ -1,0 +1,440 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "platform/core/Log.h"
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+}  // namespace
+
+Engine::Engine(EngineConfig config)
+    : config_(config), clock_(config.clock, config.manualFrameTime) {
+    assert(g_current == nullptr && "only one engine runs at a time");
+    g_current = this;
+    scenes_ = std::make_unique<SceneManager>(*this);
+}
+
+Engine::~Engine() {
+    Shutdown();
+    // Tear the scenes down with their calls while every service still exists.
+    scenes_.reset();
+    CompactRegistry();
+    while (!services_.empty()) services_.pop_back();
+    g_current = nullptr;
+}
+
+Engine& Engine::Current() {
+    assert(g_current != nullptr && "no engine is running");
+    return *g_current;
+}
+
+bool Engine::HasCurrent() { return g_current != nullptr; }
+
+// The frame -----------------------------------------------------------------------------
+
+template <class F>
+void Engine::EachBehaviour(F&& call) {
+    const std::size_t count = behaviours_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b != nullptr && b->started_ && b->enabled_ && b->sceneObject().activeInHierarchy()) {
+            call(*b);
+        }
+    }
+}
+
+void Engine::Frame() {
+    phase_ = FramePhase::Clock;
+    clock_.Sample();
+
+    phase_ = FramePhase::Input;
+    for (auto& [type, service] : services_) service->OnInputPhase();
+
+    phase_ = FramePhase::Fixed;
+    // A long frame runs no more fixed steps than the maximum frame time allows.
+    const int maxSteps =
+        std::max(1, static_cast<int>(std::ceil(clock_.maximumDeltaTime() / clock_.fixedDeltaTime())));
+    const int steps = std::min(clock_.DueFixedSteps(), maxSteps);
+    for (int i = 0; i < steps; ++i) {
+        clock_.BeginFixedStep();
+        EachBehaviour([](Behaviour& b) { b.FixedUpdate(); });
+        for (const auto& scene : scenes_->loadedScenes()) {
+            for (const auto& [type, system] : scene->systems()) system->FixedStep(clock_.fixedDeltaTime());
+        }
+        for (const auto& [type, system] : scenes_->persistentScene().systems()) {
+            system->FixedStep(clock_.fixedDeltaTime());
+        }
+    }
+    clock_.EndFixedSteps();
+    clock_.CatchUpFixedTime();
+
+    phase_ = FramePhase::Start;
+    {
+        const std::size_t count = behaviours_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Behaviour* b = behaviours_[i];
+            if (b != nullptr && b->awoken_ && !b->started_ && b->enabled_ &&
+                b->sceneObject().activeInHierarchy()) {
+                b->started_ = true;
+                b->Start();
+            }
+        }
+    }
+
+    phase_ = FramePhase::Update;
+    EachBehaviour([](Behaviour& b) { b.Update(); });
+
+    phase_ = FramePhase::Routines;
+    routines_.RunDue(clock_.timePrecise(), clock_.realtimeSinceStartup(), clock_.frameCount());
+
+    phase_ = FramePhase::Tweens;
+    for (auto& [type, service] : services_) service->OnTweenPhase();
+
+    phase_ = FramePhase::Agents;
+    for (const auto& scene : scenes_->loadedScenes()) {
+        for (const auto& [type, system] : scene->systems()) system->UpdateAgents(clock_.deltaTime());
+    }
+
+    phase_ = FramePhase::Late;
+    EachBehaviour([](Behaviour& b) { b.LateUpdate(); });
+
+    phase_ = FramePhase::Render;
+    for (auto& [type, service] : services_) service->OnRenderPhase();
+
+    phase_ = FramePhase::EndOfFrame;
+    routines_.RunEndOfFrame();
+
+    phase_ = FramePhase::Removals;
+    ProcessRemovals();
+    if (scenes_->ProcessPending()) ProcessRemovals();
+    CompactRegistry();
+    for (auto& [type, service] : services_) service->OnFrameEnd();
+    phase_ = FramePhase::Idle;
+}
+
+void Engine::RunFrames(int count) {
+    for (int i = 0; i < count && !quitRequested_; ++i) Frame();
+}
+
+void Engine::RunFor(double seconds) {
+    const double end = clock_.realtimeSinceStartup() + seconds - 1e-9;
+    while (clock_.realtimeSinceStartup() < end && !quitRequested_) Frame();
+}
+
+void Engine::SetApplicationPaused(bool paused) {
+    if (paused_ == paused) return;
+    paused_ = paused;
+    for (auto& [type, service] : services_) service->OnPause(paused);
+    const std::size_t count = behaviours_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b != nullptr && b->awoken_ && b->sceneObject().activeInHierarchy()) {
+            b->OnApplicationPause(paused);
+        }
+    }
+}
+
+void Engine::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    for (auto& [type, service] : services_) service->OnQuit();
+}
+
+// Lifecycle ------------------------------------------------------------------------------
+
+void Engine::ComponentAttached(Component& component) {
+    auto* behaviour = dynamic_cast<Behaviour*>(&component);
+    if (behaviour == nullptr) return;
+    behaviours_.push_back(behaviour);
+    SceneObject& object = component.sceneObject();
+    if (!object.scene().live_ || !object.activeInHierarchy()) return;
+    if (buildDepth_ > 0) {
+        pendingAwake_.emplace_back(behaviour);
+    } else {
+        Awaken(*behaviour);
+    }
+}
+
+void Engine::Awaken(Behaviour& b) {
+    if (b.awoken_ || b.destroyQueued_) return;
+    b.awoken_ = true;
+    b.Awake();
+    if (b.alive() && b.enabled_ && !b.enableCalled_ && b.sceneObject().activeInHierarchy()) {
+        b.enableCalled_ = true;
+        b.OnEnable();
+    }
+}
+
+void Engine::EndBuild() {
+    assert(buildDepth_ > 0);
+    if (--buildDepth_ > 0) return;
+    // Awakes may build more; the list is walked until it is empty.
+    while (!pendingAwake_.empty()) {
+        auto pending = std::move(pendingAwake_);
+        pendingAwake_.clear();
+        for (auto& ref : pending) {
+            Behaviour* b = ref.get();
+            if (b != nullptr && b->sceneObject().scene().live_ && b->sceneObject().activeInHierarchy()) {
+                Awaken(*b);
+            }
+        }
+    }
+}
+
+void Engine::ActivationChanged(SceneObject& object, bool active) {
+    if (!object.scene().live_) return;
+    // Calls of this object's behaviours as they are now; components added by a call wait.
+    std::vector<Ref<Behaviour>> behaviours;
+    for (const auto& c : object.components()) {
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.emplace_back(b);
+    }
+    for (auto& ref : behaviours) {
+        Behaviour* b = ref.get();
+        if (b == nullptr || b->destroyQueued_) continue;
+        if (active) {
+            if (!object.activeInHierarchy()) break;  // a call switched it off again
+            if (!b->awoken_) {
+                if (buildDepth_ > 0) {
+                    pendingAwake_.emplace_back(b);
+                } else {
+                    Awaken(*b);
+                }
+            } else if (b->enabled_ && !b->enableCalled_) {
+                b->enableCalled_ = true;
+                b->OnEnable();
+            }
+        } else {
+            if (b->enableCalled_) {
+                b->enableCalled_ = false;
+                b->OnDisable();
+            }
+            routines_.StopAll(b);
+        }
+    }
+}
+
+void Engine::EnabledChanged(Behaviour& b) {
+    if (!b.awoken_ || !b.sceneObject().activeInHierarchy() || b.destroyQueued_) return;
+    if (b.enabled_ && !b.enableCalled_) {
+        b.enableCalled_ = true;
+        b.OnEnable();
+    } else if (!b.enabled_ && b.enableCalled_) {
+        b.enableCalled_ = false;
+        b.OnDisable();
+    }
+}
+
+void Engine::GoLive(Scene& scene) {
+    BuildScope scope(*this);
+    scene.live_ = true;
+    const std::size_t count = scene.objects_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        SceneObject* object = scene.objects_[i].get();
+        if (object == nullptr || !object->activeInHierarchy()) continue;
+        for (const auto& c : object->components()) {
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) pendingAwake_.emplace_back(b);
+        }
+    }
+}
+
+// Creation and removal ------------------------------------------------------------------
+
+void Engine::Destroy(SceneObject& object, float delay) {
+    if (object.destroyQueued_) return;
+    removals_.push_back({Ref<SceneObject>(&object), {}, clock_.timePrecise() + std::max(0.0f, delay)});
+}
+
+void Engine::Destroy(Component& component, float delay) {
+    assert(dynamic_cast<Transform*>(&component) == nullptr && "destroy the object, not its transform");
+    if (component.destroyQueued_) return;
+    removals_.push_back({{}, Ref<Component>(&component), clock_.timePrecise() + std::max(0.0f, delay)});
+}
+
+void Engine::ProcessRemovals() {
+    // OnDestroy calls may destroy more; those are removed in the same pass.
+    for (int pass = 0; pass < 8 && !removals_.empty(); ++pass) {
+        std::vector<Removal> due;
+        std::vector<Removal> later;
+        for (auto& r : removals_) {
+            (r.dueAt <= clock_.timePrecise() + 1e-9 ? due : later).push_back(std::move(r));
+        }
+        removals_ = std::move(later);
+        if (due.empty()) break;
+        for (auto& r : due) {
+            if (SceneObject* o = r.object.get()) DestroyNow(*o);
+            if (Component* c = r.component.get()) DestroyNow(*c);
+        }
+    }
+}
+
+void Engine::RetireBehaviour(Behaviour& b) {
+    routines_.ForgetOwner(&b);
+    auto it = std::find(behaviours_.begin(), behaviours_.end(), &b);
+    if (it != behaviours_.end()) *it = nullptr;
+    registryDirty_ = true;
+}
+
+void Engine::DestroyNow(SceneObject& root) {
+    if (root.destroyQueued_) return;
+    // The subtree, parent before children.
+    std::vector<SceneObject*> subtree;
+    root.Walk(true, [&](const SceneObject& o) {
+        subtree.push_back(const_cast<SceneObject*>(&o));
+        return true;
+    });
+    std::vector<Behaviour*> behaviours;
+    for (SceneObject* o : subtree) {
+        o->destroyQueued_ = true;
+        for (const auto& c : o->components()) {
+            c->destroyQueued_ = true;
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(b);
+        }
+    }
+    for (Behaviour* b : behaviours) {
+        if (b->enableCalled_) {
+            b->enableCalled_ = false;
+            b->OnDisable();
+        }
+    }
+    for (Behaviour* b : behaviours) {
+        if (b->awoken_) b->OnDestroy();
+        RetireBehaviour(*b);
+    }
+    for (SceneObject* o : subtree) {
+        for (const auto& c : o->components()) c->MarkDestroyed();
+        o->MarkDestroyed();
+    }
+    root.transform().SetParent(nullptr, true);
+    Scene& scene = root.scene();
+    std::erase_if(scene.objects_, [](const std::unique_ptr<SceneObject>& o) {
+        return o == nullptr || o->destroyQueued_;
+    });
+}
+
+void Engine::DestroyNow(Component& component) {
+    if (component.destroyQueued_) return;
+    component.destroyQueued_ = true;
+    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+        if (b->enableCalled_) {
+            b->enableCalled_ = false;
+            b->OnDisable();
+        }
+        if (b->awoken_) b->OnDestroy();
+        RetireBehaviour(*b);
+    }
+    component.MarkDestroyed();
+    auto& list = component.owner_->components_;
+    std::erase_if(list, [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
+}
+
+void Engine::DestroyAllOf(Scene& scene) {
+    for (auto& [type, service] : services_) service->OnSceneUnloading(scene);
+    std::vector<Ref<SceneObject>> roots;
+    for (SceneObject* root : scene.GetRootGameObjects()) roots.emplace_back(root);
+    for (auto& root : roots) {
+        if (SceneObject* o = root.get()) DestroyNow(*o);
+    }
+    scene.live_ = false;
+}
+
+void Engine::CompactRegistry() {
+    if (!registryDirty_) return;
+    std::erase(behaviours_, nullptr);
+    registryDirty_ = false;
+}
+
+void Engine::DontDestroyOnLoad(SceneObject& object) {
+    SceneObject& root = object.transform().root().sceneObject();
+    Scene& from = root.scene();
+    Scene& to = scenes_->persistentScene();
+    if (&from == &to) return;
+    std::vector<SceneObject*> subtree;
+    root.Walk(true, [&](const SceneObject& o) {
+        subtree.push_back(const_cast<SceneObject*>(&o));
+        return true;
+    });
+    for (SceneObject* o : subtree) {
+        auto it = std::find_if(from.objects_.begin(), from.objects_.end(),
+                               [o](const auto& p) { return p.get() == o; });
+        if (it == from.objects_.end()) continue;
+        to.objects_.push_back(std::move(*it));
+        from.objects_.erase(it);
+        o->scene_ = &to;
+    }
+}
+
+SceneObject& Engine::Instantiate(const Prefab& prefab, const Vector3& position,
+                                 const Quaternion& rotation, Transform* parent) {
+    Scene& scene = parent != nullptr ? parent->sceneObject().scene() : scenes_->GetActiveScene();
+    BuildScope scope(*this);
+    SceneObject& root = prefab(scene);
+    if (parent != nullptr) root.transform().SetParent(parent, false);
+    root.transform().SetPositionAndRotation(position, rotation);
+    return root;
+}
+
+std::size_t Engine::behaviourCount() const {
+    return static_cast<std::size_t>(std::count_if(behaviours_.begin(), behaviours_.end(),
+                                                  [](const Behaviour* b) { return b != nullptr; }));
+}
+
+std::size_t Engine::objectCount() const {
+    std::size_t n = scenes_->persistentScene().objects().size();
+    for (const auto& s : scenes_->loadedScenes()) n += s->objects().size();
+    return n;
+}
+
+// Finding --------------------------------------------------------------------------------
+
+void ForEachObject(const std::function<bool(SceneObject&)>& visit, bool includeInactive) {
+    SceneManager& scenes = Engine::Current().scenes();
+    auto walk = [&](const Scene& scene) {
+        const auto& objects = scene.objects();
+        const std::size_t count = objects.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            SceneObject* o = objects[i].get();
+            if (o == nullptr || o->destroyQueued() || !o->alive()) continue;
+            if (!includeInactive && !o->activeInHierarchy()) continue;
+            if (!visit(*o)) return false;
+        }
+        return true;
+    };
+    for (const auto& scene : scenes.loadedScenes()) {
+        if (!walk(*scene)) return;
+    }
+    walk(scenes.persistentScene());
+}
+
+SceneObject* FindWithTag(const std::string& tag) {
+    SceneObject* found = nullptr;
+    ForEachObject([&](SceneObject& o) {
+        if (o.CompareTag(tag)) found = &o;
+        return found == nullptr;
+    });
+    return found;
+}
+
+std::vector<SceneObject*> FindGameObjectsWithTag(const std::string& tag) {
+    std::vector<SceneObject*> out;
+    ForEachObject([&](SceneObject& o) {
+        if (o.CompareTag(tag)) out.push_back(&o);
+        return true;
+    });
+    return out;
+}
+
+SceneObject* FindObjectByName(const std::string& name) {
+    SceneObject* found = nullptr;
+    ForEachObject([&](SceneObject& o) {
+        if (o.name() == name) found = &o;
+        return found == nullptr;
+    });
+    return found;
+}
+
+}  // namespace engine
