@@ -33,7 +33,19 @@ Engine& Engine::Current() {
     return *g_current;
 }
 
-bool Engine::HasCurrent() { return g_current != nullptr; }
+bool Engine::HasCurrent() {
+    return g_current != nullptr;
+}
+
+// Services may be added while a phase walks them (a facade adding its service on first
+// use); the walk goes by index over the ones that existed when it began.
+namespace {
+template <class Services, class F>
+void EachService(Services& services, F&& call) {
+    const std::size_t count = services.size();
+    for (std::size_t i = 0; i < count; ++i) call(*services[i].second);
+}
+}  // namespace
 
 // The frame -----------------------------------------------------------------------------
 
@@ -53,18 +65,19 @@ void Engine::Frame() {
     clock_.Sample();
 
     phase_ = FramePhase::Input;
-    for (auto& [type, service] : services_) service->OnInputPhase();
+    EachService(services_, [&](EngineService& service) { service.OnInputPhase(); });
 
     phase_ = FramePhase::Fixed;
     // A long frame runs no more fixed steps than the maximum frame time allows.
-    const int maxSteps =
-        std::max(1, static_cast<int>(std::ceil(clock_.maximumDeltaTime() / clock_.fixedDeltaTime())));
+    const int maxSteps = std::max(
+        1, static_cast<int>(std::ceil(clock_.maximumDeltaTime() / clock_.fixedDeltaTime())));
     const int steps = std::min(clock_.DueFixedSteps(), maxSteps);
     for (int i = 0; i < steps; ++i) {
         clock_.BeginFixedStep();
         EachBehaviour([](Behaviour& b) { b.FixedUpdate(); });
         for (const auto& scene : scenes_->loadedScenes()) {
-            for (const auto& [type, system] : scene->systems()) system->FixedStep(clock_.fixedDeltaTime());
+            for (const auto& [type, system] : scene->systems())
+                system->FixedStep(clock_.fixedDeltaTime());
         }
         for (const auto& [type, system] : scenes_->persistentScene().systems()) {
             system->FixedStep(clock_.fixedDeltaTime());
@@ -93,18 +106,19 @@ void Engine::Frame() {
     routines_.RunDue(clock_.timePrecise(), clock_.realtimeSinceStartup(), clock_.frameCount());
 
     phase_ = FramePhase::Tweens;
-    for (auto& [type, service] : services_) service->OnTweenPhase();
+    EachService(services_, [&](EngineService& service) { service.OnTweenPhase(); });
 
     phase_ = FramePhase::Agents;
     for (const auto& scene : scenes_->loadedScenes()) {
-        for (const auto& [type, system] : scene->systems()) system->UpdateAgents(clock_.deltaTime());
+        for (const auto& [type, system] : scene->systems())
+            system->UpdateAgents(clock_.deltaTime());
     }
 
     phase_ = FramePhase::Late;
     EachBehaviour([](Behaviour& b) { b.LateUpdate(); });
 
     phase_ = FramePhase::Render;
-    for (auto& [type, service] : services_) service->OnRenderPhase();
+    EachService(services_, [&](EngineService& service) { service.OnRenderPhase(); });
 
     phase_ = FramePhase::EndOfFrame;
     routines_.RunEndOfFrame();
@@ -113,7 +127,7 @@ void Engine::Frame() {
     ProcessRemovals();
     if (scenes_->ProcessPending()) ProcessRemovals();
     CompactRegistry();
-    for (auto& [type, service] : services_) service->OnFrameEnd();
+    EachService(services_, [&](EngineService& service) { service.OnFrameEnd(); });
     phase_ = FramePhase::Idle;
 }
 
@@ -129,7 +143,7 @@ void Engine::RunFor(double seconds) {
 void Engine::SetApplicationPaused(bool paused) {
     if (paused_ == paused) return;
     paused_ = paused;
-    for (auto& [type, service] : services_) service->OnPause(paused);
+    EachService(services_, [&](EngineService& service) { service.OnPause(paused); });
     const std::size_t count = behaviours_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Behaviour* b = behaviours_[i];
@@ -142,7 +156,7 @@ void Engine::SetApplicationPaused(bool paused) {
 void Engine::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
-    for (auto& [type, service] : services_) service->OnQuit();
+    EachService(services_, [&](EngineService& service) { service.OnQuit(); });
 }
 
 // Lifecycle ------------------------------------------------------------------------------
@@ -179,7 +193,8 @@ void Engine::EndBuild() {
         pendingAwake_.clear();
         for (auto& ref : pending) {
             Behaviour* b = ref.get();
-            if (b != nullptr && b->sceneObject().scene().live_ && b->sceneObject().activeInHierarchy()) {
+            if (b != nullptr && b->sceneObject().scene().live_ &&
+                b->sceneObject().activeInHierarchy()) {
                 Awaken(*b);
             }
         }
@@ -246,13 +261,16 @@ void Engine::GoLive(Scene& scene) {
 
 void Engine::Destroy(SceneObject& object, float delay) {
     if (object.destroyQueued_) return;
-    removals_.push_back({Ref<SceneObject>(&object), {}, clock_.timePrecise() + std::max(0.0f, delay)});
+    removals_.push_back(
+        {Ref<SceneObject>(&object), {}, clock_.timePrecise() + std::max(0.0f, delay)});
 }
 
 void Engine::Destroy(Component& component, float delay) {
-    assert(dynamic_cast<Transform*>(&component) == nullptr && "destroy the object, not its transform");
+    assert(dynamic_cast<Transform*>(&component) == nullptr &&
+           "destroy the object, not its transform");
     if (component.destroyQueued_) return;
-    removals_.push_back({{}, Ref<Component>(&component), clock_.timePrecise() + std::max(0.0f, delay)});
+    removals_.push_back(
+        {{}, Ref<Component>(&component), clock_.timePrecise() + std::max(0.0f, delay)});
 }
 
 void Engine::ProcessRemovals() {
@@ -333,7 +351,7 @@ void Engine::DestroyNow(Component& component) {
 }
 
 void Engine::DestroyAllOf(Scene& scene) {
-    for (auto& [type, service] : services_) service->OnSceneUnloading(scene);
+    EachService(services_, [&](EngineService& service) { service.OnSceneUnloading(scene); });
     std::vector<Ref<SceneObject>> roots;
     for (SceneObject* root : scene.GetRootGameObjects()) roots.emplace_back(root);
     for (auto& root : roots) {
