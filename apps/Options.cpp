@@ -86,7 +86,7 @@ const std::vector<OptionSpec>& Specs() {
              o.platform = *p;
              return std::string();
          }},
-        {"--network", "M", "internet reachability: auto (from the network interfaces), online or offline",
+        {"--network", "M", "internet reachability: auto (network interfaces), online or offline",
          [](Options& o, const std::string& v) {
              const auto m = engine::ParseNetworkMode(v);
              if (!m) return std::string("--network must be auto, online or offline");

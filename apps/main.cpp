@@ -56,8 +56,10 @@ int main(int argc, char** argv) {
     engine::Engine engine({.clock = engine::ClockMode::Manual,
                            .manualFrameTime = options.fixedDt,
                            .headless = true});
-    engine.AddService<engine::ApplicationService>(engine::ApplicationSettings{
-        .platform = options.platform, .network = options.network, .launchBrowser = !options.headless});
+    engine.AddService<engine::ApplicationService>(
+        engine::ApplicationSettings{.platform = options.platform,
+                                    .network = options.network,
+                                    .launchBrowser = !options.headless});
     engine.AddService<engine::TweenService>();
     engine.AddService<engine::HapticsService>();
     // Last, so that its save at quit comes after every other service has had its say.
