@@ -108,9 +108,10 @@ void SmoothLoading::SlideBackground(engine::Vector2 to, float seconds, bool boun
     engine::RectTransform& rect = *bg;
     const engine::Vector2 from = rect.anchoredPosition;
     engine::Ref<engine::RectTransform> target(&rect);
-    engine::Tween slide = engine::Tweens::Float(0.0f, 1.0f, seconds, [target, from, to](float t) {
+    slide_.Kill();
+    slide_ = engine::Tweens::Float(0.0f, 1.0f, seconds, [target, from, to](float t) {
         if (target) target->anchoredPosition = from + (to - from) * t;
     });
-    slide.SetEase(bounceIn ? engine::Ease::InBounce : engine::Ease::OutBounce).SetLink(rect);
-    if (done) slide.OnComplete(std::move(done));
+    slide_.SetEase(bounceIn ? engine::Ease::InBounce : engine::Ease::OutBounce).SetLink(rect);
+    if (done) slide_.OnComplete(std::move(done));
 }

@@ -9,6 +9,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/tween/Tween.h"
 
 namespace engine {
 class AsyncOperation;
@@ -47,9 +48,12 @@ public:
 private:
     void ShutLoading();
     void MoveImageAlongLoadingBar();
-    // Slides `bg` from where it is to `to` with `bounceIn` or bounce-out, then `done`.
+    // Slides `bg` from where it is to `to` with a bounce-in or bounce-out easing, then runs
+    // `done`. An empty run closes while its slide-in may still be under way; that slide is
+    // ended where it is, so the two never pull the background both ways.
     void SlideBackground(engine::Vector2 to, float seconds, bool bounceIn,
                          std::function<void()> done);
 
     std::shared_ptr<engine::AsyncOperation> loadOperation;  // none while running empty
+    engine::Tween slide_;  // the background's slide in progress; a new slide replaces it
 };
