@@ -8,6 +8,7 @@
 #include "content/BuildList.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/sdk/SdkHost.h"
 
 namespace {
 
@@ -43,15 +44,41 @@ int main(int argc, char** argv) {
         return Fail("the window front end is not part of this build yet; use --headless");
     }
 
+    // The outside services' settings are checked before anything is written. A damaged
+    // remote-config template is the server's fault, not the player's: it is reported and the
+    // game runs on its defaults.
+    const std::string simFile =
+        options.sdkSimFile.empty() ? app::AssetsDir() + "/sdk_sim.json" : options.sdkSimFile;
+    engine::sdk::SimLoadResult sim = engine::sdk::LoadSimSettings(simFile);
+    if (!sim.error.empty()) {
+        std::fprintf(stderr, "mischief-cat: %s\n", sim.error.c_str());
+        return 2;
+    }
+    const std::string templateFile = options.remoteConfigFile.empty()
+                                         ? app::AssetsDir() + "/remote_config.json"
+                                         : options.remoteConfigFile;
+    engine::sdk::firebase::RemoteTemplateLoad remoteTemplate =
+        engine::sdk::firebase::LoadRemoteTemplate(templateFile);
+
     if (options.verbose) engine::Log::SetConsoleLevel(engine::LogLevel::Debug);
     if (!options.logFile.empty() && !engine::Log::OpenFile(options.logFile)) {
-        std::fprintf(stderr, "mischief-cat: cannot write the log file '%s'\n", options.logFile.c_str());
+        std::fprintf(stderr, "mischief-cat: cannot write the log file '%s'\n",
+                     options.logFile.c_str());
         return 1;
     }
 
-    engine::Engine engine({.clock = engine::ClockMode::Manual,
-                           .manualFrameTime = options.fixedDt,
-                           .headless = true});
+    engine::Engine engine(
+        {.clock = engine::ClockMode::Manual, .manualFrameTime = options.fixedDt, .headless = true});
+    if (!remoteTemplate.error.empty()) {
+        engine::Log::Error("Remote config template not used, the defaults apply: " +
+                           remoteTemplate.error);
+    }
+    engine::sdk::InstallSdk(
+        engine, {.dataDir = options.dataDir.empty() ? app::DefaultDataDir() : options.dataDir,
+                 .platform = engine::sdk::DevicePlatform::Android,
+                 .sim = std::move(sim.settings),
+                 .remoteTemplate = std::move(remoteTemplate.value),
+                 .remoteTemplateError = remoteTemplate.error});
     engine.scenes().SetBuildList(std::move(buildList));
     engine.scenes().LoadScene(startIndex);
     engine.scenes().ProcessPending();  // the first frame already runs in the start scene
