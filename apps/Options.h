@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/Application.h"
+
 namespace app {
 
 struct Options {
@@ -20,6 +22,8 @@ struct Options {
     bool verbose = false;           // debug lines on the console
     std::string remoteConfigFile;   // remote-config template; empty = the shipped one
     std::string sdkSimFile;         // what the outside services answer; empty = the shipped one
+    engine::Platform platform = engine::Platform::Android;    // the platform the game reports
+    engine::NetworkMode network = engine::NetworkMode::Auto;  // how reachability is decided
 };
 
 struct ParseResult {

@@ -6,15 +6,33 @@
 
 #include "Options.h"
 #include "content/BuildList.h"
+#include "platform/app/Application.h"
+#include "platform/app/Haptics.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/sdk/SdkHost.h"
+#include "platform/tween/Tween.h"
 
 namespace {
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "mischief-cat: %s\n\n%s", message.c_str(), app::Usage().c_str());
     return 2;
+}
+
+engine::sdk::DevicePlatform SdkPlatform(engine::Platform platform) {
+    switch (platform) {
+        case engine::Platform::IOS:
+            return engine::sdk::DevicePlatform::IPhone;
+        case engine::Platform::Editor:
+            return engine::sdk::DevicePlatform::WindowsEditor;
+        case engine::Platform::Desktop:
+            return engine::sdk::DevicePlatform::OtherDesktop;
+        case engine::Platform::Android:
+            break;
+    }
+    return engine::sdk::DevicePlatform::Android;
 }
 
 }  // namespace
@@ -69,16 +87,25 @@ int main(int argc, char** argv) {
 
     engine::Engine engine(
         {.clock = engine::ClockMode::Manual, .manualFrameTime = options.fixedDt, .headless = true});
+    engine.AddService<engine::ApplicationService>(
+        engine::ApplicationSettings{.platform = options.platform,
+                                    .network = options.network,
+                                    .launchBrowser = !options.headless});
+    engine.AddService<engine::TweenService>();
+    engine.AddService<engine::HapticsService>();
     if (!remoteTemplate.error.empty()) {
         engine::Log::Error("Remote config template not used, the defaults apply: " +
                            remoteTemplate.error);
     }
     engine::sdk::InstallSdk(
         engine, {.dataDir = options.dataDir.empty() ? app::DefaultDataDir() : options.dataDir,
-                 .platform = engine::sdk::DevicePlatform::Android,
+                 .platform = SdkPlatform(options.platform),
                  .sim = std::move(sim.settings),
                  .remoteTemplate = std::move(remoteTemplate.value),
                  .remoteTemplateError = remoteTemplate.error});
+    // Last, so that its save at quit comes after every other service has had its say.
+    engine.AddService<engine::PreferenceStore>(options.dataDir.empty() ? app::DefaultDataDir()
+                                                                       : options.dataDir);
     engine.scenes().SetBuildList(std::move(buildList));
     engine.scenes().LoadScene(startIndex);
     engine.scenes().ProcessPending();  // the first frame already runs in the start scene
