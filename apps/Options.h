@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/Application.h"
+
 namespace app {
 
 struct Options {
@@ -18,6 +20,8 @@ struct Options {
     std::string scene;                // start scene by name; empty = build index 0
     std::string logFile;              // also write the log here
     bool verbose = false;             // debug lines on the console
+    engine::Platform platform = engine::Platform::Android;  // the platform the game reports
+    engine::NetworkMode network = engine::NetworkMode::Auto;  // how reachability is decided
 };
 
 struct ParseResult {

@@ -8,6 +8,10 @@
 #include "content/BuildList.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/app/Application.h"
+#include "platform/app/Haptics.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/tween/Tween.h"
 
 namespace {
 
@@ -52,6 +56,15 @@ int main(int argc, char** argv) {
     engine::Engine engine({.clock = engine::ClockMode::Manual,
                            .manualFrameTime = options.fixedDt,
                            .headless = true});
+    engine.AddService<engine::ApplicationService>(
+        engine::ApplicationSettings{.platform = options.platform,
+                                    .network = options.network,
+                                    .launchBrowser = !options.headless});
+    engine.AddService<engine::TweenService>();
+    engine.AddService<engine::HapticsService>();
+    // Last, so that its save at quit comes after every other service has had its say.
+    engine.AddService<engine::PreferenceStore>(options.dataDir.empty() ? app::DefaultDataDir()
+                                                                       : options.dataDir);
     engine.scenes().SetBuildList(std::move(buildList));
     engine.scenes().LoadScene(startIndex);
     engine.scenes().ProcessPending();  // the first frame already runs in the start scene
