@@ -34,13 +34,20 @@ std::string NeedPositive(double v, const char* what) {
 const std::vector<OptionSpec>& Specs() {
     static const std::vector<OptionSpec> specs = {
         {"--help", nullptr, "show this help and exit",
-         [](Options& o, const std::string&) { o.help = true; return std::string(); }},
+         [](Options& o, const std::string&) {
+             o.help = true;
+             return std::string();
+         }},
         {"--headless", nullptr, "run without a window, on the manual clock",
-         [](Options& o, const std::string&) { o.headless = true; return std::string(); }},
+         [](Options& o, const std::string&) {
+             o.headless = true;
+             return std::string();
+         }},
         {"--frames", "N", "run N frames, then exit",
          [](Options& o, const std::string& v) {
              long n = 0;
-             if (!ParseNumber(v, n) || n < 0) return std::string("--frames needs a whole number >= 0");
+             if (!ParseNumber(v, n) || n < 0)
+                 return std::string("--frames needs a whole number >= 0");
              o.frames = n;
              return std::string();
          }},
@@ -80,7 +87,54 @@ const std::vector<OptionSpec>& Specs() {
              return std::string();
          }},
         {"--verbose", nullptr, "print debug lines too",
-         [](Options& o, const std::string&) { o.verbose = true; return std::string(); }},
+         [](Options& o, const std::string&) {
+             o.verbose = true;
+             return std::string();
+         }},
+        {"--window", "WxH", "window size, e.g. 1280x720 (also the size of a screenshot)",
+         [](Options& o, const std::string& v) {
+             const auto x = v.find('x');
+             int w = 0;
+             int h = 0;
+             if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) ||
+                 !ParseNumber(v.substr(x + 1), h)) {
+                 return std::string("--window needs a size like 1280x720");
+             }
+             if (w < 160 || h < 160 || w > 7680 || h > 4320) {
+                 return std::string("--window must be from 160x160 to 7680x4320");
+             }
+             o.windowWidth = w;
+             o.windowHeight = h;
+             return std::string();
+         }},
+        {"--fullscreen", nullptr, "start in full screen (F11 switches)",
+         [](Options& o, const std::string&) {
+             o.fullscreen = true;
+             return std::string();
+         }},
+        {"--touch", nullptr, "the mouse acts as a finger (on-screen stick, look area, taps)",
+         [](Options& o, const std::string&) {
+             o.touch = true;
+             return std::string();
+         }},
+        {"--screenshot", "FILE", "write a PNG of the frame at --at seconds, then exit",
+         [](Options& o, const std::string& v) {
+             const auto dot = v.rfind('.');
+             if (v.empty() || dot == std::string::npos || v.substr(dot) != ".png") {
+                 return std::string("--screenshot needs a file name ending in .png");
+             }
+             o.screenshot = v;
+             return std::string();
+         }},
+        {"--at", "S", "game time in seconds of the --screenshot frame (default 0)",
+         [](Options& o, const std::string& v) {
+             double s = 0;
+             if (!ParseNumber(v, s) || !std::isfinite(s) || s < 0 || s > 3600) {
+                 return std::string("--at needs a number of seconds from 0 to 3600");
+             }
+             o.screenshotAt = s;
+             return std::string();
+         }},
     };
     return specs;
 }
@@ -122,6 +176,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             result.error = e + " (got '" + value + "')";
             return result;
         }
+    }
+    if (result.options.screenshotAt && result.options.screenshot.empty()) {
+        result.error = "--at needs --screenshot";
     }
     return result;
 }
