@@ -86,6 +86,20 @@ const std::vector<OptionSpec>& Specs() {
              o.logFile = v;
              return std::string();
          }},
+        {"--platform", "P", "report the platform P: android (default), ios, editor or desktop",
+         [](Options& o, const std::string& v) {
+             const auto p = engine::ParsePlatform(v);
+             if (!p) return std::string("--platform must be android, ios, editor or desktop");
+             o.platform = *p;
+             return std::string();
+         }},
+        {"--network", "M", "internet reachability: auto (network interfaces), online or offline",
+         [](Options& o, const std::string& v) {
+             const auto m = engine::ParseNetworkMode(v);
+             if (!m) return std::string("--network must be auto, online or offline");
+             o.network = *m;
+             return std::string();
+         }},
         {"--verbose", nullptr, "print debug lines too",
          [](Options& o, const std::string&) {
              o.verbose = true;

@@ -6,18 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/Application.h"
+
 namespace app {
 
 struct Options {
     bool help = false;
     bool headless = false;
-    std::optional<long> frames;          // run this many frames, then exit 0
-    std::optional<double> seconds;       // run this much game time, then exit 0
-    double fixedDt = 1.0 / 90.0;         // frame time of the manual clock (headless)
-    std::string dataDir;                 // player data; empty = the default folder
-    std::string scene;                   // start scene by name; empty = build index 0
-    std::string logFile;                 // also write the log here
-    bool verbose = false;                // debug lines on the console
+    std::optional<long> frames;     // run this many frames, then exit 0
+    std::optional<double> seconds;  // run this much game time, then exit 0
+    double fixedDt = 1.0 / 90.0;    // frame time of the manual clock (headless)
+    std::string dataDir;            // player data; empty = the default folder
+    std::string scene;              // start scene by name; empty = build index 0
+    std::string logFile;            // also write the log here
+    bool verbose = false;           // debug lines on the console
+    engine::Platform platform = engine::Platform::Android;    // the platform the game reports
+    engine::NetworkMode network = engine::NetworkMode::Auto;  // how reachability is decided
     int windowWidth = 1280;              // window size in screen units (and the picture size
     int windowHeight = 720;              //   of a headless screenshot)
     bool fullscreen = false;             // start in full screen (F11 toggles)

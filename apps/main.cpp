@@ -9,9 +9,13 @@
 
 #include "Options.h"
 #include "content/BuildList.h"
+#include "platform/app/Application.h"
+#include "platform/app/Haptics.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Renderer.h"
+#include "platform/tween/Tween.h"
 #include "platform/window/Window.h"
 
 namespace {
@@ -86,6 +90,12 @@ int main(int argc, char** argv) {
         {.clock = options.headless ? engine::ClockMode::Manual : engine::ClockMode::Real,
          .manualFrameTime = options.fixedDt,
          .headless = options.headless});
+    engine.AddService<engine::ApplicationService>(
+        engine::ApplicationSettings{.platform = options.platform,
+                                    .network = options.network,
+                                    .launchBrowser = !options.headless});
+    engine.AddService<engine::TweenService>();
+    engine.AddService<engine::HapticsService>();
     engine::Renderer* renderer = nullptr;
     if (window) {
         renderer = &engine.AddService<engine::Renderer>();
@@ -100,6 +110,9 @@ int main(int argc, char** argv) {
             renderer->drawEveryFrame = !options.headless;
         }
     }
+    // Last, so that its save at quit comes after every other service has had its say.
+    engine.AddService<engine::PreferenceStore>(options.dataDir.empty() ? app::DefaultDataDir()
+                                                                       : options.dataDir);
     engine.scenes().SetBuildList(std::move(buildList));
     engine.scenes().LoadScene(startIndex);
     engine.scenes().ProcessPending();  // the first frame already runs in the start scene

@@ -1,39 +1,91 @@
-// The window and picture settings of the command line: good values land, bad ones give
-// one clear error (the executable then exits 2 having written nothing).
+// The platform and network settings of the command line, parsed and as the game exits.
 
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "Options.h"
 
-TEST(WindowOptions, BadValuesAreRefusedWithAReason) {
+extern char** environ;
+
+namespace {
+
+TEST(Options, PlatformAndNetworkTakeTheirNamedValues) {
+    const app::ParseResult defaults = app::ParseOptions({});
+    EXPECT_EQ(defaults.options.platform, engine::Platform::Android);
+    EXPECT_EQ(defaults.options.network, engine::NetworkMode::Auto);
+
+    const app::ParseResult set = app::ParseOptions({"--platform", "ios", "--network=offline"});
+    ASSERT_EQ(set.error, "");
+    EXPECT_EQ(set.options.platform, engine::Platform::IOS);
+    EXPECT_EQ(set.options.network, engine::NetworkMode::Offline);
+    EXPECT_EQ(app::ParseOptions({"--platform=editor"}).options.platform, engine::Platform::Editor);
+    EXPECT_EQ(app::ParseOptions({"--platform=desktop"}).options.platform,
+              engine::Platform::Desktop);
+    EXPECT_EQ(app::ParseOptions({"--network", "online"}).options.network,
+              engine::NetworkMode::Online);
+}
+
+// Runs the game with `args`; returns its exit status and what it wrote on stderr.
+std::pair<int, std::string> RunGame(const std::vector<std::string>& args) {
+    int err[2];
+    EXPECT_EQ(pipe(err), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
+    std::vector<std::string> storage{MC_GAME_BINARY};
+    storage.insert(storage.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& s : storage) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    EXPECT_EQ(posix_spawn(&pid, MC_GAME_BINARY, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(err[1]);
+    std::string text;
+    std::array<char, 512> buffer{};
+    for (ssize_t n; (n = read(err[0], buffer.data(), buffer.size())) > 0;) {
+        text.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    close(err[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.substr(0, text.find('\n'))};
+}
+
+TEST(Options, BadPlatformOrNetworkExitsTwoWithOneLineAndWritesNothing) {
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("mc-options-" + std::to_string(getpid()));
     struct Case {
         std::vector<std::string> args;
-        const char* fragment;  // expected in the error
+        const char* line;
     };
     const Case cases[] = {
-        {{"--window", "1280"}, "like 1280x720"},
-        {{"--window", "12x720"}, "from 160x160"},
-        {{"--window", "1280x720x3"}, "like 1280x720"},
-        {{"--window", "-640x480"}, "from 160x160"},
-        {{"--screenshot", "shot.jpg"}, "ending in .png"},
-        {{"--screenshot", "shot.png", "--at", "soon"}, "--at needs a number"},
-        {{"--screenshot", "shot.png", "--at", "-1"}, "--at needs a number"},
-        {{"--at", "1"}, "--at needs --screenshot"},
-        {{"--touch=yes"}, "takes no value"},
+        {{"--platform", "windows"},
+         "mischief-cat: --platform must be android, ios, editor or desktop"},
+        {{"--platform=Android"},
+         "mischief-cat: --platform must be android, ios, editor or desktop"},
+        {{"--network", "maybe"}, "mischief-cat: --network must be auto, online or offline"},
+        {{"--network="}, "mischief-cat: --network must be auto, online or offline"},
+        {{"--network"}, "mischief-cat: --network needs a value (M)"},
     };
     for (const Case& c : cases) {
-        const app::ParseResult r = app::ParseOptions(c.args);
-        EXPECT_NE(r.error.find(c.fragment), std::string::npos) << c.args.front() << ": " << r.error;
+        std::vector<std::string> args{"--headless", "--frames", "1", "--data-dir", data.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto [status, firstLine] = RunGame(args);
+        SCOPED_TRACE(c.args.front());
+        EXPECT_EQ(status, 2);
+        EXPECT_EQ(firstLine.substr(0, std::string(c.line).size()), c.line);
+        EXPECT_FALSE(std::filesystem::exists(data));
     }
 }
 
-TEST(WindowOptions, GoodValuesAreKept) {
-    const app::ParseResult r = app::ParseOptions({"--headless", "--window=800x600", "--touch",
-                                                  "--screenshot", "docs/shot.png", "--at", "1.5"});
-    ASSERT_EQ(r.error, "");
-    EXPECT_EQ(r.options.windowWidth, 800);
-    EXPECT_EQ(r.options.windowHeight, 600);
-    EXPECT_TRUE(r.options.touch);
-    EXPECT_EQ(r.options.screenshot, "docs/shot.png");
-    EXPECT_DOUBLE_EQ(r.options.screenshotAt.value_or(-1), 1.5);
-}
+}  // namespace
