@@ -86,6 +86,20 @@ const std::vector<OptionSpec>& Specs() {
              o.logFile = v;
              return std::string();
          }},
+        {"--remote-config", "FILE",
+         "remote-config template served to the game (default: assets/remote_config.json)",
+         [](Options& o, const std::string& v) {
+             if (v.empty()) return std::string("--remote-config needs a file name");
+             o.remoteConfigFile = v;
+             return std::string();
+         }},
+        {"--sdk-sim", "FILE",
+         "what the ad, consent and analytics services answer (default: assets/sdk_sim.json)",
+         [](Options& o, const std::string& v) {
+             if (v.empty()) return std::string("--sdk-sim needs a file name");
+             o.sdkSimFile = v;
+             return std::string();
+         }},
         {"--platform", "P", "report the platform P: android (default), ios, editor or desktop",
          [](Options& o, const std::string& v) {
              const auto p = engine::ParsePlatform(v);
@@ -216,6 +230,11 @@ std::string DefaultDataDir() {
         return std::string(home) + "/.local/share/mischief-cat";
     }
     return ".mischief-cat";
+}
+
+std::string AssetsDir() {
+    if (const char* dir = std::getenv("MC_ASSETS_DIR"); dir != nullptr && *dir != '\0') return dir;
+    return MC_DEFAULT_ASSETS_DIR;
 }
 
 }  // namespace app

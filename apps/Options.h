@@ -20,6 +20,8 @@ struct Options {
     std::string scene;              // start scene by name; empty = build index 0
     std::string logFile;            // also write the log here
     bool verbose = false;           // debug lines on the console
+    std::string remoteConfigFile;   // remote-config template; empty = the shipped one
+    std::string sdkSimFile;         // what the outside services answer; empty = the shipped one
     engine::Platform platform = engine::Platform::Android;    // the platform the game reports
     engine::NetworkMode network = engine::NetworkMode::Auto;  // how reachability is decided
     int windowWidth = 1280;              // window size in screen units (and the picture size
@@ -39,5 +41,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args);
 std::string Usage();
 // $XDG_DATA_HOME/mischief-cat, or ~/.local/share/mischief-cat.
 std::string DefaultDataDir();
+// The shipped data files (the assets folder of the source tree).
+std::string AssetsDir();
 
 }  // namespace app

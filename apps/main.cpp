@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Renderer.h"
+#include "platform/sdk/SdkHost.h"
 #include "platform/tween/Tween.h"
 #include "platform/window/Window.h"
 
@@ -23,6 +24,20 @@ namespace {
 int Fail(const std::string& message) {
     std::fprintf(stderr, "mischief-cat: %s\n\n%s", message.c_str(), app::Usage().c_str());
     return 2;
+}
+
+engine::sdk::DevicePlatform SdkPlatform(engine::Platform platform) {
+    switch (platform) {
+        case engine::Platform::IOS:
+            return engine::sdk::DevicePlatform::IPhone;
+        case engine::Platform::Editor:
+            return engine::sdk::DevicePlatform::WindowsEditor;
+        case engine::Platform::Desktop:
+            return engine::sdk::DevicePlatform::OtherDesktop;
+        case engine::Platform::Android:
+            break;
+    }
+    return engine::sdk::DevicePlatform::Android;
 }
 
 }  // namespace
@@ -56,6 +71,22 @@ int main(int argc, char** argv) {
             return Fail("the folder for --screenshot does not exist: '" + folder.string() + "'");
         }
     }
+
+    // The outside services' settings are checked before anything is written. A damaged
+    // remote-config template is the server's fault, not the player's: it is reported and the
+    // game runs on its defaults.
+    const std::string simFile =
+        options.sdkSimFile.empty() ? app::AssetsDir() + "/sdk_sim.json" : options.sdkSimFile;
+    engine::sdk::SimLoadResult sim = engine::sdk::LoadSimSettings(simFile);
+    if (!sim.error.empty()) {
+        std::fprintf(stderr, "mischief-cat: %s\n", sim.error.c_str());
+        return 2;
+    }
+    const std::string templateFile = options.remoteConfigFile.empty()
+                                         ? app::AssetsDir() + "/remote_config.json"
+                                         : options.remoteConfigFile;
+    engine::sdk::firebase::RemoteTemplateLoad remoteTemplate =
+        engine::sdk::firebase::LoadRemoteTemplate(templateFile);
 
     if (options.verbose) engine::Log::SetConsoleLevel(engine::LogLevel::Debug);
     if (!options.logFile.empty() && !engine::Log::OpenFile(options.logFile)) {
@@ -110,6 +141,16 @@ int main(int argc, char** argv) {
             renderer->drawEveryFrame = !options.headless;
         }
     }
+    if (!remoteTemplate.error.empty()) {
+        engine::Log::Error("Remote config template not used, the defaults apply: " +
+                           remoteTemplate.error);
+    }
+    engine::sdk::InstallSdk(
+        engine, {.dataDir = options.dataDir.empty() ? app::DefaultDataDir() : options.dataDir,
+                 .platform = SdkPlatform(options.platform),
+                 .sim = std::move(sim.settings),
+                 .remoteTemplate = std::move(remoteTemplate.value),
+                 .remoteTemplateError = remoteTemplate.error});
     // Last, so that its save at quit comes after every other service has had its say.
     engine.AddService<engine::PreferenceStore>(options.dataDir.empty() ? app::DefaultDataDir()
                                                                        : options.dataDir);

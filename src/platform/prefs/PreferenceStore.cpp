@@ -20,6 +20,8 @@ namespace fs = std::filesystem;
 // preferences. The format version is bumped when the table changes.
 constexpr std::int32_t kApplicationId = 0x4D435046;
 constexpr std::int32_t kFormatVersion = 1;
+// How long a read or a save waits for another process that holds the file.
+constexpr int kBusyTimeoutMs = 1000;
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs ("
@@ -156,22 +158,35 @@ void PreferenceStore::Load() {
     }
 
     db_ = std::make_unique<Db>();
+    // A SQLite call failed. Damage moves the file aside; anything else (busy, locked, an
+    // I/O error, no permission) leaves the file alone and keeps this run from writing over it.
+    auto failed = [this](const std::string& reason) {
+        const int code = sqlite3_errcode(db_->handle) & 0xff;
+        const bool damage = code == SQLITE_NOTADB || code == SQLITE_CORRUPT ||
+                            code == SQLITE_FORMAT || code == SQLITE_ERROR ||
+                            code == SQLITE_MISMATCH || code == SQLITE_SCHEMA;
+        if (damage) {
+            MoveAside(reason);
+        } else {
+            Unreadable(reason);
+        }
+    };
     if (sqlite3_open_v2(path_.c_str(), &db_->handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        MoveAside(Message(db_->handle));
+        failed(Message(db_->handle));
         return;
     }
     sqlite3* db = db_->handle;
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
     std::string error;
     const auto appId = QueryInt(db, "PRAGMA application_id", error);
     if (!appId) {
-        MoveAside(error);
+        failed(error);
         return;
     }
     const auto objects = QueryInt(db, "SELECT count(*) FROM sqlite_master", error);
     if (!objects) {
-        MoveAside(error);
+        failed(error);
         return;
     }
     if (*appId == 0 && *objects == 0) return;  // an empty database: the first save sets it up
@@ -180,28 +195,32 @@ void PreferenceStore::Load() {
         return;
     }
     const auto version = QueryInt(db, "PRAGMA user_version", error);
-    if (!version || *version != kFormatVersion) {
-        MoveAside(version ? "unknown format version " + std::to_string(*version) : error);
+    if (!version) {
+        failed(error);
+        return;
+    }
+    if (*version != kFormatVersion) {
+        MoveAside("unknown format version " + std::to_string(*version));
         return;
     }
     {
         Statement check(db, "PRAGMA quick_check");
-        const bool ran = check.ok() && sqlite3_step(check.get()) == SQLITE_ROW;
-        const auto* verdict = ran ? sqlite3_column_text(check.get(), 0) : nullptr;
-        if (verdict == nullptr || std::string(reinterpret_cast<const char*>(verdict)) != "ok") {
-            error = verdict != nullptr ? reinterpret_cast<const char*>(verdict) : Message(db);
+        if (!check.ok() || sqlite3_step(check.get()) != SQLITE_ROW) {
+            failed(Message(db));
+            return;
         }
-    }
-    if (!error.empty()) {
-        MoveAside(error);
-        return;
+        const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+        if (verdict == nullptr || std::string(verdict) != "ok") {
+            MoveAside(verdict != nullptr ? verdict : "the integrity check failed");
+            return;
+        }
     }
 
     std::map<std::string, Value, std::less<>> loaded;
     {
         Statement rows(db, "SELECT key, kind, value FROM prefs");
         if (!rows.ok()) {
-            MoveAside(Message(db));
+            failed(Message(db));
             return;
         }
         int rc = SQLITE_ROW;
@@ -234,7 +253,10 @@ void PreferenceStore::Load() {
                 break;
             }
         }
-        if (error.empty() && rc != SQLITE_DONE) error = Message(db);
+        if (error.empty() && rc != SQLITE_DONE) {
+            failed(Message(db));
+            return;
+        }
     }
     if (!error.empty()) {
         MoveAside(error);
@@ -242,6 +264,14 @@ void PreferenceStore::Load() {
     }
     values_ = std::move(loaded);
     db_->schemaReady = true;
+}
+
+void PreferenceStore::Unreadable(const std::string& reason) {
+    db_.reset();
+    values_.clear();
+    writable_ = false;
+    Log::Error("Preferences: " + path_ + " cannot be read (" + reason +
+               "); starting from defaults, and this run's settings will not be saved over it");
 }
 
 void PreferenceStore::MoveAside(const std::string& reason) {
@@ -293,7 +323,7 @@ bool PreferenceStore::EnsureOpenForWrite(std::string& error) {
             db_.reset();
             return false;
         }
-        sqlite3_busy_timeout(db_->handle, 2000);
+        sqlite3_busy_timeout(db_->handle, kBusyTimeoutMs);
     }
     sqlite3* db = db_->handle;
     // WAL: a commit is one append, and a process killed mid-save leaves the last commit

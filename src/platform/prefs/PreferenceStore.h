@@ -26,7 +26,9 @@
 // A damaged or foreign file (not SQLite, or a SQLite file that is not a preference store of
 // this game, or one whose rows have the wrong types) is renamed to "<file>.damaged-N"
 // beside it (kept, never deleted), one error line is logged, and the store starts empty, so
-// every read gives the caller's default. The next save writes a fresh file.
+// every read gives the caller's default. The next save writes a fresh file. A file that is
+// only unreadable for now (held by another process, an I/O error, no permission) is left
+// alone: the store starts from defaults with one error line and does not save over it.
 //
 // Main thread only, like the rest of the engine.
 
@@ -85,6 +87,7 @@ private:
 
     void Load();
     void MoveAside(const std::string& reason);
+    void Unreadable(const std::string& reason);
     bool EnsureOpenForWrite(std::string& error);
 
     std::string folder_;

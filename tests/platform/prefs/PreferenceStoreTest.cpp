@@ -206,6 +206,33 @@ TEST_F(PrefsTest, DamagedFileIsMovedAsideAndDefaultsAreRead) {
     }
 }
 
+// Held by another process is not damage: the file is neither moved nor written over.
+TEST_F(PrefsTest, FileHeldElsewhereIsLeftAlone) {
+    {
+        PreferenceStore first(dir_);
+        first.SetInt("Level", 5);
+        ASSERT_TRUE(first.Save());
+    }
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    engine::LogCapture log;
+    {
+        PreferenceStore blocked(dir_);
+        EXPECT_EQ(log.CountAtLeast(LogLevel::Error), 1);
+        EXPECT_TRUE(blocked.movedAsidePath().empty());
+        EXPECT_EQ(blocked.GetInt("Level"), 0);
+        blocked.SetInt("Level", 1);
+        EXPECT_FALSE(blocked.Save());
+    }
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_EQ(PreferenceStore(dir_).GetInt("Level"), 5);
+    EXPECT_EQ(log.CountAtLeast(LogLevel::Error), 1);
+}
+
 TEST_F(PrefsTest, SaveThatCannotWriteKeepsTheChangesAndSaysSoOnce) {
     std::ofstream(root_ / "blocker") << "a file where the folder should be";
     engine::LogCapture log;
