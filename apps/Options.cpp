@@ -34,13 +34,20 @@ std::string NeedPositive(double v, const char* what) {
 const std::vector<OptionSpec>& Specs() {
     static const std::vector<OptionSpec> specs = {
         {"--help", nullptr, "show this help and exit",
-         [](Options& o, const std::string&) { o.help = true; return std::string(); }},
+         [](Options& o, const std::string&) {
+             o.help = true;
+             return std::string();
+         }},
         {"--headless", nullptr, "run without a window, on the manual clock",
-         [](Options& o, const std::string&) { o.headless = true; return std::string(); }},
+         [](Options& o, const std::string&) {
+             o.headless = true;
+             return std::string();
+         }},
         {"--frames", "N", "run N frames, then exit",
          [](Options& o, const std::string& v) {
              long n = 0;
-             if (!ParseNumber(v, n) || n < 0) return std::string("--frames needs a whole number >= 0");
+             if (!ParseNumber(v, n) || n < 0)
+                 return std::string("--frames needs a whole number >= 0");
              o.frames = n;
              return std::string();
          }},
@@ -79,8 +86,39 @@ const std::vector<OptionSpec>& Specs() {
              o.logFile = v;
              return std::string();
          }},
+        {"--remote-config", "FILE",
+         "remote-config template served to the game (default: assets/remote_config.json)",
+         [](Options& o, const std::string& v) {
+             if (v.empty()) return std::string("--remote-config needs a file name");
+             o.remoteConfigFile = v;
+             return std::string();
+         }},
+        {"--sdk-sim", "FILE",
+         "what the ad, consent and analytics services answer (default: assets/sdk_sim.json)",
+         [](Options& o, const std::string& v) {
+             if (v.empty()) return std::string("--sdk-sim needs a file name");
+             o.sdkSimFile = v;
+             return std::string();
+         }},
+        {"--platform", "P", "report the platform P: android (default), ios, editor or desktop",
+         [](Options& o, const std::string& v) {
+             const auto p = engine::ParsePlatform(v);
+             if (!p) return std::string("--platform must be android, ios, editor or desktop");
+             o.platform = *p;
+             return std::string();
+         }},
+        {"--network", "M", "internet reachability: auto (network interfaces), online or offline",
+         [](Options& o, const std::string& v) {
+             const auto m = engine::ParseNetworkMode(v);
+             if (!m) return std::string("--network must be auto, online or offline");
+             o.network = *m;
+             return std::string();
+         }},
         {"--verbose", nullptr, "print debug lines too",
-         [](Options& o, const std::string&) { o.verbose = true; return std::string(); }},
+         [](Options& o, const std::string&) {
+             o.verbose = true;
+             return std::string();
+         }},
     };
     return specs;
 }
@@ -145,6 +183,11 @@ std::string DefaultDataDir() {
         return std::string(home) + "/.local/share/mischief-cat";
     }
     return ".mischief-cat";
+}
+
+std::string AssetsDir() {
+    if (const char* dir = std::getenv("MC_ASSETS_DIR"); dir != nullptr && *dir != '\0') return dir;
+    return MC_DEFAULT_ASSETS_DIR;
 }
 
 }  // namespace app

@@ -6,18 +6,24 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/Application.h"
+
 namespace app {
 
 struct Options {
     bool help = false;
     bool headless = false;
-    std::optional<long> frames;       // run this many frames, then exit 0
-    std::optional<double> seconds;    // run this much game time, then exit 0
-    double fixedDt = 1.0 / 90.0;      // frame time of the manual clock (headless)
-    std::string dataDir;              // player data; empty = the default folder
-    std::string scene;                // start scene by name; empty = build index 0
-    std::string logFile;              // also write the log here
-    bool verbose = false;             // debug lines on the console
+    std::optional<long> frames;     // run this many frames, then exit 0
+    std::optional<double> seconds;  // run this much game time, then exit 0
+    double fixedDt = 1.0 / 90.0;    // frame time of the manual clock (headless)
+    std::string dataDir;            // player data; empty = the default folder
+    std::string scene;              // start scene by name; empty = build index 0
+    std::string logFile;            // also write the log here
+    bool verbose = false;           // debug lines on the console
+    std::string remoteConfigFile;   // remote-config template; empty = the shipped one
+    std::string sdkSimFile;         // what the outside services answer; empty = the shipped one
+    engine::Platform platform = engine::Platform::Android;    // the platform the game reports
+    engine::NetworkMode network = engine::NetworkMode::Auto;  // how reachability is decided
 };
 
 struct ParseResult {
@@ -29,5 +35,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args);
 std::string Usage();
 // $XDG_DATA_HOME/mischief-cat, or ~/.local/share/mischief-cat.
 std::string DefaultDataDir();
+// The shipped data files (the assets folder of the source tree).
+std::string AssetsDir();
 
 }  // namespace app

@@ -35,6 +35,16 @@ Engine& Engine::Current() {
 
 bool Engine::HasCurrent() { return g_current != nullptr; }
 
+// Services may be added while a phase walks them (a facade adding its service on first
+// use); the walk goes by index over the ones that existed when it began.
+namespace {
+template <class Services, class F>
+void EachService(Services& services, F&& call) {
+    const std::size_t count = services.size();
+    for (std::size_t i = 0; i < count; ++i) call(*services[i].second);
+}
+}  // namespace
+
 // The frame -----------------------------------------------------------------------------
 
 template <class F>
@@ -53,7 +63,7 @@ void Engine::Frame() {
     clock_.Sample();
 
     phase_ = FramePhase::Input;
-    for (auto& [type, service] : services_) service->OnInputPhase();
+    EachService(services_, [&](EngineService& service) { service.OnInputPhase(); });
 
     phase_ = FramePhase::Fixed;
     // A long frame runs no more fixed steps than the maximum frame time allows.
@@ -93,7 +103,7 @@ void Engine::Frame() {
     routines_.RunDue(clock_.timePrecise(), clock_.realtimeSinceStartup(), clock_.frameCount());
 
     phase_ = FramePhase::Tweens;
-    for (auto& [type, service] : services_) service->OnTweenPhase();
+    EachService(services_, [&](EngineService& service) { service.OnTweenPhase(); });
 
     phase_ = FramePhase::Agents;
     for (const auto& scene : scenes_->loadedScenes()) {
@@ -104,7 +114,7 @@ void Engine::Frame() {
     EachBehaviour([](Behaviour& b) { b.LateUpdate(); });
 
     phase_ = FramePhase::Render;
-    for (auto& [type, service] : services_) service->OnRenderPhase();
+    EachService(services_, [&](EngineService& service) { service.OnRenderPhase(); });
 
     phase_ = FramePhase::EndOfFrame;
     routines_.RunEndOfFrame();
@@ -113,7 +123,7 @@ void Engine::Frame() {
     ProcessRemovals();
     if (scenes_->ProcessPending()) ProcessRemovals();
     CompactRegistry();
-    for (auto& [type, service] : services_) service->OnFrameEnd();
+    EachService(services_, [&](EngineService& service) { service.OnFrameEnd(); });
     phase_ = FramePhase::Idle;
 }
 
@@ -129,7 +139,7 @@ void Engine::RunFor(double seconds) {
 void Engine::SetApplicationPaused(bool paused) {
     if (paused_ == paused) return;
     paused_ = paused;
-    for (auto& [type, service] : services_) service->OnPause(paused);
+    EachService(services_, [&](EngineService& service) { service.OnPause(paused); });
     const std::size_t count = behaviours_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Behaviour* b = behaviours_[i];
@@ -142,7 +152,7 @@ void Engine::SetApplicationPaused(bool paused) {
 void Engine::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
-    for (auto& [type, service] : services_) service->OnQuit();
+    EachService(services_, [&](EngineService& service) { service.OnQuit(); });
 }
 
 // Lifecycle ------------------------------------------------------------------------------
@@ -333,7 +343,7 @@ void Engine::DestroyNow(Component& component) {
 }
 
 void Engine::DestroyAllOf(Scene& scene) {
-    for (auto& [type, service] : services_) service->OnSceneUnloading(scene);
+    EachService(services_, [&](EngineService& service) { service.OnSceneUnloading(scene); });
     std::vector<Ref<SceneObject>> roots;
     for (SceneObject* root : scene.GetRootGameObjects()) roots.emplace_back(root);
     for (auto& root : roots) {

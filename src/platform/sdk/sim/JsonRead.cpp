@@ -1,0 +1,117 @@
+#include "platform/sdk/sim/JsonRead.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace engine::sdk::json_read {
+
+bool Parse(const std::string& text, nlohmann::json& out, std::string& error) {
+    try {
+        out = nlohmann::json::parse(text);
+        return true;
+    } catch (const nlohmann::json::parse_error& e) {
+        std::size_t line = 1;
+        std::size_t column = 1;
+        const std::size_t end = std::min<std::size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
+        for (std::size_t i = 0; i < end; ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        // The library's text repeats the position; keep only what went wrong.
+        std::string what = e.what();
+        if (const auto at = what.find(": syntax error"); at != std::string::npos) {
+            what = what.substr(at + 2);
+        }
+        error = "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
+        return false;
+    }
+}
+
+bool ReadFile(const std::string& path, std::string& text, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot be read";
+        return false;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) {
+        error = "cannot be read";
+        return false;
+    }
+    text = buffer.str();
+    return true;
+}
+
+ObjectReader::ObjectReader(const nlohmann::json& object, std::string place)
+    : object_(object), place_(std::move(place)) {
+    if (!object_.is_object()) {
+        throw JsonProblem{place_.empty() ? "/" : place_, "expected an object"};
+    }
+}
+
+const nlohmann::json* ObjectReader::Find(const std::string& key) {
+    known_.insert(key);
+    const auto it = object_.find(key);
+    return it == object_.end() ? nullptr : &*it;
+}
+
+void ObjectReader::Number(const std::string& key, double& out, double min, double max) {
+    const nlohmann::json* v = Find(key);
+    if (v == nullptr) return;
+    if (!v->is_number())
+        throw JsonProblem{PlaceOf(key), "expected a number (got " + v->dump() + ")"};
+    const double d = v->get<double>();
+    if (!std::isfinite(d) || d < min || d > max) {
+        std::ostringstream range;
+        range << "expected a number from " << min << " to " << max << " (got " << v->dump() << ")";
+        throw JsonProblem{PlaceOf(key), range.str()};
+    }
+    out = d;
+}
+
+void ObjectReader::Integer(const std::string& key, long long& out, long long min, long long max) {
+    const nlohmann::json* v = Find(key);
+    if (v == nullptr) return;
+    if (!v->is_number_integer() || v->get<long long>() < min || v->get<long long>() > max) {
+        throw JsonProblem{PlaceOf(key), "expected a whole number from " + std::to_string(min) +
+                                            " to " + std::to_string(max) + " (got " + v->dump() +
+                                            ")"};
+    }
+    out = v->get<long long>();
+}
+
+void ObjectReader::Int(const std::string& key, int& out, int min, int max) {
+    long long wide = out;
+    Integer(key, wide, min, max);
+    out = static_cast<int>(wide);
+}
+
+void ObjectReader::Text(const std::string& key, std::string& out) {
+    const nlohmann::json* v = Find(key);
+    if (v == nullptr) return;
+    if (!v->is_string()) throw JsonProblem{PlaceOf(key), "expected a text (got " + v->dump() + ")"};
+    out = v->get<std::string>();
+}
+
+void ObjectReader::Bool(const std::string& key, bool& out) {
+    const nlohmann::json* v = Find(key);
+    if (v == nullptr) return;
+    if (!v->is_boolean()) {
+        throw JsonProblem{PlaceOf(key), "expected true or false (got " + v->dump() + ")"};
+    }
+    out = v->get<bool>();
+}
+
+void ObjectReader::Finish() const {
+    for (const auto& [key, value] : object_.items()) {
+        if (known_.count(key) == 0) throw JsonProblem{PlaceOf(key), "unknown setting"};
+    }
+}
+
+}  // namespace engine::sdk::json_read

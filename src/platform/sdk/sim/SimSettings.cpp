@@ -1,0 +1,219 @@
+#include "platform/sdk/sim/SimSettings.h"
+
+#include <limits>
+
+#include "platform/sdk/sim/JsonRead.h"
+
+namespace engine::sdk {
+
+using json_read::JsonProblem;
+using json_read::ObjectReader;
+using nlohmann::json;
+
+namespace {
+
+constexpr double kMaxLatency = 3600.0;
+
+void ReadOutcome(const json& j, const std::string& place, AdOutcome& out) {
+    ObjectReader r(j, place);
+    r.Choice("result", out.kind,
+             {{"fill", AdOutcome::Kind::Fill},
+              {"no_fill", AdOutcome::Kind::NoFill},
+              {"error", AdOutcome::Kind::Error}});
+    r.Number("latency", out.latency, 0.0, kMaxLatency);
+    r.Text("message", out.message);
+    r.Finish();
+}
+
+void ReadUnit(const json& j, const std::string& place, AdUnitSim& out) {
+    ObjectReader r(j, place);
+    if (const json* list = r.Find("outcomes")) {
+        if (!list->is_array() || list->empty()) {
+            throw JsonProblem{r.PlaceOf("outcomes"), "expected a list of at least one outcome"};
+        }
+        out.outcomes.assign(list->size(), AdOutcome{});
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            ReadOutcome((*list)[i], r.PlaceOf("outcomes") + "/" + std::to_string(i),
+                        out.outcomes[i]);
+        }
+    }
+    long long micros = out.revenueMicros;
+    r.Integer("revenueMicros", micros, 0, std::numeric_limits<std::int64_t>::max());
+    out.revenueMicros = micros;
+    r.Text("currency", out.currency);
+    r.Number("revenueUsd", out.revenueUsd, 0.0, 1e6);
+    r.Text("network", out.network);
+    r.Finish();
+}
+
+void ReadUnits(ObjectReader& r, AdUnitSim& defaultUnit, std::map<std::string, AdUnitSim>& units) {
+    if (const json* d = r.Find("defaultUnit")) ReadUnit(*d, r.PlaceOf("defaultUnit"), defaultUnit);
+    if (const json* list = r.Find("units")) {
+        ObjectReader byName(*list, r.PlaceOf("units"));
+        for (const auto& [unitId, unit] : list->items()) {
+            AdUnitSim sim = defaultUnit;
+            ReadUnit(unit, byName.PlaceOf(unitId), sim);
+            units[unitId] = sim;
+            byName.Find(unitId);
+        }
+    }
+}
+
+void ReadFullScreen(ObjectReader& r, FullScreenSim& out) {
+    if (const json* f = r.Find("fullScreen")) {
+        ObjectReader fr(*f, r.PlaceOf("fullScreen"));
+        fr.Number("closeButtonSeconds", out.closeButtonSeconds, 0.0, kMaxLatency);
+        fr.Number("autoCloseSeconds", out.autoCloseSeconds, -1.0, kMaxLatency);
+        fr.Finish();
+    }
+}
+
+void ReadAdMob(const json& j, AdMobSim& out) {
+    ObjectReader r(j, "/admob");
+    r.Number("initLatency", out.initLatency, 0.0, kMaxLatency);
+    ReadUnits(r, out.defaultUnit, out.units);
+    ReadFullScreen(r, out.fullScreen);
+    r.Text("rewardType", out.rewardType);
+    r.Number("rewardAmount", out.rewardAmount, 0.0, 1e9);
+    r.Number("inspectorLatency", out.inspectorLatency, 0.0, kMaxLatency);
+    r.Finish();
+}
+
+void ReadMax(const json& j, MaxSim& out) {
+    ObjectReader r(j, "/max");
+    r.Number("initLatency", out.initLatency, 0.0, kMaxLatency);
+    ReadUnits(r, out.defaultUnit, out.units);
+    ReadFullScreen(r, out.fullScreen);
+    r.Text("rewardLabel", out.rewardLabel);
+    r.Int("rewardAmount", out.rewardAmount, 0, 1000000000);
+    r.Text("countryCode", out.countryCode);
+    r.Finish();
+}
+
+void ReadConsent(const json& j, ConsentSim& out) {
+    using C = ConsentSim;
+    ObjectReader r(j, "/consent");
+    r.Choice("region", out.region,
+             {{"EEA", C::Region::EEA},
+              {"NotEEA", C::Region::NotEEA},
+              {"RegulatedUSState", C::Region::RegulatedUSState},
+              {"Other", C::Region::Other}});
+    r.Bool("testDevice", out.testDevice);
+    r.Choice("update", out.update,
+             {{"ok", C::UpdateResult::Ok},
+              {"internet_error", C::UpdateResult::InternetError},
+              {"internal_error", C::UpdateResult::InternalError},
+              {"timeout", C::UpdateResult::Timeout}});
+    r.Number("updateLatency", out.updateLatency, 0.0, kMaxLatency);
+    r.Choice("formAnswer", out.formAnswer,
+             {{"consent", C::Answer::Consent},
+              {"do_not_consent", C::Answer::DoNotConsent},
+              {"dismiss", C::Answer::Dismiss}});
+    r.Number("formSeconds", out.formSeconds, 0.0, kMaxLatency);
+    r.Finish();
+}
+
+void ReadFirebase(const json& j, FirebaseSim& out) {
+    using F = FirebaseSim::FetchResult;
+    ObjectReader r(j, "/firebase");
+    r.Choice("dependencyStatus", out.dependencyStatus,
+             {{"Available", std::string("Available")},
+              {"UnavailableDisabled", std::string("UnavailableDisabled")},
+              {"UnavailableInvalid", std::string("UnavailableInvalid")},
+              {"UnavilableMissing", std::string("UnavilableMissing")},
+              {"UnavailablePermission", std::string("UnavailablePermission")},
+              {"UnavailableUpdaterequired", std::string("UnavailableUpdaterequired")},
+              {"UnavailableUpdating", std::string("UnavailableUpdating")},
+              {"UnavailableOther", std::string("UnavailableOther")}});
+    r.Number("dependencyLatency", out.dependencyLatency, 0.0, kMaxLatency);
+    if (const json* list = r.Find("fetches")) {
+        if (!list->is_array() || list->empty()) {
+            throw JsonProblem{r.PlaceOf("fetches"), "expected a list of at least one fetch"};
+        }
+        out.fetches.assign(list->size(), FirebaseSim::Fetch{});
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            ObjectReader fr((*list)[i], r.PlaceOf("fetches") + "/" + std::to_string(i));
+            fr.Choice("result", out.fetches[i].result,
+                      {{"success", F::Success},
+                       {"failure", F::Failure},
+                       {"throttled", F::Throttled},
+                       {"pending", F::Pending},
+                       {"canceled", F::Canceled},
+                       {"faulted", F::Faulted}});
+            fr.Number("latency", out.fetches[i].latency, 0.0, kMaxLatency);
+            fr.Finish();
+        }
+    }
+    r.Number("throttleSeconds", out.throttleSeconds, 0.0, 7.0 * 24 * 3600);
+    r.Int("fetchQuota", out.fetchQuota, 1, 1000000);
+    r.Number("fetchQuotaWindowSeconds", out.fetchQuotaWindowSeconds, 1.0, 7.0 * 24 * 3600);
+    r.Number("taskLatency", out.taskLatency, 0.0, kMaxLatency);
+    r.Finish();
+}
+
+void ReadGameAnalytics(const json& j, GameAnalyticsSim& out) {
+    ObjectReader r(j, "/gameAnalytics");
+    r.Number("sendIntervalSeconds", out.sendIntervalSeconds, 0.01, 3600.0);
+    r.Int("maxBatch", out.maxBatch, 1, 500);
+    r.Bool("collectorReachable", out.collectorReachable);
+    r.Finish();
+}
+
+}  // namespace
+
+const AdOutcome& AdUnitSim::OutcomeAt(std::size_t index) const {
+    static const AdOutcome kFill{};
+    if (outcomes.empty()) return kFill;
+    return outcomes[std::min(index, outcomes.size() - 1)];
+}
+
+const AdUnitSim& AdMobSim::Unit(const std::string& unitId) const {
+    const auto it = units.find(unitId);
+    return it == units.end() ? defaultUnit : it->second;
+}
+
+const AdUnitSim& MaxSim::Unit(const std::string& unitId) const {
+    const auto it = units.find(unitId);
+    return it == units.end() ? defaultUnit : it->second;
+}
+
+const FirebaseSim::Fetch& FirebaseSim::FetchAt(std::size_t index) const {
+    static const Fetch kSuccess{};
+    if (fetches.empty()) return kSuccess;
+    return fetches[std::min(index, fetches.size() - 1)];
+}
+
+SimLoadResult ParseSimSettings(const std::string& text, const std::string& fileName) {
+    SimLoadResult result;
+    json root;
+    std::string error;
+    if (!json_read::Parse(text, root, error)) {
+        result.error = fileName + ": " + error;
+        return result;
+    }
+    try {
+        ObjectReader r(root, "");
+        if (const json* j = r.Find("admob")) ReadAdMob(*j, result.settings.admob);
+        if (const json* j = r.Find("max")) ReadMax(*j, result.settings.max);
+        if (const json* j = r.Find("consent")) ReadConsent(*j, result.settings.consent);
+        if (const json* j = r.Find("firebase")) ReadFirebase(*j, result.settings.firebase);
+        if (const json* j = r.Find("gameAnalytics")) {
+            ReadGameAnalytics(*j, result.settings.gameAnalytics);
+        }
+        r.Find("comment");
+        r.Finish();
+    } catch (const JsonProblem& p) {
+        result.settings = SimSettings{};
+        result.error = fileName + ": at " + p.place + ": " + p.problem;
+    }
+    return result;
+}
+
+SimLoadResult LoadSimSettings(const std::string& path) {
+    std::string text;
+    std::string error;
+    if (!json_read::ReadFile(path, text, error)) return {SimSettings{}, path + ": " + error};
+    return ParseSimSettings(text, path);
+}
+
+}  // namespace engine::sdk

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "content/HouseLayout.h"
+
+using content::HouseLayout;
+using content::ObjectKind;
+
+namespace {
+
+const char* kMinimal = R"({
+  "rooms": [{"name": "Hall", "min": [0, 0], "max": [4, 4]}],
+  "walls": [{"from": [0, 0], "to": [4, 0], "doorways": [{"at": 2, "width": 1, "door": "Front door"}]}],
+  "objects": [{"name": "Vase", "kind": "breakable", "room": "Hall", "position": [1, 0, 1], "size": [0.2, 0.3, 0.2], "mass": 0.5}],
+  "patrols": {"granny": [[1, 0, 1], [3, 0, 3]]},
+  "starts": {"mischief": {"position": [2, 0, 2], "yaw": 90}}
+})";
+
+TEST(HouseLayoutTest, TheShippedHouseHoldsWhatBothModesNeed) {
+    const auto result = content::LoadHouseLayout("assets/house.json");
+    ASSERT_TRUE(result.layout) << result.error;
+    const HouseLayout& house = *result.layout;
+
+    EXPECT_GE(house.WithRole("vase").size(), 4u);
+    EXPECT_GE(house.WithRole("plate").size(), 4u);
+    EXPECT_GE(house.WithRole("cushion").size(), 4u);
+    EXPECT_EQ(house.WithRole("curtain").size(), 1u);
+    EXPECT_EQ(house.WithRole("coat").size(), 1u);
+    EXPECT_GE(house.OfKind(ObjectKind::HidingBox).size(), 3u);
+    ASSERT_NE(house.Find("Toddler"), nullptr);
+    EXPECT_EQ(house.Find("Toddler")->tag, "Interactable");
+    EXPECT_EQ(house.Find("Vase 1")->tag, "Destroy");
+    EXPECT_EQ(house.Find("Curtain")->tag, "Tear");
+    for (const char* tag : {"ToddlerBedTrigger", "KitchenTrigger", "BabyRoomTrigger"}) {
+        int found = 0;
+        for (const auto* o : house.OfKind(ObjectKind::Trigger)) found += o->tag == tag ? 1 : 0;
+        EXPECT_EQ(found, 1) << tag;
+    }
+    EXPECT_NE(house.Find("Baby"), nullptr);
+    EXPECT_NE(house.Find("Milk bottle"), nullptr);
+    EXPECT_FALSE(house.WithRole("babyBed").empty());
+    EXPECT_GE(house.patrols.at("granny").size(), 4u);
+    EXPECT_GE(house.patrols.at("dog").size(), 2u);
+    for (const char* start : {"mischief", "story1", "story2", "story3"}) {
+        EXPECT_EQ(house.starts.count(start), 1u) << start;
+    }
+    int doors = 0;
+    for (const auto& wall : house.walls) {
+        for (const auto& d : wall.doorways) doors += d.door.empty() ? 0 : 1;
+    }
+    EXPECT_GE(doors, 3);
+}
+
+TEST(HouseLayoutTest, AMinimalLayoutReadsWithTheKindsDefaults) {
+    const auto result = content::ParseHouseLayout(kMinimal, "mini.json");
+    ASSERT_TRUE(result.layout) << result.error;
+    const auto& vase = result.layout->objects.at(0);
+    EXPECT_EQ(vase.tag, "Destroy");
+    EXPECT_EQ(vase.shape, content::Shape::Box);
+    EXPECT_FLOAT_EQ(result.layout->starts.at("mischief").yaw, 90.0f);
+    EXPECT_FLOAT_EQ(result.layout->wallHeight, 2.6f);
+}
+
+// Each bad file names the file, the place and the problem.
+TEST(HouseLayoutTest, ProblemsAreReportedWithFileAndPlace) {
+    struct Case {
+        std::string from;
+        std::string to;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {R"("size": [0.2, 0.3, 0.2])", R"("size": [0.2, -1, 0.2])",
+         "mini.json: objects[0].size: expected 3 sizes greater than 0"},
+        {R"("kind": "breakable")", R"("kind": "vase")",
+         "mini.json: objects[0].kind: unknown kind \"vase\""},
+        {R"("room": "Hall", "position": [1, 0, 1])", R"("room": "Attic", "position": [1, 0, 1])",
+         "mini.json: objects[0].room: no room named \"Attic\""},
+        {R"("position": [1, 0, 1], "size")", R"("position": [9, 0, 1], "size")",
+         "mini.json: objects[0].position: lies outside its room \"Hall\""},
+        {R"(, "mass": 0.5)", "", "mini.json: objects[0].mass: a body that falls needs a mass"},
+        {R"("at": 2, "width": 1)", R"("at": 3.8, "width": 1)",
+         "mini.json: walls[0].doorways[0]: the doorway leaves the wall or overlaps the one before"},
+        {R"([[1, 0, 1], [3, 0, 3]])", R"([[1, 0, 1]])",
+         "mini.json: patrols.granny: a route needs 2 points or more"},
+        {R"("yaw": 90)", R"("yaw": "east")", "mini.json: starts.mischief.yaw: expected a number"},
+        {R"("max": [4, 4])", R"("max": [4, 4], "ceiling": 3)",
+         "mini.json: rooms[0].ceiling: unknown field"},
+        {R"({"name": "Vase")", R"({"nam": "Vase")", "mini.json: objects[0].nam: unknown field"},
+        {R"("walls")", R"("wallz")", "mini.json: wallz: unknown field"},
+        {R"("max": [4, 4]}])", R"("max": [4, 4]}])", ""},
+        {R"(]}],)", R"(]}])", "mini.json: line 3: not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        std::string text = kMinimal;
+        const auto at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        text.replace(at, c.from.size(), c.to);
+        const auto result = content::ParseHouseLayout(text, "mini.json");
+        if (c.expected.empty()) {
+            EXPECT_TRUE(result.layout) << result.error;
+        } else {
+            EXPECT_FALSE(result.layout) << c.expected;
+            EXPECT_EQ(result.error, c.expected);
+        }
+    }
+    EXPECT_EQ(content::LoadHouseLayout("no/such/house.json").error,
+              "no/such/house.json: cannot be opened");
+}
+
+}  // namespace
