@@ -20,6 +20,8 @@ namespace {
 struct UiScene {
     Engine engine;
     Scene& scene = engine.scenes().CreateScene("bench");
+    Input& input = engine.AddService<Input>();
+    EventSystem& events = engine.AddService<EventSystem>(input);
 
     UiScene() {
         for (int i = 0; i < 1500; ++i) scene.CreateObject("prop " + std::to_string(i));
