@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/sdk/firebase/Analytics.h"
 #include "platform/sdk/firebase/RemoteConfig.h"
+#include "platform/sdk/gameanalytics/GameAnalytics.h"
 
 namespace engine::sdk {
 
@@ -20,6 +21,7 @@ SdkHost::SdkHost(Engine& engine, SdkConfig config)
                        static_cast<std::int64_t>(engine.clock().realtimeSinceStartup() * 1000.0)) {
     analytics_ = std::make_unique<firebase::AnalyticsService>(*this);
     remoteConfig_ = std::make_unique<firebase::RemoteConfig>(*this);
+    gameAnalytics_ = std::make_unique<gameanalytics::GameAnalyticsService>(*this);
 }
 
 SdkHost::~SdkHost() = default;
@@ -37,9 +39,13 @@ SdkHost& SdkHost::Get() {
 
 void SdkHost::OnInputPhase() {
     queue_.DeliverDue();
+    gameAnalytics_->Tick();
 }
 
-void SdkHost::OnQuit() {}
+void SdkHost::OnQuit() {
+    // One last batch on the way out; whatever stays queued goes at the next start.
+    if (sim().gameAnalytics.collectorReachable) gameAnalytics_->SendBatch();
+}
 
 std::string SdkHost::DataFile(const std::string& name) const {
     if (config_.dataDir.empty()) return {};

@@ -85,6 +85,7 @@ public:
 
     firebase::AnalyticsService& analytics() { return *analytics_; }
     firebase::RemoteConfig& remoteConfig() { return *remoteConfig_; }
+    gameanalytics::GameAnalyticsService& gameAnalytics() { return *gameAnalytics_; }
 
     // Firebase's own switches.
     bool crashlyticsFatalUncaught = false;
@@ -97,6 +98,7 @@ private:
     std::int64_t wallStartMillis_;
     std::unique_ptr<firebase::AnalyticsService> analytics_;
     std::unique_ptr<firebase::RemoteConfig> remoteConfig_;
+    std::unique_ptr<gameanalytics::GameAnalyticsService> gameAnalytics_;
 };
 
 // Adds the host to the engine. Call once, before any service is used.
