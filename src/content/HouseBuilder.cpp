@@ -23,21 +23,28 @@ constexpr float kFloorThickness = 0.1f;
 constexpr float kDoorHeight = 2.05f;
 constexpr float kDoorThickness = 0.05f;
 
-Vector4 ToColour(const Colour& c) { return {c.r, c.g, c.b, 1.0f}; }
+Vector4 ToColour(const Colour& c) {
+    return {c.r, c.g, c.b, 1.0f};
+}
 
 MeshShape ToMesh(Shape shape) {
     switch (shape) {
-        case Shape::Box: return MeshShape::Box;
-        case Shape::Sphere: return MeshShape::Sphere;
-        case Shape::Cylinder: return MeshShape::Cylinder;
-        case Shape::Capsule: return MeshShape::Capsule;
+        case Shape::Box:
+            return MeshShape::Box;
+        case Shape::Sphere:
+            return MeshShape::Sphere;
+        case Shape::Cylinder:
+            return MeshShape::Cylinder;
+        case Shape::Capsule:
+            return MeshShape::Capsule;
     }
     return MeshShape::Box;
 }
 
 // A box with a collider, an optional navigation role and a picture.
 SceneObject& SolidBox(Scene& scene, Transform& parent, const std::string& name, Vector3 centre,
-                      float yaw, Vector3 size, Vector4 colour, std::optional<NavMeshSourceKind> nav) {
+                      float yaw, Vector3 size, Vector4 colour,
+                      std::optional<NavMeshSourceKind> nav) {
     SceneObject& o = scene.CreateObject(name, &parent);
     o.transform().SetPositionAndRotation(centre, Euler(0.0f, yaw, 0.0f));
     o.AddComponent<BoxCollider>().size = size;
@@ -51,33 +58,23 @@ SceneObject& SolidBox(Scene& scene, Transform& parent, const std::string& name, 
     return o;
 }
 
-void AddCollider(SceneObject& o, const LayoutObject& layout, bool isTrigger) {
+Collider& AddCollider(SceneObject& o, const LayoutObject& layout) {
     const Vector3 s = layout.size;
-    Collider* collider = nullptr;
-    switch (layout.shape) {
-        case Shape::Sphere: {
-            auto& c = o.AddComponent<SphereCollider>();
-            c.radius = std::max({s.x, s.y, s.z}) * 0.5f;
-            collider = &c;
-            break;
-        }
-        case Shape::Capsule: {
-            auto& c = o.AddComponent<CapsuleCollider>();
-            c.radius = std::max(s.x, s.z) * 0.5f;
-            c.height = std::max(s.y, c.radius * 2.0f);
-            collider = &c;
-            break;
-        }
-        case Shape::Box:
-        case Shape::Cylinder: {
-            // Cylinders collide as their box: close enough for vases and plates.
-            auto& c = o.AddComponent<BoxCollider>();
-            c.size = s;
-            collider = &c;
-            break;
-        }
+    if (layout.shape == Shape::Sphere) {
+        auto& c = o.AddComponent<SphereCollider>();
+        c.radius = std::max({s.x, s.y, s.z}) * 0.5f;
+        return c;
     }
-    collider->isTrigger = isTrigger;
+    if (layout.shape == Shape::Capsule) {
+        auto& c = o.AddComponent<CapsuleCollider>();
+        c.radius = std::max(s.x, s.z) * 0.5f;
+        c.height = std::max(s.y, c.radius * 2.0f);
+        return c;
+    }
+    // Boxes, and cylinders as their box: close enough for vases and plates.
+    auto& c = o.AddComponent<BoxCollider>();
+    c.size = s;
+    return c;
 }
 
 void BuildWall(Scene& scene, Transform& parent, const HouseLayout& layout, const Wall& wall,
@@ -126,9 +123,11 @@ void BuildWall(Scene& scene, Transform& parent, const HouseLayout& layout, const
         SceneObject& leaf = scene.CreateObject(d.door, &hinge.transform());
         leaf.SetTag("Door");
         const float leafWidth = d.width - 0.04f;
-        leaf.transform().SetLocalPosition({-d.hingeSide * (leafWidth / 2 + 0.02f), kDoorHeight / 2, 0.0f});
+        leaf.transform().SetLocalPosition(
+            {-d.hingeSide * (leafWidth / 2 + 0.02f), kDoorHeight / 2, 0.0f});
         leaf.AddComponent<BoxCollider>().size = {leafWidth, kDoorHeight, kDoorThickness};
-        auto& picture = leaf.AddComponent<MeshRenderer>(MeshShape::Box, ToColour(layout.doorColour));
+        auto& picture =
+            leaf.AddComponent<MeshRenderer>(MeshShape::Box, ToColour(layout.doorColour));
         picture.size = {leafWidth, kDoorHeight, kDoorThickness};
         built.doors.push_back({Ref<SceneObject>(&hinge), Ref<SceneObject>(&leaf)});
     }
@@ -149,7 +148,7 @@ void BuildObject(Scene& scene, Transform& parent, const LayoutObject& layout, Bu
     switch (layout.kind) {
         case ObjectKind::Furniture:
         case ObjectKind::HidingBox: {
-            AddCollider(o, layout, false);
+            AddCollider(o, layout);
             auto& source = o.AddComponent<NavMeshSource>();
             source.kind = NavMeshSourceKind::Obstacle;
             source.size = layout.size;
@@ -157,15 +156,20 @@ void BuildObject(Scene& scene, Transform& parent, const LayoutObject& layout, Bu
         }
         case ObjectKind::Breakable:
         case ObjectKind::Pickable: {
-            AddCollider(o, layout, false);
+            AddCollider(o, layout);
             auto& body = o.AddComponent<Rigidbody>();
             body.mass = layout.mass;
             break;
         }
-        case ObjectKind::Tearable: AddCollider(o, layout, false); break;
-        case ObjectKind::Trigger: AddCollider(o, layout, true); break;
+        case ObjectKind::Tearable:
+            AddCollider(o, layout);
+            break;
+        case ObjectKind::Trigger:
+            AddCollider(o, layout).isTrigger = true;
+            break;
         case ObjectKind::Character:
-        case ObjectKind::Marker: break;
+        case ObjectKind::Marker:
+            break;
     }
 }
 
@@ -198,10 +202,9 @@ BuiltHouse BuildHouse(Scene& scene, const HouseLayout& layout, const HouseNavSet
     for (const Room& room : layout.rooms) {
         const Vector2 size = room.max - room.min;
         const Vector2 middle = (room.min + room.max) * 0.5f;
-        SceneObject& floor =
-            SolidBox(scene, parent, "Floor: " + room.name, {middle.x, -kFloorThickness / 2, middle.y},
-                     0.0f, {size.x, kFloorThickness, size.y}, ToColour(room.floor),
-                     NavMeshSourceKind::Walkable);
+        SceneObject& floor = SolidBox(
+            scene, parent, "Floor: " + room.name, {middle.x, -kFloorThickness / 2, middle.y}, 0.0f,
+            {size.x, kFloorThickness, size.y}, ToColour(room.floor), NavMeshSourceKind::Walkable);
         floor.SetTag("Ground");
         built.floors.emplace_back(&floor);
     }

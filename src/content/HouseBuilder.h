@@ -25,7 +25,8 @@ struct BuiltHouse {
     std::vector<engine::Ref<engine::SceneObject>> floors;
 
     engine::SceneObject* Object(const std::string& name) const;
-    std::vector<engine::SceneObject*> WithRole(const HouseLayout& layout, const std::string& role) const;
+    std::vector<engine::SceneObject*> WithRole(const HouseLayout& layout,
+                                               const std::string& role) const;
 };
 
 // Agent settings of the house's navigation mesh (Granny is the widest walker).
