@@ -119,6 +119,57 @@ const std::vector<OptionSpec>& Specs() {
              o.verbose = true;
              return std::string();
          }},
+        {"--window", "WxH", "window size, e.g. 1280x720 (also the size of a screenshot)",
+         [](Options& o, const std::string& v) {
+             const auto x = v.find('x');
+             int w = 0;
+             int h = 0;
+             if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) ||
+                 !ParseNumber(v.substr(x + 1), h)) {
+                 return std::string("--window needs a size like 1280x720");
+             }
+             if (w < 160 || h < 160 || w > 7680 || h > 4320) {
+                 return std::string("--window must be from 160x160 to 7680x4320");
+             }
+             o.windowWidth = w;
+             o.windowHeight = h;
+             return std::string();
+         }},
+        {"--fullscreen", nullptr, "start in full screen (F11 switches)",
+         [](Options& o, const std::string&) {
+             o.fullscreen = true;
+             return std::string();
+         }},
+        {"--touch", nullptr, "the mouse acts as a finger (on-screen stick, look area, taps)",
+         [](Options& o, const std::string&) {
+             o.touch = true;
+             return std::string();
+         }},
+        {"--audio", "on|off",
+         "play sound on the audio device (default: on with a window, off headless)",
+         [](Options& o, const std::string& v) {
+             if (v != "on" && v != "off") return std::string("--audio must be on or off");
+             o.audio = v == "on";
+             return std::string();
+         }},
+        {"--screenshot", "FILE", "write a PNG of the frame at --at seconds, then exit",
+         [](Options& o, const std::string& v) {
+             const auto dot = v.rfind('.');
+             if (v.empty() || dot == std::string::npos || v.substr(dot) != ".png") {
+                 return std::string("--screenshot needs a file name ending in .png");
+             }
+             o.screenshot = v;
+             return std::string();
+         }},
+        {"--at", "S", "game time in seconds of the --screenshot frame (default 0)",
+         [](Options& o, const std::string& v) {
+             double s = 0;
+             if (!ParseNumber(v, s) || !std::isfinite(s) || s < 0 || s > 3600) {
+                 return std::string("--at needs a number of seconds from 0 to 3600");
+             }
+             o.screenshotAt = s;
+             return std::string();
+         }},
     };
     return specs;
 }
@@ -160,6 +211,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             result.error = e + " (got '" + value + "')";
             return result;
         }
+    }
+    if (result.options.screenshotAt && result.options.screenshot.empty()) {
+        result.error = "--at needs --screenshot";
     }
     return result;
 }

@@ -24,6 +24,13 @@ struct Options {
     std::string sdkSimFile;         // what the outside services answer; empty = the shipped one
     engine::Platform platform = engine::Platform::Android;    // the platform the game reports
     engine::NetworkMode network = engine::NetworkMode::Auto;  // how reachability is decided
+    int windowWidth = 1280;              // window size in screen units (and the picture size
+    int windowHeight = 720;              //   of a headless screenshot)
+    bool fullscreen = false;             // start in full screen (F11 toggles)
+    bool touch = false;                  // the mouse acts as a finger on the touchscreen
+    std::optional<bool> audio;           // sound device; default on with a window, off headless
+    std::string screenshot;              // write a PNG of one frame here, then exit 0
+    std::optional<double> screenshotAt;  // game seconds of that frame (default 0)
 };
 
 struct ParseResult {

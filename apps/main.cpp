@@ -1,18 +1,25 @@
 // mischief-cat: the game, in a window or headless.
 
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "Options.h"
 #include "content/BuildList.h"
 #include "platform/app/Application.h"
 #include "platform/app/Haptics.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/MixerAudioBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/Renderer.h"
 #include "platform/sdk/SdkHost.h"
 #include "platform/tween/Tween.h"
+#include "platform/window/Window.h"
 
 namespace {
 
@@ -58,8 +65,13 @@ int main(int argc, char** argv) {
         }
         if (startIndex < 0) return Fail("no scene named '" + options.scene + "' in the build list");
     }
-    if (!options.headless) {
-        return Fail("the window front end is not part of this build yet; use --headless");
+    const bool wantPicture = !options.screenshot.empty();
+    if (wantPicture) {
+        const auto folder = std::filesystem::path(options.screenshot).parent_path();
+        std::error_code ec;
+        if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+            return Fail("the folder for --screenshot does not exist: '" + folder.string() + "'");
+        }
     }
 
     // The outside services' settings are checked before anything is written. A damaged
@@ -85,14 +97,55 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // A window on the desktop; headless runs open an off-screen one only to take a picture.
+    std::unique_ptr<engine::Window> window;
+    if (!options.headless || wantPicture) {
+        std::string error;
+        window = engine::Window::Open({.width = options.windowWidth,
+                                       .height = options.windowHeight,
+                                       .fullscreen = options.fullscreen && !options.headless,
+                                       .offscreen = options.headless},
+                                      error);
+        if (!window) {
+            if (options.headless) {
+                std::fprintf(stderr, "mischief-cat: %s\n", error.c_str());
+            } else {
+                std::fprintf(stderr,
+                             "mischief-cat: %s; without one, try ./play --headless --autoplay "
+                             "mischief\n",
+                             error.c_str());
+            }
+            return 1;
+        }
+    }
+
     engine::Engine engine(
-        {.clock = engine::ClockMode::Manual, .manualFrameTime = options.fixedDt, .headless = true});
+        {.clock = options.headless ? engine::ClockMode::Manual : engine::ClockMode::Real,
+         .manualFrameTime = options.fixedDt,
+         .headless = options.headless});
     engine.AddService<engine::ApplicationService>(
         engine::ApplicationSettings{.platform = options.platform,
                                     .network = options.network,
                                     .launchBrowser = !options.headless});
     engine.AddService<engine::TweenService>();
     engine.AddService<engine::HapticsService>();
+    // Without a device (or headless) the null backend keeps sources and timings working.
+    engine.AddService<engine::AudioSystem>(
+        options.audio.value_or(!options.headless) ? engine::OpenAudioDevice() : nullptr);
+    engine::Renderer* renderer = nullptr;
+    if (window) {
+        renderer = &engine.AddService<engine::Renderer>();
+        if (!renderer->ok()) {
+            std::fprintf(stderr, "mischief-cat: %s\n", renderer->error().c_str());
+            return 1;
+        }
+        renderer->SetFramebufferSize(window->pixelWidth(), window->pixelHeight());
+        if (wantPicture) {
+            renderer->CaptureAt(options.screenshot, options.screenshotAt.value_or(0.0));
+            // Headless frames are not shown, so only the captured one is drawn.
+            renderer->drawEveryFrame = !options.headless;
+        }
+    }
     if (!remoteTemplate.error.empty()) {
         engine::Log::Error("Remote config template not used, the defaults apply: " +
                            remoteTemplate.error);
@@ -112,11 +165,29 @@ int main(int argc, char** argv) {
 
     long frame = 0;
     while (!engine.quitRequested()) {
+        if (window) {
+            window->PumpEvents(engine);
+            renderer->SetFramebufferSize(window->pixelWidth(), window->pixelHeight());
+            if (engine.quitRequested()) break;
+        }
         if (options.frames && frame >= *options.frames) break;
         if (options.seconds && engine.clock().unscaledTime() >= *options.seconds - 1e-9) break;
         engine.Frame();
         ++frame;
+        if (renderer != nullptr && renderer->captureDone()) break;
+        if (window && !options.headless) window->Present();
     }
     engine.Shutdown();
+    if (wantPicture) {
+        if (!renderer->captureDone()) {
+            std::fprintf(stderr, "mischief-cat: the run ended before the screenshot time\n");
+            return 1;
+        }
+        if (!renderer->captureError().empty()) {
+            std::fprintf(stderr, "mischief-cat: %s\n", renderer->captureError().c_str());
+            return 1;
+        }
+        std::printf("mischief-cat: wrote %s\n", options.screenshot.c_str());
+    }
     return 0;
 }

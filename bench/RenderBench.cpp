@@ -1,0 +1,88 @@
+// Frame time of the renderer at 1280x720 on a furnished room (about 150 boxes and the UI).
+// Run it on the software rasteriser with LP_NUM_THREADS=2 for comparable figures.
+// `render_bench --picture FILE` writes one frame of the room as a PNG instead.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "RenderScene.h"
+#include "platform/window/Window.h"
+
+namespace {
+
+struct Setup {
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::Engine> engine;
+    engine::Renderer* renderer = nullptr;
+
+    explicit Setup(int width, int height) {
+        std::string error;
+        window = engine::Window::Open({.width = width, .height = height, .offscreen = true}, error);
+        if (!window) {
+            std::fprintf(stderr, "render_bench: %s\n", error.c_str());
+            return;
+        }
+        engine = std::make_unique<engine::Engine>();
+        renderer = &engine->AddService<engine::Renderer>();
+        renderer->SetFramebufferSize(width, height);
+        renderer->SetOverlay([renderer = renderer](engine::UiPainter& p) {
+            bench_scene::DrawHud(p, renderer->width(), renderer->height());
+        });
+        bench_scene::SetView(*renderer);
+        engine::Scene& scene = engine->scenes().CreateScene("Room");
+        engine::Engine::BuildScope build(*engine);
+        bench_scene::BuildRoom(scene);
+    }
+    ~Setup() {
+        engine.reset();
+        window.reset();
+    }
+};
+
+void BM_RenderRoom_1280x720(benchmark::State& state) {
+    Setup setup(1280, 720);
+    if (setup.renderer == nullptr || !setup.renderer->ok()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    std::vector<double> frames;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        setup.engine->Frame();
+        setup.renderer->Finish();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        frames.push_back(took.count() * 1000.0);
+    }
+    std::sort(frames.begin(), frames.end());
+    const auto at = [&](double q) {
+        return frames[std::min(frames.size() - 1,
+                               static_cast<std::size_t>(q * static_cast<double>(frames.size())))];
+    };
+    state.counters["p50_ms"] = at(0.50);
+    state.counters["p99_ms"] = at(0.99);
+}
+BENCHMARK(BM_RenderRoom_1280x720)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--picture") == 0) {
+        Setup setup(1280, 720);
+        if (setup.renderer == nullptr || !setup.renderer->ok()) return 1;
+        setup.engine->RunFrames(30);
+        const std::string error = engine::WritePng(setup.renderer->ReadPixels(), argv[2]);
+        if (!error.empty()) std::fprintf(stderr, "render_bench: %s\n", error.c_str());
+        return error.empty() ? 0 : 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,475 @@
+#include "platform/render/Renderer.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/render/Billboard.h"
+#include "platform/render/CharacterFigure.h"
+#include "platform/render/GlShaders.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleBurst.h"
+#include "platform/render/Primitives.h"
+#include "platform/render/UiDraw.h"
+#include "platform/render/UiLayer.h"
+#include "platform/render/UiPainter.h"
+#include "platform/render/ViewSource.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kShaderHeader = "#version 330 core\n";
+
+GLuint Compile(GLenum kind, const char* body, std::string& error) {
+    const GLuint shader = glCreateShader(kind);
+    const std::array<const char*, 2> sources{kShaderHeader, body};
+    glShaderSource(shader, 2, sources.data(), nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok == 0) {
+        std::array<char, 1024> log{};
+        glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        error = std::string("shader did not compile: ") + log.data();
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint Link(const char* vertex, const char* fragment, std::string& error) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+    if (vs == 0) return 0;
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+    if (fs == 0) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok == 0) {
+        std::array<char, 1024> log{};
+        glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        error = std::string("shader program did not link: ") + log.data();
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+struct GpuMesh {
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLuint ibo = 0;
+    GLsizei indexCount = 0;
+};
+
+struct SpriteVertex {
+    Vector3 position;
+    Vector2 corner;  // -1..1 across the sprite
+    Vector4 color;
+    float rim;  // 1 for markers
+};
+
+Vector3 Rgb(const Vector4& c) {
+    return {c.r, c.g, c.b};
+}
+
+}  // namespace
+
+glm::u8vec4 Image::At(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                           static_cast<std::size_t>(x)) *
+                          4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+}
+
+struct Renderer::Impl {
+    std::string error;
+    int width = 1280;
+    int height = 720;
+
+    GLuint lit = 0;
+    GLint litModel = -1, litNormal = -1, litViewProjection = -1, litColor = -1, litToLight = -1,
+          litLightColor = -1, litSkyTop = -1, litSkyGround = -1, litFogColor = -1,
+          litFogDensity = -1, litCamera = -1;
+    GLuint sky = 0;
+    GLint skyInverse = -1, skyCamera = -1, skyTop = -1, skyHorizon = -1, skyGround = -1,
+          skyToLight = -1, skyLightColor = -1;
+    GLuint sprite = 0;
+    GLint spriteViewProjection = -1;
+    GLuint emptyVao = 0;
+    GLuint spriteVao = 0;
+    GLuint spriteVbo = 0;
+    std::array<GpuMesh, 5> meshes{};
+    std::vector<SpriteVertex> sprites;
+    std::unique_ptr<UiLayer> ui;
+    std::function<void(UiPainter&)> overlay;
+
+    std::string capturePath;
+    double captureAt = 0.0;
+    bool capturePending = false;
+    bool captureDone = false;
+    std::string captureError;
+
+    bool Setup();
+    void Release();
+    void Upload(MeshShape shape);
+    void DrawShape(MeshShape shape, const Matrix4& model, const Vector4& color);
+    void AddSprite(const Vector3& centre, float size, const Vector4& color, bool rim,
+                   const Vector3& right, const Vector3& up);
+};
+
+bool Renderer::Impl::Setup() {
+    lit = Link(shaders::kLitVertex, shaders::kLitFragment, error);
+    if (lit == 0) return false;
+    litModel = glGetUniformLocation(lit, "uModel");
+    litNormal = glGetUniformLocation(lit, "uNormalMatrix");
+    litViewProjection = glGetUniformLocation(lit, "uViewProjection");
+    litColor = glGetUniformLocation(lit, "uColor");
+    litToLight = glGetUniformLocation(lit, "uToLight");
+    litLightColor = glGetUniformLocation(lit, "uLightColor");
+    litSkyTop = glGetUniformLocation(lit, "uSkyTop");
+    litSkyGround = glGetUniformLocation(lit, "uSkyGround");
+    litFogColor = glGetUniformLocation(lit, "uFogColor");
+    litFogDensity = glGetUniformLocation(lit, "uFogDensity");
+    litCamera = glGetUniformLocation(lit, "uCamera");
+
+    sky = Link(shaders::kSkyVertex, shaders::kSkyFragment, error);
+    if (sky == 0) return false;
+    skyInverse = glGetUniformLocation(sky, "uInverseViewProjection");
+    skyCamera = glGetUniformLocation(sky, "uCamera");
+    skyTop = glGetUniformLocation(sky, "uTop");
+    skyHorizon = glGetUniformLocation(sky, "uHorizon");
+    skyGround = glGetUniformLocation(sky, "uGround");
+    skyToLight = glGetUniformLocation(sky, "uToLight");
+    skyLightColor = glGetUniformLocation(sky, "uLightColor");
+
+    sprite = Link(shaders::kSpriteVertex, shaders::kSpriteFragment, error);
+    if (sprite == 0) return false;
+    spriteViewProjection = glGetUniformLocation(sprite, "uViewProjection");
+
+    glGenVertexArrays(1, &emptyVao);
+    glGenVertexArrays(1, &spriteVao);
+    glGenBuffers(1, &spriteVbo);
+    glBindVertexArray(spriteVao);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+    const auto stride = static_cast<GLsizei>(sizeof(SpriteVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(SpriteVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(SpriteVertex, corner)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(SpriteVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(SpriteVertex, rim)));
+
+    for (MeshShape s : {MeshShape::Box, MeshShape::Sphere, MeshShape::Capsule, MeshShape::Cylinder,
+                        MeshShape::Plane}) {
+        Upload(s);
+    }
+    glBindVertexArray(0);
+    ui = std::make_unique<UiLayer>();
+    if (!ui->error().empty()) Log::Warning(ui->error());
+    if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
+        error = "OpenGL reported error " + std::to_string(e) + " while setting up";
+        return false;
+    }
+    return true;
+}
+
+void Renderer::Impl::Upload(MeshShape shape) {
+    const MeshData data = BuildMesh(shape);
+    GpuMesh& m = meshes[static_cast<std::size_t>(shape)];
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ibo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+    m.indexCount = static_cast<GLsizei>(data.indices.size());
+}
+
+void Renderer::Impl::Release() {
+    ui.reset();
+    for (GpuMesh& m : meshes) {
+        if (m.vao != 0) glDeleteVertexArrays(1, &m.vao);
+        if (m.vbo != 0) glDeleteBuffers(1, &m.vbo);
+        if (m.ibo != 0) glDeleteBuffers(1, &m.ibo);
+        m = {};
+    }
+    if (spriteVbo != 0) glDeleteBuffers(1, &spriteVbo);
+    if (spriteVao != 0) glDeleteVertexArrays(1, &spriteVao);
+    if (emptyVao != 0) glDeleteVertexArrays(1, &emptyVao);
+    if (lit != 0) glDeleteProgram(lit);
+    if (sky != 0) glDeleteProgram(sky);
+    if (sprite != 0) glDeleteProgram(sprite);
+    spriteVbo = spriteVao = emptyVao = lit = sky = sprite = 0;
+}
+
+void Renderer::Impl::DrawShape(MeshShape shape, const Matrix4& model, const Vector4& color) {
+    const GpuMesh& m = meshes[static_cast<std::size_t>(shape)];
+    const glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
+    glUniformMatrix4fv(litModel, 1, GL_FALSE, &model[0][0]);
+    glUniformMatrix3fv(litNormal, 1, GL_FALSE, &normal[0][0]);
+    glUniform3f(litColor, color.r, color.g, color.b);
+    // A plane is one-sided; show its underside too rather than let it vanish.
+    if (shape == MeshShape::Plane) glDisable(GL_CULL_FACE);
+    glBindVertexArray(m.vao);
+    glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+    if (shape == MeshShape::Plane) glEnable(GL_CULL_FACE);
+}
+
+void Renderer::Impl::AddSprite(const Vector3& centre, float size, const Vector4& color, bool rim,
+                               const Vector3& right, const Vector3& up) {
+    const Vector3 r = right * (size * 0.5f);
+    const Vector3 u = up * (size * 0.5f);
+    const float rimValue = rim ? 1.0f : 0.0f;
+    const SpriteVertex a{centre - r - u, {-1, -1}, color, rimValue};
+    const SpriteVertex b{centre + r - u, {1, -1}, color, rimValue};
+    const SpriteVertex c{centre + r + u, {1, 1}, color, rimValue};
+    const SpriteVertex d{centre - r + u, {-1, 1}, color, rimValue};
+    sprites.insert(sprites.end(), {a, b, c, a, c, d});
+}
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
+    if (!impl_->Setup()) {
+        Log::Error("The renderer could not start: " + impl_->error);
+        impl_->Release();
+    }
+}
+
+Renderer::~Renderer() {
+    impl_->Release();
+}
+
+bool Renderer::ok() const {
+    return impl_->error.empty();
+}
+const std::string& Renderer::error() const {
+    return impl_->error;
+}
+
+void Renderer::SetFramebufferSize(int width, int height) {
+    impl_->width = std::max(1, width);
+    impl_->height = std::max(1, height);
+}
+int Renderer::width() const {
+    return impl_->width;
+}
+int Renderer::height() const {
+    return impl_->height;
+}
+
+void Renderer::CaptureAt(std::string path, double seconds) {
+    impl_->capturePath = std::move(path);
+    impl_->captureAt = seconds;
+    impl_->capturePending = true;
+    impl_->captureDone = false;
+    impl_->captureError.clear();
+}
+bool Renderer::captureDone() const {
+    return impl_->captureDone;
+}
+const std::string& Renderer::captureError() const {
+    return impl_->captureError;
+}
+
+void Renderer::SetOverlay(std::function<void(UiPainter&)> overlay) {
+    impl_->overlay = std::move(overlay);
+}
+
+RenderView Renderer::CurrentView() const {
+    RenderView view = fallbackView;
+    FindActiveView(view);
+    return view;
+}
+
+void Renderer::OnRenderPhase() {
+    if (!ok()) return;
+    const bool captureDue = impl_->capturePending &&
+                            Engine::Current().clock().unscaledTime() >= impl_->captureAt - 1e-6;
+    if (!drawEveryFrame && !captureDue) return;
+    Draw();
+    if (captureDue) {
+        impl_->capturePending = false;
+        impl_->captureDone = true;
+        impl_->captureError = WritePng(ReadPixels(), impl_->capturePath);
+    }
+}
+
+void Renderer::Draw() {
+    if (!ok()) return;
+    Impl& d = *impl_;
+    const RenderView view = CurrentView();
+    const float aspect = static_cast<float>(d.width) / static_cast<float>(d.height);
+    const Matrix4 projection =
+        glm::perspective(view.fieldOfView * kDeg2Rad, aspect, view.nearClip, view.farClip);
+    const Matrix4 cameraToWorld =
+        glm::translate(Matrix4(1.0f), view.position) * glm::mat4_cast(view.rotation);
+    // The engine's frame has forward +z; GL looks down -z, so the view mirrors z.
+    const Matrix4 worldToView =
+        glm::scale(Matrix4(1.0f), {1.0f, 1.0f, -1.0f}) * glm::inverse(cameraToWorld);
+    const Matrix4 viewProjection = projection * worldToView;
+    const Matrix4 inverseViewProjection = glm::inverse(viewProjection);
+    const Vector3 toLight = -Normalized(light.direction);
+    const Vector3 lightColor = Rgb(light.color) * light.intensity;
+    const float seconds = Engine::HasCurrent() ? Engine::Current().clock().time() : 0.0f;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, d.width, d.height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glClearColor(sky.horizon.r, sky.horizon.g, sky.horizon.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // Sky.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(d.sky);
+    glUniformMatrix4fv(d.skyInverse, 1, GL_FALSE, &inverseViewProjection[0][0]);
+    glUniform3fv(d.skyCamera, 1, &view.position[0]);
+    glUniform3f(d.skyTop, sky.top.r, sky.top.g, sky.top.b);
+    glUniform3f(d.skyHorizon, sky.horizon.r, sky.horizon.g, sky.horizon.b);
+    glUniform3f(d.skyGround, sky.ground.r, sky.ground.g, sky.ground.b);
+    glUniform3fv(d.skyToLight, 1, &toLight[0]);
+    glUniform3fv(d.skyLightColor, 1, &lightColor[0]);
+    glBindVertexArray(d.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+
+    // Lit shapes. The mirrored view turns the meshes' counter-clockwise faces clockwise.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glUseProgram(d.lit);
+    glUniformMatrix4fv(d.litViewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+    glUniform3fv(d.litToLight, 1, &toLight[0]);
+    glUniform3fv(d.litLightColor, 1, &lightColor[0]);
+    const Vector3 skyTop = Rgb(sky.top) * light.ambient;
+    const Vector3 skyGround = Rgb(sky.ground) * light.ambient;
+    glUniform3fv(d.litSkyTop, 1, &skyTop[0]);
+    glUniform3fv(d.litSkyGround, 1, &skyGround[0]);
+    glUniform3f(d.litFogColor, sky.horizon.r, sky.horizon.g, sky.horizon.b);
+    glUniform1f(d.litFogDensity, light.fogDensity);
+    glUniform3fv(d.litCamera, 1, &view.position[0]);
+
+    d.sprites.clear();
+    const Vector3 camRight = view.rotation * kRight;
+    const Vector3 camUp = view.rotation * kUp;
+    if (Engine::HasCurrent()) {
+        ForEachObject([&](SceneObject& object) {
+            for (const auto& component : object.components()) {
+                Component* c = component.get();
+                if (auto* mesh = dynamic_cast<MeshRenderer*>(c)) {
+                    if (mesh->visible) d.DrawShape(mesh->shape, mesh->ModelMatrix(), mesh->color);
+                } else if (auto* figure = dynamic_cast<CharacterFigure*>(c)) {
+                    if (!figure->visible) continue;
+                    const Matrix4 world = object.transform().localToWorldMatrix();
+                    for (const FigurePart& part : figure->Parts(seconds)) {
+                        d.DrawShape(part.shape, world * part.local, part.color);
+                    }
+                } else if (auto* burst = dynamic_cast<ParticleBurst*>(c)) {
+                    if (!burst->isActiveAndEnabled()) continue;
+                    for (const ParticleBurst::Particle& p : burst->particles()) {
+                        const float left = burst->Remaining(p);
+                        Vector4 color = burst->color;
+                        color.a *= Clamp01(left * 2.0f);
+                        d.AddSprite(p.position, burst->size * (0.5f + 0.5f * left), color, false,
+                                    camRight, camUp);
+                    }
+                } else if (auto* marker = dynamic_cast<Billboard*>(c)) {
+                    if (!marker->visible) continue;
+                    const Vector3 at = object.transform().position() + marker->offset +
+                                       kUp * (marker->bob * std::sin(seconds * 6.2831853f));
+                    d.AddSprite(at, marker->size, marker->color, true, camRight, camUp);
+                }
+            }
+            return true;
+        });
+    }
+
+    // Particles and markers: blended over the shapes, not hiding each other.
+    if (!d.sprites.empty()) {
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glUseProgram(d.sprite);
+        glUniformMatrix4fv(d.spriteViewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+        glBindVertexArray(d.spriteVao);
+        glBindBuffer(GL_ARRAY_BUFFER, d.spriteVbo);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(d.sprites.size() * sizeof(SpriteVertex)),
+                     d.sprites.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(d.sprites.size()));
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glBindVertexArray(0);
+    glFrontFace(GL_CCW);
+
+    // The UI, on top of everything.
+    const float dt = Engine::HasCurrent() ? Engine::Current().clock().unscaledDeltaTime() : 0.0f;
+    UiPainter& painter = d.ui->Begin(d.width, d.height, dt);
+    DrawUi(painter, d.width, d.height);
+    if (d.overlay) d.overlay(painter);
+    d.ui->End();
+}
+
+void Renderer::Finish() const {
+    glFinish();
+}
+
+Image Renderer::ReadPixels() const {
+    Image image;
+    image.width = impl_->width;
+    image.height = impl_->height;
+    const auto rowBytes = static_cast<std::size_t>(image.width) * 4;
+    std::vector<std::uint8_t> raw(rowBytes * static_cast<std::size_t>(image.height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    // GL rows run from the bottom.
+    image.rgba.resize(raw.size());
+    for (int y = 0; y < image.height; ++y) {
+        std::copy_n(raw.data() + static_cast<std::size_t>(image.height - 1 - y) * rowBytes,
+                    rowBytes, image.rgba.data() + static_cast<std::size_t>(y) * rowBytes);
+    }
+    return image;
+}
+
+}  // namespace engine

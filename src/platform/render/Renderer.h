@@ -1,0 +1,107 @@
+#pragma once
+// Renderer: draws the loaded scenes and the UI with OpenGL 3.3 core (the shaders are kept
+// to what GLES 3 also runs). It is an engine service: it draws in the render phase (10),
+// into whatever framebuffer is bound, with the GL context of the thread that made it.
+//
+// What it draws, in this order: the gradient sky; every visible MeshRenderer and
+// CharacterFigure of the active objects, lit by one directional light and a two-colour
+// ambient taken from the sky; particles and billboards (camera-facing, blended); then the UI.
+// The view is the highest-priority camera; without one, `fallbackView`.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Math.h"
+
+namespace engine {
+
+class UiPainter;
+
+struct SkyLook {
+    Vector4 top{0.47f, 0.70f, 0.96f, 1.0f};      // straight up
+    Vector4 horizon{0.96f, 0.91f, 0.84f, 1.0f};  // at eye level; also the fog colour
+    Vector4 ground{0.62f, 0.55f, 0.50f, 1.0f};   // light bounced up from the floor
+};
+
+struct LightLook {
+    Vector3 direction{-0.35f, -1.0f, 0.45f};  // the way the light travels (world)
+    Vector4 color{1.0f, 0.95f, 0.86f, 1.0f};
+    float intensity = 0.55f;    // of the directional light
+    float ambient = 0.75f;      // of the sky's ambient
+    float fogDensity = 0.008f;  // per metre
+};
+
+struct RenderView {
+    Vector3 position{0.0f, 1.6f, -4.0f};
+    Quaternion rotation = kIdentity;  // forward is +z
+    float fieldOfView = 60.0f;        // vertical, degrees
+    float nearClip = 0.05f;           // metres
+    float farClip = 200.0f;           // metres
+};
+
+// An RGBA picture, rows from the top.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+
+    // The pixel at (x, y) from the top-left, as 0..255 channels.
+    glm::u8vec4 At(int x, int y) const;
+};
+
+// Writes `image` as a PNG at `path` (through a temporary file, so a failed write leaves any
+// older file whole). Returns an empty text, or what went wrong.
+std::string WritePng(const Image& image, const std::string& path);
+
+class Renderer final : public EngineService {
+public:
+    // Needs a current OpenGL context; if it cannot set itself up, ok() is false and error()
+    // says why, and it draws nothing.
+    Renderer();
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    bool ok() const;
+    const std::string& error() const;
+
+    // Size of the framebuffer in pixels; the UI is laid out in the same pixels.
+    void SetFramebufferSize(int width, int height);
+    int width() const;
+    int height() const;
+
+    SkyLook sky;
+    LightLook light;
+    RenderView fallbackView;
+    bool drawEveryFrame = true;  // false: draw only frames that are captured
+
+    // Captures the first frame whose unscaled time reaches `seconds` into the PNG `path`.
+    void CaptureAt(std::string path, double seconds);
+    bool captureDone() const;
+    // Empty when the capture was written, otherwise what went wrong.
+    const std::string& captureError() const;
+
+    // Drawn on top of the UI each frame, in framebuffer pixels (test scenes, overlays).
+    void SetOverlay(std::function<void(UiPainter&)> overlay);
+
+    void OnRenderPhase() override;
+    // Draws one frame now into the bound framebuffer.
+    void Draw();
+    // Waits until the GPU has finished the frame (for timing and captures).
+    void Finish() const;
+    // The bound framebuffer's pixels (call after Draw, before the buffers are swapped).
+    Image ReadPixels() const;
+
+    // The view the next frame is drawn from.
+    RenderView CurrentView() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

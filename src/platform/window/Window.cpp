@@ -1,0 +1,170 @@
+#include "platform/window/Window.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string_view>
+#include <thread>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace engine {
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool ownsVideo = false;
+    int targetFps = 60;
+    std::chrono::steady_clock::time_point nextFrame = std::chrono::steady_clock::now();
+
+    ~Impl() {
+        if (context != nullptr) SDL_GL_DeleteContext(context);
+        if (window != nullptr) SDL_DestroyWindow(window);
+        if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Window::~Window() = default;
+
+std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error) {
+    auto impl = std::make_unique<Impl>();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const auto unset = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v == nullptr || *v == '\0';
+    };
+    if (settings.offscreen) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    } else if (asked == nullptr && unset("DISPLAY") && unset("WAYLAND_DISPLAY")) {
+        // Say so plainly instead of letting the video drivers probe and complain.
+        error = "no display to open a window on";
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot start the video system: ") + SDL_GetError();
+        return nullptr;
+    }
+    impl->ownsVideo = true;
+    // With no display SDL falls back to drawing off screen; a window was asked for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string_view driverName = driver != nullptr ? driver : "";
+    if (!settings.offscreen && (driverName == "offscreen" || driverName == "dummy") &&
+        (asked == nullptr || driverName != asked)) {
+        error = "no display to open a window on";
+        return nullptr;
+    }
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.offscreen) {
+        flags |= SDL_WINDOW_HIDDEN;
+    } else {
+        flags |= SDL_WINDOW_RESIZABLE;
+        if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    impl->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                    SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
+    if (impl->window == nullptr) {
+        error = std::string("cannot open the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    impl->context = SDL_GL_CreateContext(impl->window);
+    if (impl->context == nullptr) {
+        error = std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(impl->window, impl->context);
+    if (!settings.offscreen) SDL_SetWindowMinimumSize(impl->window, 320, 240);
+    auto window = std::unique_ptr<Window>(new Window(std::move(impl)));
+    window->SetTargetFrameRate(60);
+    return window;
+}
+
+void Window::PumpEvents(Engine& engine) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        switch (event.type) {
+            case SDL_QUIT:
+                engine.RequestQuit();
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                    event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    engine.SetApplicationPaused(true);
+                } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                           event.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    engine.SetApplicationPaused(false);
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) {
+                    SetFullscreen(!fullscreen());
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void Window::Present() {
+    SDL_GL_SwapWindow(impl_->window);
+    if (impl_->targetFps <= 0) return;
+    using SteadyClock = std::chrono::steady_clock;
+    const auto period = std::chrono::duration_cast<SteadyClock::duration>(
+        std::chrono::duration<double>(1.0 / impl_->targetFps));
+    impl_->nextFrame += period;
+    const auto now = SteadyClock::now();
+    // After a long stall (a drag of the window, a breakpoint) start counting afresh
+    // instead of rushing frames to catch up.
+    if (impl_->nextFrame < now - period) impl_->nextFrame = now;
+    std::this_thread::sleep_until(impl_->nextFrame);
+}
+
+void Window::SetTargetFrameRate(int framesPerSecond) {
+    if (framesPerSecond == impl_->targetFps) return;
+    impl_->targetFps = framesPerSecond;
+    // Pace by the clock when a rate is set, else let the display's refresh pace us.
+    SDL_GL_SetSwapInterval(framesPerSecond > 0 ? 0 : 1);
+    impl_->nextFrame = std::chrono::steady_clock::now();
+}
+
+void Window::SetFullscreen(bool value) {
+    SDL_SetWindowFullscreen(impl_->window, value ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool Window::fullscreen() const {
+    return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+int Window::pixelWidth() const {
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return w;
+}
+
+int Window::pixelHeight() const {
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return h;
+}
+
+float Window::pixelScale() const {
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(impl_->window, &w, &h);
+    return w > 0 ? static_cast<float>(pixelWidth()) / static_cast<float>(w) : 1.0f;
+}
+
+}  // namespace engine

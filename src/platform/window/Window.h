@@ -1,0 +1,54 @@
+#pragma once
+// Window: the desktop window with its OpenGL context, made with SDL. It turns window events
+// into engine calls (focus lost and regained pause and resume the application, closing
+// asks the engine to quit, F11 toggles full screen), paces frames to the target frame rate
+// on the real clock, and can also be opened off screen, with a real GL context and no
+// display, for pictures taken in headless runs.
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Engine;
+
+struct WindowSettings {
+    int width = 1280;  // in screen units (points)
+    int height = 720;
+    bool fullscreen = false;
+    bool offscreen = false;  // no display needed: a hidden surface to draw into
+    std::string title = "Mischief Cat";
+};
+
+class Window {
+public:
+    // Opens the window and makes its GL context current on this thread. On failure returns
+    // null and sets `error` to one line (for example when there is no display).
+    static std::unique_ptr<Window> Open(const WindowSettings& settings, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Handles the events that arrived since the last call. Before the engine's frame.
+    void PumpEvents(Engine& engine);
+    // Shows the frame just drawn, then waits for the next frame's turn.
+    void Present();
+
+    // Frames per second to pace to; 0 or less means the display's own rate (vsync).
+    void SetTargetFrameRate(int framesPerSecond);
+    void SetFullscreen(bool fullscreen);
+    bool fullscreen() const;
+
+    // The drawable's size in pixels (larger than the window's on high-DPI screens).
+    int pixelWidth() const;
+    int pixelHeight() const;
+    // Pixels per screen unit.
+    float pixelScale() const;
+
+private:
+    struct Impl;
+    explicit Window(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
