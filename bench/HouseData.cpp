@@ -9,6 +9,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/nav/NavMeshSource.h"
+#include "platform/physics/BoxCollider.h"
 
 namespace house_bench {
 
@@ -113,12 +114,12 @@ std::optional<HouseData> Load(const std::string& descriptionPath, const std::str
     return h;
 }
 
-void AddNavSources(engine::Scene& scene, const HouseData& house) {
+void AddHouse(engine::Scene& scene, const HouseData& house) {
     for (const Box& box : house.boxes) {
         auto& o = scene.CreateObject(box.kind);
         o.transform().SetPosition(box.center);
+        o.AddComponent<engine::BoxCollider>().size = box.size;
         auto& source = o.AddComponent<engine::NavMeshSource>();
-        source.size = box.size;
         source.kind = box.kind == "floor" ? engine::NavMeshSourceKind::Walkable
                                           : engine::NavMeshSourceKind::Obstacle;
     }

@@ -56,8 +56,9 @@ std::optional<HouseData> Load(const std::string& descriptionPath, const std::str
 // The folder the data files were copied into at build time.
 std::string DefaultDataDir();
 
-// Adds the floor and the static boxes to `scene` as navmesh sources (floor walkable, the rest
-// obstacles), each box an object of its own at its centre.
-void AddNavSources(engine::Scene& scene, const HouseData& house);
+// Adds the floor and the static boxes to `scene`, each an object of its own at its centre with
+// a static BoxCollider and a navmesh source taking its box (the floor walkable, the rest
+// obstacles).
+void AddHouse(engine::Scene& scene, const HouseData& house);
 
 }  // namespace house_bench

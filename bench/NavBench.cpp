@@ -33,7 +33,7 @@ const house_bench::HouseData& House() {
 void BM_NavMeshBake_House(benchmark::State& state) {
     Engine engine;
     Scene& scene = engine.scenes().CreateScene("house");
-    house_bench::AddNavSources(scene, House());
+    house_bench::AddHouse(scene, House());
     auto& mesh = scene.GetOrAddSystem<NavMesh>();
     for (auto _ : state) {
         if (!mesh.Bake(House().nav)) state.SkipWithError("bake failed");
@@ -47,7 +47,7 @@ BENCHMARK(BM_NavMeshBake_House)->Unit(benchmark::kMillisecond);
 void BM_PathQuery_House(benchmark::State& state) {
     Engine engine;
     Scene& scene = engine.scenes().CreateScene("house");
-    house_bench::AddNavSources(scene, House());
+    house_bench::AddHouse(scene, House());
     auto& mesh = scene.GetOrAddSystem<NavMesh>();
     if (!mesh.Bake(House().nav)) {
         state.SkipWithError("bake failed");
