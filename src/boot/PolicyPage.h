@@ -7,9 +7,10 @@
 
 #include "config/GlobalConstant.h"
 #include "platform/app/Application.h"
+#include "settings/PrefKeys.h"
 
 inline void OpenPrivacyPolicyPage() {
     std::string address = GlobalConstant::PrivacyPoliciesLInk();
-    if (address.empty()) address = GlobalConstant::kBuiltInPrivacyPolicyLink;
+    if (address.empty()) address = PrefKeys::kBuiltInPrivacyPolicyAddress;
     engine::Application::OpenURL(address);
 }

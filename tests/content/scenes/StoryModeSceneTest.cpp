@@ -205,7 +205,7 @@ std::string MenuLinkName(const ::testing::TestParamInfo<MenuLinkCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(
     Menu, MenuLinks,
-    ::testing::Values(MenuLinkCase{"PrivacyButton", "", GlobalConstant::kBuiltInPrivacyPolicyLink},
+    ::testing::Values(MenuLinkCase{"PrivacyButton", "", PrefKeys::kBuiltInPrivacyPolicyAddress},
                       MenuLinkCase{"MoreGamesButton", "", nullptr},
                       MenuLinkCase{"MoreGamesButton", "https://studio.example/games",
                                    "https://studio.example/games"},
