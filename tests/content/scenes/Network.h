@@ -13,5 +13,6 @@ int TargetFrameRate();
 int SleepTimeout();
 int OpenedUrlCount();
 std::string LastOpenedUrl();
+int QualityLevel();
 
 }  // namespace scene_test

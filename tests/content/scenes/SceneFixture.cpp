@@ -4,9 +4,11 @@
 
 #include <unistd.h>
 
+#include <memory>
 #include <utility>
 
 #include "content/BuildList.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/sdk/SdkHost.h"
 #include "platform/ui/RectTransform.h"
 
@@ -29,6 +31,9 @@ SceneFixture::SceneFixture(engine::sdk::SdkConfig sdk)
     input_ = &engine().AddService<engine::Input>();
     engine().AddService<engine::EventSystem>(*input_);
     sdk_ = &engine::sdk::InstallSdk(engine(), std::move(sdk));
+    auto backend = std::make_unique<engine::NullAudioBackend>();
+    sounds_ = backend.get();
+    engine().AddService<engine::AudioSystem>(std::move(backend));
     SetOnline(true);
     engine().scenes().SetBuildList(content::BuildList());
 }
@@ -36,6 +41,12 @@ SceneFixture::SceneFixture(engine::sdk::SdkConfig sdk)
 SceneFixture::~SceneFixture() {
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
+}
+
+int SceneFixture::Played(const std::string& clip) const {
+    int count = 0;
+    for (const auto& record : sounds_->played()) count += record.clip == clip ? 1 : 0;
+    return count;
 }
 
 void SceneFixture::Start(int buildIndex) {
