@@ -260,10 +260,4 @@ private:
     PointerRouter* router_ = nullptr;
 };
 
-// Screen size for game code: the running engine's input service, or 1280 x 720 without one.
-struct Screen {
-    static int width();
-    static int height();
-};
-
 }  // namespace engine

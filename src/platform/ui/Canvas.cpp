@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/app/Application.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
 #include "platform/ui/EventSystem.h"

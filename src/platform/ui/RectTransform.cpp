@@ -1,5 +1,6 @@
 #include "platform/ui/RectTransform.h"
 
+#include "platform/app/Application.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"

@@ -5,6 +5,7 @@
 
 #include "Harness.h"
 #include "platform/input/Input.h"
+#include "platform/app/Application.h"
 
 using namespace engine;
 using testing_support::Harness;
