@@ -1,7 +1,5 @@
 #include "platform/app/Application.h"
 
-#include "platform/input/Input.h"
-
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <ifaddrs.h>
@@ -298,16 +296,6 @@ void Application::SetPaused(bool paused) {
 }
 void Application::Quit() {
     Engine::Current().RequestQuit();
-}
-
-int Screen::width() {
-    const Input* input = Input::Current();
-    return input != nullptr ? input->screenWidth() : 1280;
-}
-
-int Screen::height() {
-    const Input* input = Input::Current();
-    return input != nullptr ? input->screenHeight() : 720;
 }
 
 int Screen::sleepTimeout() {

@@ -136,9 +136,6 @@ struct Application {
 };
 
 struct Screen {
-    // Screen size in pixels: the input service's, or 1280 x 720 without one.
-    static int width();
-    static int height();
     static int sleepTimeout();
     static void SetSleepTimeout(int seconds);
 };

@@ -38,6 +38,16 @@ Input* Input::Current() {
     return Engine::HasCurrent() ? Engine::Current().GetService<Input>() : nullptr;
 }
 
+int ScreenSize::width() {
+    const Input* input = Input::Current();
+    return input != nullptr ? input->screenWidth() : 1280;
+}
+
+int ScreenSize::height() {
+    const Input* input = Input::Current();
+    return input != nullptr ? input->screenHeight() : 720;
+}
+
 // Injection -------------------------------------------------------------------------------
 
 void Input::InjectTouch(int fingerId, TouchPhase phase, Vector2 screenPosition) {
