@@ -32,7 +32,7 @@ protected:
         window_.reset();
     }
 
-    engine::Image Frame() {
+    engine::Picture Frame() {
         harness_->Step();
         return renderer_->ReadPixels();
     }
