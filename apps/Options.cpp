@@ -145,6 +145,13 @@ const std::vector<OptionSpec>& Specs() {
              o.touch = true;
              return std::string();
          }},
+        {"--audio", "on|off",
+         "play sound on the audio device (default: on with a window, off headless)",
+         [](Options& o, const std::string& v) {
+             if (v != "on" && v != "off") return std::string("--audio must be on or off");
+             o.audio = v == "on";
+             return std::string();
+         }},
         {"--screenshot", "FILE", "write a PNG of the frame at --at seconds, then exit",
          [](Options& o, const std::string& v) {
              const auto dot = v.rfind('.');

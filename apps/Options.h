@@ -28,6 +28,7 @@ struct Options {
     int windowHeight = 720;              //   of a headless screenshot)
     bool fullscreen = false;             // start in full screen (F11 toggles)
     bool touch = false;                  // the mouse acts as a finger on the touchscreen
+    std::optional<bool> audio;           // sound device; default on with a window, off headless
     std::string screenshot;              // write a PNG of one frame here, then exit 0
     std::optional<double> screenshotAt;  // game seconds of that frame (default 0)
 };

@@ -11,6 +11,8 @@
 #include "content/BuildList.h"
 #include "platform/app/Application.h"
 #include "platform/app/Haptics.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/MixerAudioBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -127,6 +129,9 @@ int main(int argc, char** argv) {
                                     .launchBrowser = !options.headless});
     engine.AddService<engine::TweenService>();
     engine.AddService<engine::HapticsService>();
+    // Without a device (or headless) the null backend keeps sources and timings working.
+    engine.AddService<engine::AudioSystem>(
+        options.audio.value_or(!options.headless) ? engine::OpenAudioDevice() : nullptr);
     engine::Renderer* renderer = nullptr;
     if (window) {
         renderer = &engine.AddService<engine::Renderer>();

@@ -1,10 +1,21 @@
 #include "content/BuildList.h"
 
+#include "content/BootScene.h"
+#include "content/LoadingScreens.h"
+
 namespace content {
 
+// The start-up sequence loads build index 1 for a returning player and build index 2 right
+// after a first-time player accepts the privacy policy.
 std::vector<engine::SceneEntry> BuildList() {
     return {
-        {"scenes/Boot.scene", [](engine::Scene&) {}},
+        {"scenes/Boot.scene", BuildBootScene},
+        {"scenes/StoryModeScene.scene",
+         [](engine::Scene& scene) { BuildPlaceholderScene(scene, "Story Mode"); }},
+        {"scenes/Tutorial.scene",
+         [](engine::Scene& scene) { BuildPlaceholderScene(scene, "Tutorial"); }},
+        {"scenes/MischiefMode.scene",
+         [](engine::Scene& scene) { BuildPlaceholderScene(scene, "Mischief Mode"); }},
     };
 }
 

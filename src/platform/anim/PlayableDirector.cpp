@@ -39,6 +39,7 @@ double PlayableDirector::duration() const {
 }
 
 void PlayableDirector::BeginPass(double at) {
+    ++pass_;
     fired_.clear();
     if (!playingTimeline_) return;
     for (const auto& track : playingTimeline_->tracks()) {
@@ -50,8 +51,9 @@ void PlayableDirector::BeginPass(double at) {
     }
 }
 
-void PlayableDirector::FireUpTo(double at) {
-    if (!playingTimeline_) return;
+bool PlayableDirector::FireUpTo(double at) {
+    const unsigned pass = pass_;
+    if (!playingTimeline_ || state_ != PlayState::Playing) return false;
     // Markers in time order across tracks, so one signal can rely on an earlier one.
     for (;;) {
         std::size_t bestTrack = 0;
@@ -70,19 +72,24 @@ void PlayableDirector::FireUpTo(double at) {
                 }
             }
         }
-        if (!found) return;
+        if (!found) return true;
         fired_[bestTrack][bestMarker] = true;
-        // Keep the timeline alive: the action may stop this director or replace its timeline.
+        // Keep the timeline alive: the action may stop, pause or restart this director.
         auto keep = playingTimeline_;
         keep->tracks()[bestTrack]->Fire(bestMarker);
-        if (state_ == PlayState::Stopped || playingTimeline_ != keep) return;
+        if (state_ != PlayState::Playing || pass_ != pass || playingTimeline_ != keep) return false;
     }
 }
 
 void PlayableDirector::ApplyStateTracks() {
-    if (!playingTimeline_) return;
+    // Held here: an activation track may switch this director's object off, which stops it.
+    const auto playing = playingTimeline_;
+    if (!playing) return;
     const auto t = static_cast<float>(time_);
-    for (const auto& track : playingTimeline_->tracks()) track->Evaluate(t);
+    for (const auto& track : playing->tracks()) {
+        if (playingTimeline_ != playing) return;
+        track->Evaluate(t);
+    }
 }
 
 void PlayableDirector::SetTime(double seconds) {
@@ -162,14 +169,14 @@ void PlayableDirector::Update() {
 
 void PlayableDirector::Advance(double seconds) {
     if (state_ != PlayState::Playing || !playingTimeline_ || seconds < 0.0) return;
-    const double end = duration();
+    const double end = playingTimeline_->duration();
     double next = time_ + seconds;
     while (next >= end) {
-        // Finish this pass at the end of the timeline.
+        // Finish this pass at the end of the timeline. A track or signal that stops, pauses
+        // or restarts playback ends this advance.
         time_ = end;
         ApplyStateTracks();
-        FireUpTo(end);
-        if (state_ != PlayState::Playing) return;
+        if (!FireUpTo(end)) return;
         switch (extrapolationMode) {
             case DirectorWrapMode::None:
                 Stop();

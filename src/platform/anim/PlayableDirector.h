@@ -78,13 +78,16 @@ public:
 
 private:
     void BeginPass(double at);
-    void FireUpTo(double at);
+    // Fires the markers due by `at`; false when a marker's action stopped, paused or
+    // restarted playback (this pass is over).
+    bool FireUpTo(double at);
     void ApplyStateTracks();
 
     PlayState state_ = PlayState::Stopped;
     double time_ = 0.0;
     std::shared_ptr<Timeline> playingTimeline_;  // kept alive while it plays
     std::vector<std::vector<bool>> fired_;       // per track, per marker, in this pass
+    unsigned pass_ = 0;                          // counts passes, so a restart is noticed
 };
 
 }  // namespace engine

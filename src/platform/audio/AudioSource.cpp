@@ -27,6 +27,11 @@ AudioSystem* AudioSystem::Current() {
     return Engine::HasCurrent() ? Engine::Current().GetService<AudioSystem>() : nullptr;
 }
 
+const SoundBank& AudioSystem::sounds() {
+    if (!sounds_) sounds_ = std::make_unique<SoundBank>(SoundBank::Synthesize());
+    return *sounds_;
+}
+
 double AudioSystem::Now() {
     return Engine::HasCurrent() ? Engine::Current().clock().unscaledTime() : 0.0;
 }

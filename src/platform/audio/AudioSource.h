@@ -12,6 +12,7 @@
 
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/SoundBank.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
@@ -30,6 +31,8 @@ public:
     static AudioSystem* Current();
 
     AudioBackend& backend() { return *backend_; }
+    // The game's sounds, synthesised on first use.
+    const SoundBank& sounds();
     // Unscaled seconds of this frame.
     static double Now();
 
@@ -38,6 +41,7 @@ public:
 
 private:
     std::unique_ptr<AudioBackend> backend_;
+    std::unique_ptr<SoundBank> sounds_;
 };
 
 // Plays `clip` once at `position` at `volume` (0..1), heard at full volume wherever the

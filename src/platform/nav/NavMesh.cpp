@@ -14,6 +14,7 @@
 #include "platform/nav/NavInternal.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshSource.h"
+#include "platform/physics/BoxCollider.h"
 
 namespace engine {
 
@@ -58,15 +59,16 @@ struct SourceGeometry {
 // (Recast reads a triangle's slope from its winding).
 void AddBox(const NavMeshSource& source, float maxSlope, SourceGeometry& g) {
     const Transform& t = source.transform();
-    const Vector3 half = source.size * 0.5f;
+    const Vector3 half = source.boxSize() * 0.5f;
+    const Vector3 centre = source.boxCenter();
     std::array<Vector3, 8> corners{};
     for (int i = 0; i < 8; ++i) {
         const Vector3 local =
-            source.center + Vector3((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y,
-                                    (i & 4) ? half.z : -half.z);
+            centre + Vector3((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y,
+                             (i & 4) ? half.z : -half.z);
         corners[static_cast<std::size_t>(i)] = t.TransformPoint(local);
     }
-    const Vector3 middle = t.TransformPoint(source.center);
+    const Vector3 middle = t.TransformPoint(centre);
     // Faces as corner quads: -x, +x, -y, +y, -z, +z.
     static constexpr int kFaces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4},
                                          {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
@@ -103,6 +105,24 @@ bool Positive(float v) {
 }
 
 }  // namespace
+
+Vector3 NavMeshSource::boxCenter() const {
+    if (useCollider) {
+        if (const auto* box = GetComponent<BoxCollider>(); box != nullptr && box->enabled()) {
+            return box->center;
+        }
+    }
+    return center;
+}
+
+Vector3 NavMeshSource::boxSize() const {
+    if (useCollider) {
+        if (const auto* box = GetComponent<BoxCollider>(); box != nullptr && box->enabled()) {
+            return box->size;
+        }
+    }
+    return size;
+}
 
 std::string NavMeshBuildSettings::Validate() const {
     if (!Positive(cellSize)) return "cell size must be above 0";

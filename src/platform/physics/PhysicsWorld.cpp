@@ -463,6 +463,9 @@ void PhysicsWorld::Impl::RebuildCompound(BodyEntry& b) {
 
 void PhysicsWorld::Impl::ConfigureBody(BodyEntry& b) {
     Rigidbody& rb = *b.rb;
+    // A body let go by a hand starts from rest: the motion of its carried Transform is not
+    // a throw.
+    const bool released = b.kinematic && !rb.isKinematic;
     b.kinematic = rb.isKinematic;
     b.mass = rb.mass;
     b.useGravity = rb.useGravity;
@@ -487,6 +490,10 @@ void PhysicsWorld::Impl::ConfigureBody(BodyEntry& b) {
                                                             btCollisionObject::CF_STATIC_OBJECT));
         if (body.getActivationState() == DISABLE_DEACTIVATION)
             body.forceActivationState(ACTIVE_TAG);
+        if (released) {
+            body.setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
+            body.setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+        }
         body.activate(true);
     }
     body.updateInertiaTensor();

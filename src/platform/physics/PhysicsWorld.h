@@ -90,6 +90,8 @@ public:
     // collision matrix against `layer`.
     std::optional<SweepHit> SweepCapsule(const CapsuleShape& capsule, const Vector3& motion,
                                          int layer, const Collider* ignore);
+    std::optional<RaycastHit> RaycastSolid(const Vector3& origin, const Vector3& direction,
+                                           float maxDistance, int layer, const Collider* ignore);
     std::vector<Penetration> CapsulePenetrations(const CapsuleShape& capsule, int layer,
                                                  const Collider* ignore);
 

@@ -204,6 +204,24 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vector3& origin, const Vec
     return ToHit(cb.found.front(), cb.found.front().fraction * reach);
 }
 
+std::optional<RaycastHit> PhysicsWorld::RaycastSolid(const Vector3& origin,
+                                                     const Vector3& direction, float maxDistance,
+                                                     int layer, const Collider* ignore) {
+    const Vector3 dir = Normalized(direction);
+    const float reach = Reach(maxDistance);
+    if (dir == Vector3(0.0f) || reach <= 0.0f) return std::nullopt;
+    impl_->Sync();
+    const btVector3 from = ToBt(origin);
+    const btVector3 to = ToBt(origin + dir * reach);
+    auto accept = [&](const ColliderEntry& e) {
+        return impl_->SolidForCharacter(e, layer, ignore);
+    };
+    RayCollector<decltype(accept)> cb(*impl_, accept, true, from, to);
+    impl_->world->rayTest(from, to, cb);
+    if (cb.found.empty()) return std::nullopt;
+    return ToHit(cb.found.front(), cb.found.front().fraction * reach);
+}
+
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,
                                                  float maxDistance, std::uint32_t layerMask,
                                                  QueryTriggers triggers) {

@@ -5,8 +5,12 @@
 #include <filesystem>
 
 #include "platform/core/Log.h"
+#include "platform/sdk/admob/MobileAds.h"
 #include "platform/sdk/firebase/Analytics.h"
 #include "platform/sdk/firebase/RemoteConfig.h"
+#include "platform/sdk/gameanalytics/GameAnalytics.h"
+#include "platform/sdk/max/MaxSdk.h"
+#include "platform/sdk/sim/AdOverlay.h"
 
 namespace engine::sdk {
 
@@ -18,8 +22,12 @@ SdkHost::SdkHost(Engine& engine, SdkConfig config)
                            std::chrono::system_clock::now().time_since_epoch())
                            .count() -
                        static_cast<std::int64_t>(engine.clock().realtimeSinceStartup() * 1000.0)) {
+    overlay_ = std::make_unique<AdOverlay>(*this);
     analytics_ = std::make_unique<firebase::AnalyticsService>(*this);
     remoteConfig_ = std::make_unique<firebase::RemoteConfig>(*this);
+    gameAnalytics_ = std::make_unique<gameanalytics::GameAnalyticsService>(*this);
+    admob_ = std::make_unique<admob::AdMobService>(*this);
+    max_ = std::make_unique<max::MaxService>(*this);
 }
 
 SdkHost::~SdkHost() = default;
@@ -37,9 +45,13 @@ SdkHost& SdkHost::Get() {
 
 void SdkHost::OnInputPhase() {
     queue_.DeliverDue();
+    gameAnalytics_->Tick();
 }
 
-void SdkHost::OnQuit() {}
+void SdkHost::OnQuit() {
+    // One last batch on the way out; whatever stays queued goes at the next start.
+    if (sim().gameAnalytics.collectorReachable) gameAnalytics_->SendBatch();
+}
 
 std::string SdkHost::DataFile(const std::string& name) const {
     if (config_.dataDir.empty()) return {};

@@ -85,6 +85,11 @@ public:
 
     firebase::AnalyticsService& analytics() { return *analytics_; }
     firebase::RemoteConfig& remoteConfig() { return *remoteConfig_; }
+    gameanalytics::GameAnalyticsService& gameAnalytics() { return *gameAnalytics_; }
+    admob::AdMobService& admob() { return *admob_; }
+    max::MaxService& max() { return *max_; }
+    // What the render layer draws of the ads, and where the player's clicks go.
+    AdOverlay& overlay() { return *overlay_; }
 
     // Firebase's own switches.
     bool crashlyticsFatalUncaught = false;
@@ -95,8 +100,12 @@ private:
     SdkConfig config_;
     CallbackQueue queue_;
     std::int64_t wallStartMillis_;
+    std::unique_ptr<AdOverlay> overlay_;
     std::unique_ptr<firebase::AnalyticsService> analytics_;
     std::unique_ptr<firebase::RemoteConfig> remoteConfig_;
+    std::unique_ptr<gameanalytics::GameAnalyticsService> gameAnalytics_;
+    std::unique_ptr<admob::AdMobService> admob_;
+    std::unique_ptr<max::MaxService> max_;
 };
 
 // Adds the host to the engine. Call once, before any service is used.

@@ -5,12 +5,17 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
+#include "platform/ui/EventSystem.h"
 
 namespace engine {
 
 namespace {
 constexpr float kSmallestScale = 1e-4f;
 }  // namespace
+
+void Canvas::Awake() {
+    if (EventSystem* events = EventSystem::Current()) events->RegisterCanvas(*this);
+}
 
 float Canvas::ScaleFactorFor(Vector2 screenSize) const {
     if (scaleMode == CanvasScaleMode::ConstantPixelSize) {

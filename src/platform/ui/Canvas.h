@@ -9,6 +9,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/ui/UIPart.h"
 
 namespace engine {
 
@@ -19,8 +20,12 @@ enum class CanvasScaleMode {
     ScaleWithScreenSize,  // units follow a reference resolution
 };
 
-class Canvas final : public Behaviour {
+class Canvas final : public Behaviour, public UIPart {
 public:
+    UIPartKind uiPartKind() const override { return UIPartKind::Canvas; }
+    // Registers with the event system, which keeps the list of canvases to walk.
+    void Awake() override;
+
     int sortOrder = 0;
     CanvasScaleMode scaleMode = CanvasScaleMode::ConstantPixelSize;
     float scaleFactor = 1.0f;                     // ConstantPixelSize: pixels per unit
@@ -37,8 +42,10 @@ public:
     bool isRootCanvas() const;
 };
 
-class CanvasGroup final : public Component {
+class CanvasGroup final : public Component, public UIPart {
 public:
+    UIPartKind uiPartKind() const override { return UIPartKind::Group; }
+
     float alpha = 1.0f;          // 0..1, multiplies the subtree's colours
     bool interactable = true;    // off: controls in the subtree ignore presses
     bool blocksRaycasts = true;  // off: presses pass through the subtree's graphics

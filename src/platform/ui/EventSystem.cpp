@@ -20,30 +20,63 @@ struct WalkNode {
     const Selectable* selectable;
 };
 
-void Visit(SceneObject& object, const UIFrame& frame, GroupState group,
+// Visits `object` (laid out in `parentFrame`, or a root canvas when that is null) and its
+// active descendants. Each component is sorted with a single type test.
+void Visit(SceneObject& object, const UIFrame* parentFrame, GroupState group,
            const Selectable* selectable, const Canvas& canvas,
            const std::function<void(const WalkNode&)>& visit) {
-    for (const CanvasGroup* g : object.GetComponents<CanvasGroup>()) group = Combine(group, *g);
-    if (const Selectable* own = object.GetComponent<Selectable>()) selectable = own;
-    for (Graphic* graphic : object.GetComponents<Graphic>()) {
+    const RectTransform* rect = nullptr;
+    const Selectable* own = nullptr;
+    std::vector<Graphic*> graphics;
+    for (const auto& component : object.components()) {
+        if (component.get() == &object.transform()) continue;  // never a UI part
+        auto* part = dynamic_cast<UIPart*>(component.get());
+        if (part == nullptr) continue;
+        switch (part->uiPartKind()) {
+            case UIPartKind::Rect:
+                rect = static_cast<RectTransform*>(part);
+                break;
+            case UIPartKind::Group:
+                group = Combine(group, *static_cast<CanvasGroup*>(part));
+                break;
+            case UIPartKind::Selectable:
+                if (own == nullptr) own = static_cast<Selectable*>(part);
+                break;
+            case UIPartKind::Graphic:
+                graphics.push_back(static_cast<Graphic*>(part));
+                break;
+            case UIPartKind::Canvas:
+            case UIPartKind::Handler:
+                break;
+        }
+    }
+    if (own != nullptr) selectable = own;
+    UIFrame frame;
+    if (parentFrame == nullptr) {
+        frame = FrameOf(object);
+    } else {
+        const Vector3& s = object.transform().localScale();
+        frame = ChildFrame(*parentFrame, rect, Vector2{s.x, s.y});
+    }
+    for (Graphic* graphic : graphics) {
         if (!graphic->enabled()) continue;
         visit({&object, graphic, &canvas, frame.ScreenRect(), frame.scale, group, selectable});
     }
     for (std::size_t i = 0; i < object.childCount(); ++i) {
         SceneObject& child = object.child(i);
         if (!child.activeInHierarchy() || child.destroyQueued()) continue;
-        const Vector3& s = child.transform().localScale();
-        Visit(child, ChildFrame(frame, child.GetComponent<RectTransform>(), Vector2{s.x, s.y}),
-              group, selectable, canvas, visit);
+        Visit(child, &frame, group, selectable, canvas, visit);
     }
 }
 
 // Walks every graphic of every root canvas in draw order (back to front).
 void WalkUI(const std::function<void(const WalkNode&)>& visit) {
     if (!Engine::HasCurrent()) return;
+    EventSystem* events = EventSystem::Current();
     std::vector<Canvas*> canvases;
-    for (Canvas* c : FindObjectsOfType<Canvas>()) {
-        if (c->enabled() && c->isRootCanvas() && !c->sceneObject().destroyQueued()) {
+    for (Canvas* c : events != nullptr ? events->canvases() : FindObjectsOfType<Canvas>()) {
+        if (c->enabled() && c->sceneObject().activeInHierarchy() && c->isRootCanvas() &&
+            !c->sceneObject().destroyQueued()) {
             canvases.push_back(c);
         }
     }
@@ -55,7 +88,7 @@ void WalkUI(const std::function<void(const WalkNode&)>& visit) {
         for (const SceneObject* o = root.parent(); o != nullptr; o = o->parent()) {
             for (const CanvasGroup* g : o->GetComponents<CanvasGroup>()) outer = Combine(outer, *g);
         }
-        Visit(root, FrameOf(root), outer, nullptr, *c, visit);
+        Visit(root, nullptr, outer, nullptr, *c, visit);
     }
 }
 
@@ -90,8 +123,8 @@ std::vector<UIDrawItem> CollectDrawList() {
     WalkUI([&](const WalkNode& n) {
         UIDrawItem item;
         item.graphic = n.graphic;
-        item.image = dynamic_cast<const Image*>(n.graphic);
-        item.text = dynamic_cast<const Text*>(n.graphic);
+        item.image = n.graphic->AsImage();
+        item.text = n.graphic->AsText();
         item.canvas = n.canvas;
         item.rect = n.rect;
         item.color = n.graphic->color;
@@ -112,6 +145,22 @@ std::vector<UIDrawItem> CollectDrawList() {
 
 EventSystem::EventSystem(Input& input) : input_(input) {
     input_.SetPointerRouter(this);
+    for (Canvas* c : FindObjectsOfType<Canvas>(true)) RegisterCanvas(*c);
+}
+
+void EventSystem::RegisterCanvas(Canvas& canvas) {
+    for (const Ref<Canvas>& known : canvases_) {
+        if (known.get() == &canvas) return;
+    }
+    canvases_.emplace_back(canvas);
+}
+
+std::vector<Canvas*> EventSystem::canvases() {
+    std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
+    std::vector<Canvas*> out;
+    out.reserve(canvases_.size());
+    for (const Ref<Canvas>& c : canvases_) out.push_back(c.get());
+    return out;
 }
 
 EventSystem::~EventSystem() {

@@ -73,6 +73,12 @@ public:
     // The topmost graphic's object at the current or last press of this pointer, or nullptr.
     SceneObject* PressedObject(int pointerId) const;
 
+    // Canvases join when they are created (Awake); those made before the event system are
+    // found when it starts. Destroyed ones drop out by themselves.
+    void RegisterCanvas(Canvas& canvas);
+    // Every registered canvas that is still alive, in registration order.
+    std::vector<Canvas*> canvases();
+
 private:
     struct PointerState {
         Ref<SceneObject> pressed;
@@ -90,6 +96,7 @@ private:
 
     Input& input_;
     std::map<int, PointerState> pointers_;
+    std::vector<Ref<Canvas>> canvases_;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/ui/UIPart.h"
 
 namespace engine {
 
@@ -17,8 +18,15 @@ struct Color {
     friend bool operator==(const Color&, const Color&) = default;
 };
 
-class Graphic : public Behaviour {
+class Image;
+class Text;
+
+class Graphic : public Behaviour, public UIPart {
 public:
+    UIPartKind uiPartKind() const override { return UIPartKind::Graphic; }
+    virtual const Image* AsImage() const { return nullptr; }
+    virtual const Text* AsText() const { return nullptr; }
+
     Color color;                // default opaque white
     bool raycastTarget = true;  // off: pointer casts pass through this graphic
 };
@@ -28,6 +36,8 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 class Image final : public Graphic {
 public:
+    const Image* AsImage() const override { return this; }
+
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     std::string sprite;  // name of the picture drawn in the rect; empty: a plain rectangle
@@ -53,6 +63,7 @@ enum class TextAlignment {
 
 class Text final : public Graphic {
 public:
+    const Text* AsText() const override { return this; }
     Text() { color = Color{0.196f, 0.196f, 0.196f, 1.0f}; }  // dark grey, as labels start
 
     std::string text;

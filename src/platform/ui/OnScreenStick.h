@@ -15,8 +15,10 @@ namespace engine {
 
 class RectTransform;
 
-class OnScreenStick final : public Behaviour, public PointerHandler {
+class OnScreenStick final : public Behaviour, public PointerHandler, public UIPart {
 public:
+    UIPartKind uiPartKind() const override { return UIPartKind::Handler; }
+
     float movementRange = 50.0f;      // knob travel, in the background's child units
     bool floating = false;            // recentre where the finger goes down
     Ref<RectTransform> background;    // the stick's base; default the zone itself

@@ -8,6 +8,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/ui/UIPart.h"
 
 namespace engine {
 
@@ -38,8 +39,10 @@ struct UIFrame {
     Rect ScreenRect() const { return {ToScreen(rect.min), ToScreen(rect.max)}; }
 };
 
-class RectTransform final : public Component {
+class RectTransform final : public Component, public UIPart {
 public:
+    UIPartKind uiPartKind() const override { return UIPartKind::Rect; }
+
     Vector2 anchorMin{0.5f};         // fraction of the parent rect; default centre
     Vector2 anchorMax{0.5f};         // fraction of the parent rect; default centre
     Vector2 pivot{0.5f};             // fraction of this rect; default centre

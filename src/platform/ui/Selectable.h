@@ -8,6 +8,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/ui/UIEvent.h"
+#include "platform/ui/UIPart.h"
 
 namespace engine {
 
@@ -35,8 +36,10 @@ public:
     virtual void OnDrag(const PointerEventData& /*data*/) {}
 };
 
-class Selectable : public Behaviour, public PointerHandler {
+class Selectable : public Behaviour, public PointerHandler, public UIPart {
 public:
+    UIPartKind uiPartKind() const override { return UIPartKind::Selectable; }
+
     bool interactable = true;    // off: shown disabled, ignores presses
     Ref<Graphic> targetGraphic;  // the graphic drawn in the control's state (optional)
 
@@ -118,8 +121,10 @@ private:
 };
 
 // Callbacks for raw pointer events on an element (a look area, a drag pad).
-class EventTrigger final : public Behaviour, public PointerHandler {
+class EventTrigger final : public Behaviour, public PointerHandler, public UIPart {
 public:
+    UIPartKind uiPartKind() const override { return UIPartKind::Handler; }
+
     UIEvent<const PointerEventData&> onPointerDown;
     UIEvent<const PointerEventData&> onPointerUp;
     UIEvent<const PointerEventData&> onPointerClick;

@@ -88,6 +88,44 @@ TEST(TimelineTest, SignalFiresInTheFrameItsTimeIsReachedAndNotBefore) {
     EXPECT_EQ(fires, 2);
 }
 
+TEST(TimelineTest, SignalsThatEndOrRestartTheirOwnCutsceneTakeEffectOnce) {
+    Harness h(0.1);
+    Cutscene ending;
+    Cutscene looping;
+    int endSignals = 0;
+    int later = 0;
+    int stops = 0;
+    int restarts = 0;
+    h.Build([&](Scene& s) {
+        ending = MakeCutscene(s, 2.0f);
+        auto& signals = ending.timeline->AddSignals();
+        signals.AddSignal(0.5f, [&] {
+            ++endSignals;
+            ending.root->SetActive(false);
+        });
+        signals.AddSignal(0.5f, [&] { ++later; });
+        ending.director->stopped.emplace_back([&](PlayableDirector&) { ++stops; });
+
+        looping = MakeCutscene(s, 2.0f);
+        looping.timeline->AddSignals().AddSignal(0.5f, [&] {
+            if (++restarts > 3) return;
+            looping.director->Stop();
+            looping.director->Play();
+        });
+    });
+    ending.root->SetActive(true);
+    looping.root->SetActive(true);
+    h.Step(6);  // t = 0.6: one frame passes both signals' time
+    EXPECT_EQ(endSignals, 1);
+    EXPECT_EQ(later, 0) << "the cutscene was over before its second signal";
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(ending.director->state(), PlayState::Stopped);
+    // Each restart begins a new pass, reached again half a second later, not in the same frame.
+    EXPECT_EQ(restarts, 1);
+    h.Step(5);
+    EXPECT_EQ(restarts, 2);
+}
+
 TEST(TimelineTest, ActivationCaptionAndSoundCuesFollowThePlayhead) {
     Harness h(0.1);
     Cutscene cut;

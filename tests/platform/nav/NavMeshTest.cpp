@@ -7,6 +7,7 @@
 #include "Harness.h"
 #include "NavScenes.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/physics/BoxCollider.h"
 
 using namespace engine;
 using testing_support::Harness;
@@ -115,6 +116,20 @@ TEST(NavMeshBakeTest, BadSettingsAndMissingFloorsFailWithOneLineAndKeepTheOldMes
         EXPECT_TRUE(h.log().Contains(c.fragment)) << c.fragment;
         EXPECT_EQ(mesh.polygonCount(), polygons);
     }
+}
+
+TEST(NavMeshBakeTest, AnObstacleWithABoxColliderBlocksTheColliderBox) {
+    Harness h;
+    h.Build([](Scene& s) {
+        nav_test::Floor(s, 10.0f, 10.0f);
+        // The source's own box is the default 1 m cube; the collider's 3 m box is what counts.
+        auto& wardrobe = nav_test::Block(s, {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f});
+        wardrobe.AddComponent<BoxCollider>().size = {3.0f, 1.0f, 3.0f};
+    });
+    auto& mesh = h.scene().GetOrAddSystem<NavMesh>();
+    ASSERT_TRUE(mesh.Bake());
+    EXPECT_FALSE(mesh.Sample({1.2f, 0.0f, 0.0f}, 0.1f));
+    EXPECT_TRUE(mesh.Sample({2.0f, 0.0f, 0.0f}, 0.1f));
 }
 
 TEST(NavMeshBakeTest, ASceneWithoutWalkableSourcesHasNoMesh) {

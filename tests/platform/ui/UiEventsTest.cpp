@@ -154,3 +154,31 @@ TEST_F(UiEventsTest, CanceledTouchAndDestroyedButtonGiveNoClick) {
 }
 
 }  // namespace
+
+namespace {
+
+// Canvases created before the event system starts are found by it; later ones join.
+TEST(UiCanvasListTest, CanvasesMadeBeforeOrAfterTheEventSystemAreHitUntilDestroyed) {
+    testing_support::Harness h;
+    SceneObject* early = nullptr;
+    h.Build([&](Scene& s) {
+        early = &s.CreateObject("Early");
+        early->AddComponent<RectTransform>();
+        early->AddComponent<Canvas>();
+        early->AddComponent<Image>();
+    });
+    Input& input = h.engine().AddService<Input>();
+    h.engine().AddService<EventSystem>(input);
+    h.Build([&](Scene& s) {
+        SceneObject& late = s.CreateObject("Late");
+        late.AddComponent<RectTransform>();
+        late.AddComponent<Canvas>().sortOrder = -1;
+        late.AddComponent<Image>();
+    });
+    EXPECT_EQ(Names(RaycastAll({5, 5})), (std::vector<std::string>{"Early", "Late"}));
+    Destroy(*early);
+    h.Step();
+    EXPECT_EQ(Names(RaycastAll({5, 5})), (std::vector<std::string>{"Late"}));
+}
+
+}  // namespace

@@ -1,0 +1,333 @@
+// The whole-house run: the benchmark house built in the engine and run headless on the manual
+// clock, timed frame by frame. Prints one JSON line (see the README, "House benchmark").
+//
+// Exit status: 0 when the run's checks hold, 1 when one does not, 2 for a bad setting or a
+// damaged data file (one line on stderr, nothing else written).
+
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <numbers>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "HouseData.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+
+using namespace engine;
+using WallClock = std::chrono::steady_clock;
+
+namespace {
+
+double Micros(WallClock::time_point a, WallClock::time_point b) {
+    return std::chrono::duration<double, std::micro>(b - a).count();
+}
+
+// Nearest rank: the smallest value with at least p percent of the values at or below it.
+double Percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const auto rank =
+        static_cast<std::size_t>(std::ceil(p / 100.0 * static_cast<double>(values.size())));
+    return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
+}
+
+// Milliseconds since the kernel started this process (its start time in /proc is counted in
+// clock ticks, usually 10 ms each), or nothing where /proc cannot tell.
+std::optional<double> ProcessAgeMs() {
+    std::ifstream in("/proc/self/stat");
+    std::string stat;
+    if (!in || !std::getline(in, stat)) return std::nullopt;
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) return std::nullopt;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    // Fields after the command name start at field 3 (state); the start time is field 22.
+    for (int i = 3; i < 22; ++i) fields >> field;
+    unsigned long long startTicks = 0;
+    if (!(fields >> startTicks)) return std::nullopt;
+    timespec now{};
+    if (clock_gettime(CLOCK_BOOTTIME, &now) != 0) return std::nullopt;
+    const double ticksPerSecond = static_cast<double>(sysconf(_SC_CLK_TCK));
+    const double nowMs =
+        static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    return nowMs - static_cast<double>(startTicks) / ticksPerSecond * 1e3;
+}
+
+double PeakRssMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+// A scene system that notes the time whenever the fixed steps reach it: one is added before
+// the physics world and one after, so the pair brackets each physics step.
+class StepMark final : public SceneSystem {
+public:
+    StepMark(WallClock::time_point& at, std::vector<double>* steps,
+             const WallClock::time_point* began)
+        : at_(at), steps_(steps), began_(began) {}
+    void FixedStep(float) override {
+        at_ = WallClock::now();
+        if (steps_ != nullptr) steps_->push_back(Micros(*began_, at_));
+    }
+
+private:
+    WallClock::time_point& at_;
+    std::vector<double>* steps_;
+    const WallClock::time_point* began_;
+};
+
+class Idle final : public Behaviour {
+public:
+    double total = 0.0;
+    void Update() override { total += Time::deltaTime(); }
+};
+
+// Throws every body every `period` seconds of game time: throw n (from 1) of body k (from 0,
+// in the data's order) is an impulse of mass * (h cos a, up, h sin a) with
+// a = 2 pi frac(0.6180339887 k + 0.3819660113 n).
+class Thrower final : public Behaviour {
+public:
+    std::vector<Ref<Rigidbody>> bodies;
+    float period = 2.0f;
+    float speedH = 3.0f;
+    float speedUp = 2.0f;
+    int throws = 0;
+
+    void Update() override {
+        const double now = Engine::Current().clock().timePrecise();
+        while (now + 1e-9 >= period * (throws + 1)) {
+            ++throws;
+            for (std::size_t k = 0; k < bodies.size(); ++k) {
+                Rigidbody* body = bodies[k].get();
+                if (body == nullptr) continue;
+                const double turn = 0.6180339887 * static_cast<double>(k) + 0.3819660113 * throws;
+                const auto a =
+                    static_cast<float>(2.0 * std::numbers::pi * (turn - std::floor(turn)));
+                body->AddForce(
+                    body->mass * Vector3(speedH * std::cos(a), speedUp, speedH * std::sin(a)),
+                    ForceMode::Impulse);
+            }
+        }
+    }
+};
+
+// Walks the patrol loop: asks for a path to its current point every frame and moves on to
+// the next point once within `arriveRadius` (measured on the floor plane).
+class PatrolWalker final : public Behaviour {
+public:
+    Ref<NavMeshAgent> agent;
+    std::vector<Vector3> points;
+    float arriveRadius = 0.3f;
+    std::size_t target = 1;
+    int reached = 0;
+    int failures = 0;
+    std::vector<double> queryUs;
+
+    void Update() override {
+        Vector3 offset = points[target] - agent->transform().position();
+        offset.y = 0.0f;
+        if (Magnitude(offset) <= arriveRadius) {
+            ++reached;
+            target = (target + 1) % points.size();
+        }
+        const auto began = WallClock::now();
+        const bool ok = agent->SetDestination(points[target]);
+        queryUs.push_back(Micros(began, WallClock::now()));
+        if (!ok) ++failures;
+    }
+};
+
+struct Options {
+    std::optional<int> frames;
+    std::string dataDir = house_bench::DefaultDataDir();
+};
+
+int Usage(std::FILE* out) {
+    std::fprintf(
+        out,
+        "usage: house_bench [--frames N] [--data DIR]\n"
+        "  --frames N  run N frames instead of the description's count (1..1000000)\n"
+        "  --data DIR  folder holding house_bench_v1.json and house_bench_v1.resolved.json\n");
+    return out == stdout ? 0 : 2;
+}
+
+std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help") {
+            exitCode = Usage(stdout);
+            return std::nullopt;
+        }
+        if ((arg == "--frames" || arg == "--data") && i + 1 >= argc) {
+            std::fprintf(stderr, "house_bench: %s needs a value\n", argv[i]);
+            exitCode = 2;
+            return std::nullopt;
+        }
+        if (arg == "--frames") {
+            const std::string_view v = argv[++i];
+            int n = 0;
+            const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (ec != std::errc() || end != v.data() + v.size() || n < 1 || n > 1000000) {
+                std::fprintf(
+                    stderr,
+                    "house_bench: --frames needs a whole number from 1 to 1000000, not \"%s\"\n",
+                    argv[i]);
+                exitCode = 2;
+                return std::nullopt;
+            }
+            o.frames = n;
+        } else if (arg == "--data") {
+            o.dataDir = argv[++i];
+        } else {
+            std::fprintf(stderr, "house_bench: unknown setting \"%s\"\n", argv[i]);
+            exitCode = Usage(stderr);
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto mainEntered = WallClock::now();
+    int exitCode = 0;
+    const auto options = Parse(argc, argv, exitCode);
+    if (!options) return exitCode;
+
+    std::string error;
+    const auto loaded =
+        house_bench::Load(options->dataDir + "/house_bench_v1.json",
+                          options->dataDir + "/house_bench_v1.resolved.json", error);
+    if (!loaded) {
+        std::fprintf(stderr, "house_bench: %s\n", error.c_str());
+        return 2;
+    }
+    const house_bench::HouseData& house = *loaded;
+    const int frames = options->frames.value_or(house.frames);
+
+    Log::SetConsoleLevel(LogLevel::Warning);
+    Engine engine({.clock = ClockMode::Manual, .manualFrameTime = 1.0 / house.fixedFps});
+    engine.clock().SetFixedDeltaTime(1.0f / static_cast<float>(house.physicsHz));
+    Scene& scene = engine.scenes().CreateScene("HouseBench");
+
+    // The physics world between two marks that time each of its steps.
+    WallClock::time_point stepBegan;
+    WallClock::time_point stepEnded;
+    std::vector<double> physicsUs;
+    scene.AddSystem<StepMark>(stepBegan, nullptr, nullptr);
+    scene.GetOrAddSystem<PhysicsWorld>();
+    scene.AddSystem<StepMark>(stepEnded, &physicsUs, &stepBegan);
+
+    Thrower* thrower = nullptr;
+    PatrolWalker* walker = nullptr;
+    {
+        Engine::BuildScope build(engine);
+        house_bench::AddHouse(scene, house);
+
+        auto& throwerObject = scene.CreateObject("Thrower");
+        thrower = &throwerObject.AddComponent<Thrower>();
+        thrower->period = house.throwEvery;
+        thrower->speedH = house.throwSpeedH;
+        thrower->speedUp = house.throwSpeedUp;
+        for (const house_bench::Body& b : house.bodies) {
+            auto& o = scene.CreateObject(b.sphere ? "Ball" : "Crate");
+            o.transform().SetPosition(b.start);
+            auto& body = o.AddComponent<Rigidbody>();
+            body.mass = house.mass;
+            if (b.sphere) {
+                o.AddComponent<SphereCollider>().radius = house.sphereRadius;
+            } else {
+                o.AddComponent<BoxCollider>().size = Vector3(house.boxSize);
+            }
+            thrower->bodies.emplace_back(&body);
+        }
+
+        auto& walkerObject = scene.CreateObject("Walker");
+        walkerObject.transform().SetPosition(house.patrol.front());
+        auto& agent = walkerObject.AddComponent<NavMeshAgent>();
+        agent.speed = house.agentSpeed;
+        agent.acceleration = 12.0f;  // up to speed in a quarter second
+        agent.angularSpeed = 360.0f;
+        agent.autoBraking = false;  // walks through its points, it does not stop at them
+        walker = &walkerObject.AddComponent<PatrolWalker>();
+        walker->agent = &agent;
+        walker->points = house.patrol;
+        walker->target = house.patrol.size() > 1 ? 1 : 0;
+        walker->arriveRadius = house.arriveRadius;
+
+        for (int i = 0; i < house.idleNodes; ++i) scene.CreateObject("Idle").AddComponent<Idle>();
+    }
+
+    const auto bakeBegan = WallClock::now();
+    const bool baked = scene.GetOrAddSystem<NavMesh>().Bake(house.nav);
+    const double bakeMs = Micros(bakeBegan, WallClock::now()) / 1e3;
+    if (!baked) {
+        std::fprintf(stderr, "house_bench: the navmesh bake failed\n");
+        return 2;
+    }
+
+    std::vector<double> frameUs;
+    frameUs.reserve(static_cast<std::size_t>(frames));
+    double startToFirstFrameMs = 0.0;
+    for (int f = 0; f < frames; ++f) {
+        const auto began = WallClock::now();
+        engine.Frame();
+        const auto ended = WallClock::now();
+        if (f == 0) {
+            const auto age = ProcessAgeMs();
+            startToFirstFrameMs = age ? *age : Micros(mainEntered, ended) / 1e3;
+        } else {
+            frameUs.push_back(Micros(began, ended));
+        }
+    }
+
+    // What the run must have done, scaled to its length.
+    const int physicsSteps = static_cast<int>(physicsUs.size());
+    const double seconds = static_cast<double>(frames) / house.fixedFps;
+    const int expectedSteps = static_cast<int>(std::floor(seconds * house.physicsHz + 1e-6));
+    const int expectedThrows = static_cast<int>(std::floor(seconds / house.throwEvery + 1e-6));
+    const int expectedPoints = frames * 8 / house.frames;
+    const bool passed = physicsSteps == expectedSteps && thrower->throws == expectedThrows &&
+                        walker->failures == 0 && walker->reached >= expectedPoints;
+
+    nlohmann::ordered_json out;
+    out["frames"] = frames;
+    out["frame_us_p50"] = Percentile(frameUs, 50);
+    out["frame_us_p99"] = Percentile(frameUs, 99);
+    out["frame_us_max"] = frameUs.empty() ? 0.0 : *std::max_element(frameUs.begin(), frameUs.end());
+    out["physics_step_us_p50"] = Percentile(physicsUs, 50);
+    out["path_query_us_p50"] = Percentile(walker->queryUs, 50);
+    out["bake_ms"] = bakeMs;
+    out["start_to_first_frame_ms"] = startToFirstFrameMs;
+    out["peak_rss_mb"] = PeakRssMb();
+    out["physics_steps"] = physicsSteps;
+    out["throws"] = thrower->throws;
+    out["path_failures"] = walker->failures;
+    out["patrol_points_reached"] = walker->reached;
+    out["checks_passed"] = passed;
+    std::printf("%s\n", out.dump().c_str());
+    return passed ? 0 : 1;
+}

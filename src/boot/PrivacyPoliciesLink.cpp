@@ -1,0 +1,34 @@
+#include "boot/PrivacyPoliciesLink.h"
+
+#include "boot/CanvasScriptSplash.h"
+#include "boot/InternetCheck.h"
+#include "platform/app/Application.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/tween/Tween.h"
+#include "settings/PrefKeys.h"
+
+void PrivacyPoliciesLink::Accept() {
+    if (accepted_) return;
+    accepted_ = true;
+
+    internetCheck->Init();
+    if (PrefKeys::Get(PrefKeys::FirstPlay) == 1) {
+        PrefKeys::Set(PrefKeys::FirstPlay, 1);
+        engine::PlayerPrefs::Save();
+        engine::Tweens::DelayedCall(kTutorialDelay, [] {
+            CanvasScriptSplash::instance->LoadScene(2);
+        }).SetLink(*this);
+    } else {
+        engine::Tweens::DelayedCall(kMenuDelay, [] {
+            CanvasScriptSplash::instance->LoadScene(1);
+        }).SetLink(*this);
+    }
+    // Not flushed: the store writes it at the next save, at the latest when the game quits.
+    InternetCheck::SetPrivacyPolicy(1);
+}
+
+void PrivacyPoliciesLink::PrivacyPolicyLink() {
+    std::string address = PrefKeys::Get(PrefKeys::PrivacyPoliciesLInk);
+    if (address.empty()) address = PrefKeys::kBuiltInPrivacyPolicyAddress;
+    engine::Application::OpenURL(address);
+}

@@ -1,0 +1,114 @@
+#include "content/BootScene.h"
+
+#include "boot/CanvasScriptSplash.h"
+#include "boot/InternetCheck.h"
+#include "boot/LoadScene.h"
+#include "boot/PrivacyPoliciesLink.h"
+#include "boot/SmoothLoading.h"
+#include "content/LoadingScreens.h"
+#include "content/UiKit.h"
+
+namespace content {
+
+using engine::Vector2;
+namespace palette = ui::palette;
+
+namespace {
+
+void DecorateSplash(engine::Scene& scene, engine::SceneObject& canvas) {
+    ui::MakeBackdrop(scene, canvas, "SplashBackdrop", palette::Plum);
+    ui::MakeText(scene, canvas, "SplashTitle", "Mischief Cat", 160, palette::Marmalade,
+                 Vector2(0.5f, 0.58f), Vector2(1600.0f, 220.0f));
+    ui::MakeText(scene, canvas, "SplashTagline", "Granny's house. Your rules.", 52, palette::Cream,
+                 Vector2(0.5f, 0.42f), Vector2(1400.0f, 90.0f));
+    // Two ears and a face: the studio's cat mark.
+    ui::MakeImage(scene, canvas, "MarkEarLeft", palette::Marmalade, Vector2(0.5f, 0.2f),
+                  Vector2(46.0f), Vector2(-44.0f, 58.0f));
+    ui::MakeImage(scene, canvas, "MarkEarRight", palette::Marmalade, Vector2(0.5f, 0.2f),
+                  Vector2(46.0f), Vector2(44.0f, 58.0f));
+    ui::MakeImage(scene, canvas, "MarkFace", palette::Marmalade, Vector2(0.5f, 0.2f),
+                  Vector2(150.0f, 110.0f));
+}
+
+engine::Button& BuildNoInternet(engine::Scene& scene, engine::SceneObject& canvas) {
+    ui::MakeBackdrop(scene, canvas, "NoInternetBackdrop", palette::Night);
+    engine::Image& card = ui::MakeImage(scene, canvas, "NoInternetCard", palette::Cream,
+                                        Vector2(0.5f), Vector2(1000.0f, 600.0f));
+    engine::SceneObject& c = card.sceneObject();
+    ui::MakeText(scene, c, "NoInternetTitle", "No Internet Connection", 68, palette::Ink,
+                 Vector2(0.5f, 0.78f), Vector2(940.0f, 100.0f));
+    ui::MakeText(scene, c, "NoInternetBody",
+                 "Mischief Cat needs the internet to start.\nCheck your Wi-Fi or mobile data.", 40,
+                 palette::Slate, Vector2(0.5f, 0.52f), Vector2(900.0f, 140.0f));
+    return ui::MakeButton(scene, c, "TryAgainButton", "TRY AGAIN", palette::Marmalade,
+                          Vector2(0.5f, 0.2f), Vector2(440.0f, 124.0f));
+}
+
+struct PolicyButtons {
+    engine::Button* accept;
+    engine::Button* link;
+};
+
+PolicyButtons BuildPrivacyPolicy(engine::Scene& scene, engine::SceneObject& canvas) {
+    ui::MakeBackdrop(scene, canvas, "PolicyBackdrop", palette::Plum);
+    engine::Image& card = ui::MakeImage(scene, canvas, "PolicyCard", palette::Cream, Vector2(0.5f),
+                                        Vector2(1240.0f, 800.0f));
+    engine::SceneObject& c = card.sceneObject();
+    ui::MakeText(scene, c, "PolicyTitle", "Privacy Policy", 76, palette::Ink, Vector2(0.5f, 0.86f),
+                 Vector2(1100.0f, 110.0f));
+    ui::MakeText(scene, c, "PolicyBody",
+                 "Mischief Cat is free to play. We show ads and count how the game is played\n"
+                 "to keep it that way. Please read our privacy policy and accept it to continue.",
+                 36, palette::Slate, Vector2(0.5f, 0.62f), Vector2(1160.0f, 200.0f));
+    engine::Button& link =
+        ui::MakeButton(scene, c, "PolicyLinkButton", "Read the Privacy Policy", palette::Link,
+                       Vector2(0.5f, 0.38f), Vector2(640.0f, 100.0f), Vector2(0.0f), 38);
+    engine::Button& accept = ui::MakeButton(scene, c, "AcceptButton", "ACCEPT", palette::Mint,
+                                            Vector2(0.5f, 0.15f), Vector2(480.0f, 136.0f));
+    return {&accept, &link};
+}
+
+}  // namespace
+
+void BuildBootScene(engine::Scene& scene) {
+    LoadingScreens screens = BuildLoadingScreens(scene);
+    CanvasScriptSplash& splash = *screens.splash;
+    DecorateSplash(scene, *screens.mainScreen);
+
+    engine::SceneObject& noInternet = ui::MakeCanvas(scene, "NoInternetCanvas", 30);
+    engine::Button& tryAgain = BuildNoInternet(scene, noInternet);
+    noInternet.SetActive(false);
+
+    engine::SceneObject& policy = ui::MakeCanvas(scene, "PrivacyPolicyCanvas", 10);
+    PolicyButtons policyButtons = BuildPrivacyPolicy(scene, policy);
+    policy.SetActive(false);
+
+    splash.canvasState[static_cast<std::size_t>(CanvasStats::InternetNotAvailable)] = &noInternet;
+    splash.canvasState[static_cast<std::size_t>(CanvasStats::PrivacyPolicy)] = &policy;
+
+    engine::SceneObject& systems = *screens.systems;
+    auto& check = systems.AddComponent<InternetCheck>();
+    check.tryAgain = &tryAgain;
+
+    // Its creation marks the first play, so that accepting the policy for the first time
+    // leads into the tutorial; it has no play button of its own here.
+    auto& firstPlay = systems.AddComponent<LoadScene>();
+    firstPlay.canvas = screens.mainScreen;
+    firstPlay.loading = screens.loader;
+
+    auto& link = policy.AddComponent<PrivacyPoliciesLink>();
+    link.internetCheck = &check;
+    engine::Ref<PrivacyPoliciesLink> linkRef(&link);
+    policyButtons.accept->onClick.AddListener(
+        [linkRef] {
+            if (linkRef) linkRef->Accept();
+        },
+        "PrivacyPoliciesLink.Accept");
+    policyButtons.link->onClick.AddListener(
+        [linkRef] {
+            if (linkRef) linkRef->PrivacyPolicyLink();
+        },
+        "PrivacyPoliciesLink.PrivacyPolicyLink");
+}
+
+}  // namespace content

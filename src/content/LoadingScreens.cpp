@@ -1,0 +1,61 @@
+#include "content/LoadingScreens.h"
+
+#include "boot/CanvasScriptSplash.h"
+#include "boot/SmoothLoading.h"
+#include "content/UiKit.h"
+
+namespace content {
+
+using engine::Vector2;
+namespace palette = ui::palette;
+
+LoadingScreens BuildLoadingScreens(engine::Scene& scene) {
+    LoadingScreens out;
+    out.systems = &scene.CreateObject("SplashSystems");
+    out.splash = &out.systems->AddComponent<CanvasScriptSplash>();
+    out.splash->currentStats = CanvasStats::MainScreen;
+
+    out.mainScreen = &ui::MakeCanvas(scene, "MainScreenCanvas", 0);
+
+    engine::SceneObject& loading = ui::MakeCanvas(scene, "LoadingCanvas", 20);
+    out.loading = &loading;
+    // The background and everything on it slide in from above and out again.
+    engine::Image& bg = ui::MakeBackdrop(scene, loading, "LoadingBackground", palette::Night);
+    auto* bgRect = bg.sceneObject().GetComponent<engine::RectTransform>();
+    bgRect->anchoredPosition = Vector2(0.0f, SmoothLoading::kHiddenHeight);
+    engine::SceneObject& bgObject = bg.sceneObject();
+    ui::MakeText(scene, bgObject, "LoadingTitle", "Mischief Cat", 120, palette::Marmalade,
+                 Vector2(0.5f, 0.62f), Vector2(1400.0f, 180.0f));
+    ui::MakeText(scene, bgObject, "LoadingHint", "Sharpening claws...", 44, palette::Cream,
+                 Vector2(0.5f, 0.36f), Vector2(1000.0f, 80.0f));
+    engine::Image& track = ui::MakeImage(scene, bgObject, "LoadingBarTrack", palette::Slate,
+                                         Vector2(0.5f, 0.26f), Vector2(1100.0f, 44.0f));
+    engine::Image& fill = ui::MakeImage(scene, track.sceneObject(), "LoadingBarFill",
+                                        palette::Marmalade, Vector2(0.5f), Vector2(1100.0f, 44.0f));
+    fill.type = engine::ImageType::Filled;
+    fill.fillMethod = engine::FillMethod::Horizontal;
+    engine::Image& rider = ui::MakeImage(scene, track.sceneObject(), "LoadingBarRider",
+                                         palette::Cream, Vector2(0.0f, 0.5f), Vector2(76.0f));
+
+    auto& loader = loading.AddComponent<SmoothLoading>();
+    loader.progressBar = engine::Ref<engine::Image>(&fill);
+    loader.rotatingImg = engine::Ref<engine::RectTransform>(
+        rider.sceneObject().GetComponent<engine::RectTransform>());
+    loader.bg = engine::Ref<engine::RectTransform>(bgRect);
+    loading.SetActive(false);
+    out.loader = &loader;
+
+    out.splash->canvasState[static_cast<std::size_t>(CanvasStats::MainScreen)] = out.mainScreen;
+    out.splash->canvasState[static_cast<std::size_t>(CanvasStats::Loading)] = &loading;
+    out.splash->loading = &loader;
+    return out;
+}
+
+void BuildPlaceholderScene(engine::Scene& scene, const std::string& caption) {
+    LoadingScreens screens = BuildLoadingScreens(scene);
+    ui::MakeBackdrop(scene, *screens.mainScreen, "Backdrop", palette::Plum);
+    ui::MakeText(scene, *screens.mainScreen, "Caption", caption, 96, palette::Cream, Vector2(0.5f),
+                 Vector2(1600.0f, 160.0f));
+}
+
+}  // namespace content

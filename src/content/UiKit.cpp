@@ -1,0 +1,120 @@
+#include "content/UiKit.h"
+
+namespace content::ui {
+
+using engine::Vector2;
+
+engine::SceneObject& MakeCanvas(engine::Scene& scene, const std::string& name, int sortOrder) {
+    engine::SceneObject& object = scene.CreateObject(name);
+    object.AddComponent<engine::RectTransform>().StretchToParent();
+    auto& canvas = object.AddComponent<engine::Canvas>();
+    canvas.sortOrder = sortOrder;
+    canvas.scaleMode = engine::CanvasScaleMode::ScaleWithScreenSize;
+    canvas.referenceResolution = Vector2(1920.0f, 1080.0f);
+    canvas.matchWidthOrHeight = 0.5f;
+    return object;
+}
+
+engine::RectTransform& Place(engine::SceneObject& object, Vector2 centre, Vector2 size,
+                             Vector2 offset) {
+    auto* rect = object.GetComponent<engine::RectTransform>();
+    if (rect == nullptr) rect = &object.AddComponent<engine::RectTransform>();
+    rect->anchorMin = centre;
+    rect->anchorMax = centre;
+    rect->pivot = Vector2(0.5f);
+    rect->anchoredPosition = offset;
+    rect->sizeDelta = size;
+    return *rect;
+}
+
+engine::Image& MakeBackdrop(engine::Scene& scene, engine::SceneObject& parent,
+                            const std::string& name, engine::Color color) {
+    engine::SceneObject& object = scene.CreateObject(name, &parent.transform());
+    object.AddComponent<engine::RectTransform>().StretchToParent();
+    auto& image = object.AddComponent<engine::Image>();
+    image.color = color;
+    return image;
+}
+
+engine::Image& MakeImage(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
+                         engine::Color color, Vector2 centre, Vector2 size, Vector2 offset) {
+    engine::SceneObject& object = scene.CreateObject(name, &parent.transform());
+    Place(object, centre, size, offset);
+    auto& image = object.AddComponent<engine::Image>();
+    image.color = color;
+    return image;
+}
+
+engine::Text& MakeText(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
+                       const std::string& text, int fontSize, engine::Color color, Vector2 centre,
+                       Vector2 size, Vector2 offset) {
+    engine::SceneObject& object = scene.CreateObject(name, &parent.transform());
+    Place(object, centre, size, offset);
+    auto& label = object.AddComponent<engine::Text>();
+    label.text = text;
+    label.fontSize = fontSize;
+    label.color = color;
+    label.alignment = engine::TextAlignment::MiddleCenter;
+    label.raycastTarget = false;
+    return label;
+}
+
+engine::Button& MakeButton(engine::Scene& scene, engine::SceneObject& parent,
+                           const std::string& name, const std::string& caption, engine::Color color,
+                           Vector2 centre, Vector2 size, Vector2 offset, int fontSize) {
+    engine::Image& face = MakeImage(scene, parent, name, color, centre, size, offset);
+    auto& button = face.sceneObject().AddComponent<engine::Button>();
+    button.targetGraphic = engine::Ref<engine::Graphic>(&face);
+    engine::Text& label = MakeText(scene, face.sceneObject(), name + "Label", caption, fontSize,
+                                   palette::White, Vector2(0.5f), size);
+    label.sceneObject().GetComponent<engine::RectTransform>()->StretchToParent();
+    return button;
+}
+
+engine::Toggle& MakeToggle(engine::Scene& scene, engine::SceneObject& parent,
+                           const std::string& name, const std::string& caption, Vector2 centre,
+                           Vector2 offset) {
+    engine::SceneObject& row = scene.CreateObject(name, &parent.transform());
+    Place(row, centre, Vector2(640.0f, 110.0f), offset);
+    MakeText(scene, row, name + "Label", caption, 46, palette::Ink, Vector2(0.0f, 0.5f),
+             Vector2(360.0f, 100.0f), Vector2(180.0f, 0.0f));
+    engine::Image& box = MakeImage(scene, row, name + "Box", palette::Slate, Vector2(1.0f, 0.5f),
+                                   Vector2(96.0f), Vector2(-60.0f, 0.0f));
+    engine::Image& check = MakeImage(scene, box.sceneObject(), name + "Check", palette::Mint,
+                                     Vector2(0.5f), Vector2(64.0f));
+    check.raycastTarget = false;
+    auto& toggle = box.sceneObject().AddComponent<engine::Toggle>();
+    toggle.targetGraphic = engine::Ref<engine::Graphic>(&box);
+    toggle.graphic = engine::Ref<engine::Graphic>(&check);
+    return toggle;
+}
+
+engine::Slider& MakeSlider(engine::Scene& scene, engine::SceneObject& parent,
+                           const std::string& name, const std::string& caption, Vector2 centre,
+                           Vector2 offset) {
+    engine::SceneObject& row = scene.CreateObject(name, &parent.transform());
+    Place(row, centre, Vector2(640.0f, 110.0f), offset);
+    MakeText(scene, row, name + "Label", caption, 46, palette::Ink, Vector2(0.0f, 0.5f),
+             Vector2(260.0f, 100.0f), Vector2(130.0f, 0.0f));
+    engine::Image& track =
+        MakeImage(scene, row, name + "Track", palette::Slate, Vector2(1.0f, 0.5f),
+                  Vector2(340.0f, 28.0f), Vector2(-190.0f, 0.0f));
+    engine::Image& fill = MakeImage(scene, track.sceneObject(), name + "Fill", palette::Marmalade,
+                                    Vector2(0.5f), Vector2(0.0f));
+    fill.raycastTarget = false;
+    auto* fillRect = fill.sceneObject().GetComponent<engine::RectTransform>();
+    fillRect->anchorMin = Vector2(0.0f);
+    fillRect->anchorMax = Vector2(1.0f);
+    fillRect->sizeDelta = Vector2(0.0f);
+    engine::Image& handle = MakeImage(scene, track.sceneObject(), name + "Handle", palette::White,
+                                      Vector2(0.0f, 0.5f), Vector2(56.0f));
+    handle.raycastTarget = false;
+    auto& slider = track.sceneObject().AddComponent<engine::Slider>();
+    slider.targetGraphic = engine::Ref<engine::Graphic>(&track);
+    slider.fillRect = engine::Ref<engine::RectTransform>(fillRect);
+    slider.handleRect = engine::Ref<engine::RectTransform>(
+        handle.sceneObject().GetComponent<engine::RectTransform>());
+    return slider;
+}
+
+}  // namespace content::ui

@@ -1,0 +1,63 @@
+#pragma once
+// Small builders for the game's screens: canvases scaled from a 1920 x 1080 phone screen in
+// landscape, panels, labels and buttons in one palette. Positions and sizes are in canvas
+// units (origin bottom-left, y up); anchors are fractions of the parent.
+
+#include <string>
+
+#include "platform/core/Math.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+
+namespace content::ui {
+
+namespace palette {
+inline constexpr engine::Color Night{0.09f, 0.08f, 0.14f, 1.0f};
+inline constexpr engine::Color Dim{0.0f, 0.0f, 0.0f, 0.72f};
+inline constexpr engine::Color Cream{0.99f, 0.95f, 0.86f, 1.0f};
+inline constexpr engine::Color Ink{0.16f, 0.12f, 0.10f, 1.0f};
+inline constexpr engine::Color Marmalade{0.96f, 0.55f, 0.16f, 1.0f};  // the cat's fur
+inline constexpr engine::Color Mint{0.30f, 0.75f, 0.52f, 1.0f};
+inline constexpr engine::Color Plum{0.36f, 0.22f, 0.47f, 1.0f};
+inline constexpr engine::Color Slate{0.25f, 0.27f, 0.33f, 1.0f};
+inline constexpr engine::Color White{1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr engine::Color Link{0.22f, 0.45f, 0.85f, 1.0f};
+}  // namespace palette
+
+// A root canvas that scales with the screen, drawn above canvases of lower `sortOrder`.
+engine::SceneObject& MakeCanvas(engine::Scene& scene, const std::string& name, int sortOrder);
+
+// An element of `size` centred at `centre` (a fraction of the parent) moved by `offset`.
+engine::RectTransform& Place(engine::SceneObject& object, engine::Vector2 centre,
+                             engine::Vector2 size, engine::Vector2 offset = engine::Vector2(0.0f));
+
+// A plain rectangle that fills its parent.
+engine::Image& MakeBackdrop(engine::Scene& scene, engine::SceneObject& parent,
+                            const std::string& name, engine::Color color);
+engine::Image& MakeImage(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
+                         engine::Color color, engine::Vector2 centre, engine::Vector2 size,
+                         engine::Vector2 offset = engine::Vector2(0.0f));
+// A label that does not catch presses.
+engine::Text& MakeText(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
+                       const std::string& text, int fontSize, engine::Color color,
+                       engine::Vector2 centre, engine::Vector2 size,
+                       engine::Vector2 offset = engine::Vector2(0.0f));
+// A coloured button with a centred caption.
+engine::Button& MakeButton(engine::Scene& scene, engine::SceneObject& parent,
+                           const std::string& name, const std::string& caption, engine::Color color,
+                           engine::Vector2 centre, engine::Vector2 size,
+                           engine::Vector2 offset = engine::Vector2(0.0f), int fontSize = 44);
+// A labelled on/off toggle with a check mark.
+engine::Toggle& MakeToggle(engine::Scene& scene, engine::SceneObject& parent,
+                           const std::string& name, const std::string& caption,
+                           engine::Vector2 centre, engine::Vector2 offset);
+// A labelled horizontal slider with a fill and a handle.
+engine::Slider& MakeSlider(engine::Scene& scene, engine::SceneObject& parent,
+                           const std::string& name, const std::string& caption,
+                           engine::Vector2 centre, engine::Vector2 offset);
+
+}  // namespace content::ui

@@ -1,0 +1,81 @@
+#pragma once
+// GameAnalytics: design and progression events, checked by the service's published rules and
+// queued in a local SQLite store until a batch is sent. There is no collector here, so a
+// batch goes to ga_outbox.jsonl in the data folder (one line per batch).
+//
+// Rules:
+// - Initialize needs a game key of 32 and a secret key of 40 letters and digits. The keys
+//   are never logged and never written anywhere; events before a good Initialize are dropped.
+// - A design event id has 1 to 5 parts split by ":", each 1 to 64 characters of letters,
+//   digits, white space and - _ . ( ) ! ?; its optional value must be a finite number.
+// - A progression event has the status Start, Complete or Fail and progression01, with
+//   progression02 and progression03 optional (03 only after 02), each part as above.
+// An event that breaks a rule is dropped with one warning line.
+//
+// Nothing is lost across a crash: an event is committed to the store before the call
+// returns, and a batch leaves the store only after its outbox line is on disk. A crash
+// between the two sends that batch again (the events carry unique ids).
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace engine::sdk {
+class SdkHost;
+}
+
+namespace engine::sdk::gameanalytics {
+
+enum class GAProgressionStatus { Undefined = 0, Start = 1, Complete = 2, Fail = 3 };
+
+struct GameAnalytics {
+    static void Initialize(const std::string& gameKey, const std::string& secretKey);
+    static bool IsInitialized();
+    static void NewDesignEvent(const std::string& eventId);
+    static void NewDesignEvent(const std::string& eventId, double value);
+    static void NewProgressionEvent(GAProgressionStatus status, const std::string& progression01,
+                                    const std::string& progression02 = "",
+                                    const std::string& progression03 = "");
+};
+
+// The rules above, for a design event id and for one progression part.
+bool ValidDesignEventId(const std::string& eventId);
+bool ValidProgressionPart(const std::string& part);
+
+class GameAnalyticsService {
+public:
+    explicit GameAnalyticsService(SdkHost& host);
+    ~GameAnalyticsService();
+    GameAnalyticsService(const GameAnalyticsService&) = delete;
+    GameAnalyticsService& operator=(const GameAnalyticsService&) = delete;
+
+    bool Initialize(const std::string& gameKey, const std::string& secretKey);
+    bool initialized() const { return initialized_; }
+    void AddDesignEvent(const std::string& eventId, std::optional<double> value);
+    void AddProgressionEvent(GAProgressionStatus status, const std::string& progression01,
+                             const std::string& progression02, const std::string& progression03);
+
+    // Called every input phase: sends one batch when the send interval has passed.
+    void Tick();
+    // Sends the oldest batch now. False when there was nothing to send or it failed.
+    bool SendBatch();
+    // Events waiting in the store.
+    std::int64_t queued() const;
+
+private:
+    bool OpenStore();
+    void Enqueue(const std::string& payload);
+
+    SdkHost& host_;
+    bool initialized_ = false;
+    struct Store;
+    std::unique_ptr<Store> store_;
+    std::string sessionId_;
+    std::string userId_;
+    std::int64_t sessionNum_ = 0;
+    std::int64_t eventSerial_ = 0;
+    double lastSend_ = 0.0;
+};
+
+}  // namespace engine::sdk::gameanalytics

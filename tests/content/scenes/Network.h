@@ -1,0 +1,15 @@
+#pragma once
+// Application facts the scene tests set and read (defined in Network.cpp, which is kept
+// apart because the application and input layers each declare a Screen facade).
+
+#include <string>
+
+namespace scene_test {
+
+void SetOnline(bool online);
+int TargetFrameRate();
+int SleepTimeout();
+int OpenedUrlCount();
+std::string LastOpenedUrl();
+
+}  // namespace scene_test

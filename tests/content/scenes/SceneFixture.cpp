@@ -1,0 +1,55 @@
+#include "SceneFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "content/BuildList.h"
+#include "platform/ui/RectTransform.h"
+
+namespace scene_test {
+
+namespace fs = std::filesystem;
+
+SceneFixture::SceneFixture()
+    : folder_(fs::temp_directory_path() /
+              ("mc-scenes-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    fs::remove_all(folder_);
+    prefs_ = &engine().AddService<engine::PreferenceStore>(folder_.string());
+    input_ = &engine().AddService<engine::Input>();
+    engine().AddService<engine::EventSystem>(*input_);
+    SetOnline(true);
+    engine().scenes().SetBuildList(content::BuildList());
+}
+
+SceneFixture::~SceneFixture() {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+}
+
+void SceneFixture::Start(int buildIndex) {
+    engine().scenes().LoadScene(buildIndex);
+    engine().scenes().ProcessPending();
+}
+
+engine::SceneObject* SceneFixture::Find(const std::string& name) {
+    for (const auto& object : active().objects()) {
+        if (object->name() == name) return object.get();
+    }
+    return nullptr;
+}
+
+void SceneFixture::Tap(const std::string& name) {
+    engine::SceneObject* object = Find(name);
+    ASSERT_NE(object, nullptr) << name;
+    auto* rect = object->GetComponent<engine::RectTransform>();
+    ASSERT_NE(rect, nullptr) << name;
+    const engine::Vector2 centre = rect->screenRect().center();
+    input_->InjectTouch(7, engine::TouchPhase::Began, centre);
+    Step();
+    input_->InjectTouch(7, engine::TouchPhase::Ended, centre);
+    Step();
+}
+
+}  // namespace scene_test
