@@ -15,10 +15,12 @@
 #include "platform/audio/MixerAudioBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Renderer.h"
 #include "platform/sdk/SdkHost.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/window/Window.h"
 
 namespace {
@@ -104,7 +106,8 @@ int main(int argc, char** argv) {
         window = engine::Window::Open({.width = options.windowWidth,
                                        .height = options.windowHeight,
                                        .fullscreen = options.fullscreen && !options.headless,
-                                       .offscreen = options.headless},
+                                       .offscreen = options.headless,
+                                       .touchEmulation = options.touch},
                                       error);
         if (!window) {
             if (options.headless) {
@@ -129,6 +132,11 @@ int main(int argc, char** argv) {
                                     .launchBrowser = !options.headless});
     engine.AddService<engine::TweenService>();
     engine.AddService<engine::HapticsService>();
+    // Input comes from the window's devices, or from scripts in headless runs.
+    auto& input = engine.AddService<engine::Input>();
+    input.SetTouchEmulation(options.touch);
+    if (window) input.SetScreenSize(window->pixelWidth(), window->pixelHeight());
+    engine.AddService<engine::EventSystem>(input);
     // Without a device (or headless) the null backend keeps sources and timings working.
     engine.AddService<engine::AudioSystem>(
         options.audio.value_or(!options.headless) ? engine::OpenAudioDevice() : nullptr);

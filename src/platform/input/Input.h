@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 
@@ -260,10 +261,7 @@ private:
     PointerRouter* router_ = nullptr;
 };
 
-// Screen size for game code: the running engine's input service, or 1280 x 720 without one.
-struct Screen {
-    static int width();
-    static int height();
-};
+// Screen size for game code: Screen::width() and height(), declared with the rest of the
+// screen's facts in platform/app/Application.h and answered by this service.
 
 }  // namespace engine
