@@ -1,5 +1,7 @@
 #include "Options.h"
 
+#include "platform/app/Assets.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -239,9 +241,6 @@ std::string DefaultDataDir() {
     return ".mischief-cat";
 }
 
-std::string AssetsDir() {
-    if (const char* dir = std::getenv("MC_ASSETS_DIR"); dir != nullptr && *dir != '\0') return dir;
-    return MC_DEFAULT_ASSETS_DIR;
-}
+std::string AssetsDir() { return engine::AssetsDir(); }
 
 }  // namespace app

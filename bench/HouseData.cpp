@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
-#include <sstream>
+#include <utility>
 
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -49,43 +49,58 @@ std::optional<HouseData> Load(const std::string& descriptionPath, const std::str
     if (!resolved) return std::nullopt;
 
     HouseData h;
+    // Where the reading is, for the message when a value is missing or of the wrong kind.
     std::string reading = descriptionPath;
+    std::string place = "run";
     try {
         const json& d = *description;
         h.frames = d.at("run").at("frames").get<int>();
         h.fixedFps = d.at("run").at("fixed_fps").get<int>();
         h.physicsHz = d.at("run").at("physics_hz").get<int>();
-        const json& b = d.at("bodies");
-        h.mass = b.at("mass").get<float>();
-        h.boxSize = b.at("box_size").get<float>();
-        h.sphereRadius = b.at("sphere_radius").get<float>();
-        h.throwEvery = b.at("throw_every_s").get<float>();
-        h.throwSpeedH = b.at("throw_speed_h").get<float>();
-        h.throwSpeedUp = b.at("throw_speed_up").get<float>();
+        // Every number of the description, by its section and key.
+        const std::pair<const char*, float*> bodies[] = {{"mass", &h.mass},
+                                                         {"box_size", &h.boxSize},
+                                                         {"sphere_radius", &h.sphereRadius},
+                                                         {"throw_every_s", &h.throwEvery},
+                                                         {"throw_speed_h", &h.throwSpeedH},
+                                                         {"throw_speed_up", &h.throwSpeedUp}};
+        for (const auto& [key, field] : bodies) {
+            place = std::string("bodies.") + key;
+            *field = d.at("bodies").at(key).get<float>();
+        }
+        place = "agent";
         h.agentSpeed = d.at("agent").at("speed").get<float>();
         h.arriveRadius = d.at("agent").at("arrive_radius").get<float>();
+        place = "idle_nodes";
         h.idleNodes = d.at("idle_nodes").get<int>();
-        const json& n = d.at("navmesh");
-        h.nav.cellSize = n.at("cell_size").get<float>();
-        h.nav.cellHeight = n.at("cell_height").get<float>();
-        h.nav.agentHeight = n.at("agent_height").get<float>();
-        h.nav.agentRadius = n.at("agent_radius").get<float>();
-        h.nav.agentMaxClimb = n.at("agent_max_climb").get<float>();
-        h.nav.agentMaxSlope = n.at("agent_max_slope").get<float>();
-        h.nav.regionMinSize = n.at("region_min_size").get<float>();
-        h.nav.regionMergeSize = n.at("region_merge_size").get<float>();
-        h.nav.edgeMaxLength = n.at("edge_max_length").get<float>();
-        h.nav.edgeMaxError = n.at("edge_max_error").get<float>();
-        h.nav.vertsPerPoly = n.at("verts_per_poly").get<int>();
-        h.nav.detailSampleDistance = n.at("detail_sample_distance").get<float>();
-        h.nav.detailSampleMaxError = n.at("detail_sample_max_error").get<float>();
+        const std::pair<const char*, float*> navmesh[] = {
+            {"cell_size", &h.nav.cellSize},
+            {"cell_height", &h.nav.cellHeight},
+            {"agent_height", &h.nav.agentHeight},
+            {"agent_radius", &h.nav.agentRadius},
+            {"agent_max_climb", &h.nav.agentMaxClimb},
+            {"agent_max_slope", &h.nav.agentMaxSlope},
+            {"region_min_size", &h.nav.regionMinSize},
+            {"region_merge_size", &h.nav.regionMergeSize},
+            {"edge_max_length", &h.nav.edgeMaxLength},
+            {"edge_max_error", &h.nav.edgeMaxError},
+            {"detail_sample_distance", &h.nav.detailSampleDistance},
+            {"detail_sample_max_error", &h.nav.detailSampleMaxError}};
+        for (const auto& [key, field] : navmesh) {
+            place = std::string("navmesh.") + key;
+            *field = d.at("navmesh").at(key).get<float>();
+        }
+        place = "navmesh.verts_per_poly";
+        h.nav.vertsPerPoly = d.at("navmesh").at("verts_per_poly").get<int>();
 
         reading = resolvedPath;
         const json& r = *resolved;
+        place = "boxes";
         for (const json& box : r.at("boxes")) {
             h.boxes.push_back(
                 {box.at("kind").get<std::string>(), Vec3(box.at("center")), Vec3(box.at("size"))});
         }
+        place = "bodies";
         for (const json& body : r.at("bodies")) {
             const std::string shape = body.at("shape").get<std::string>();
             if (shape != "box" && shape != "sphere") {
@@ -94,11 +109,12 @@ std::optional<HouseData> Load(const std::string& descriptionPath, const std::str
             }
             h.bodies.push_back({shape == "sphere", Vec3(body.at("pos"))});
         }
+        place = "patrol";
         for (const json& p : r.at("patrol")) {
             h.patrol.emplace_back(p.at(0).get<float>(), 0.0f, p.at(1).get<float>());
         }
     } catch (const json::exception& e) {
-        error = reading + ": " + e.what();
+        error = reading + ": " + place + " is missing or of the wrong kind (" + e.what() + ")";
         return std::nullopt;
     }
     const std::string bad = h.nav.Validate();

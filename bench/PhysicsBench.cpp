@@ -1,5 +1,6 @@
-// One physics step of a room: 100 static boxes (furniture and walls) and 20 bodies in motion
-// (thrown objects kept bouncing), with contacts delivered. Goal: under 100 microseconds.
+// A room of 100 static boxes (furniture and walls) and 20 bodies in motion (thrown objects
+// kept bouncing): one physics step with its contacts delivered (goal: under 100
+// microseconds), and the per-frame queries of the player's hand and the hiding boxes.
 
 #include <benchmark/benchmark.h>
 
@@ -21,9 +22,7 @@ public:
     void OnCollisionEnter(const Collision&) override { ++contacts; }
 };
 
-void BM_PhysicsStep_100Static_20Moving(benchmark::State& state) {
-    Engine engine;
-    Scene& scene = engine.scenes().CreateScene("bench");
+std::vector<Rigidbody*> BuildRoom(Engine& engine, Scene& scene) {
     std::vector<Rigidbody*> moving;
     {
         Engine::BuildScope build(engine);
@@ -48,6 +47,13 @@ void BM_PhysicsStep_100Static_20Moving(benchmark::State& state) {
         }
     }
     engine.Frame();
+    return moving;
+}
+
+void BM_PhysicsStep_100Static_20Moving(benchmark::State& state) {
+    Engine engine;
+    Scene& scene = engine.scenes().CreateScene("bench");
+    const std::vector<Rigidbody*> moving = BuildRoom(engine, scene);
     PhysicsWorld& world = scene.GetOrAddSystem<PhysicsWorld>();
     int step = 0;
     for (auto _ : state) {
@@ -63,6 +69,29 @@ void BM_PhysicsStep_100Static_20Moving(benchmark::State& state) {
     state.counters["bodies"] = static_cast<double>(world.bodyCount());
 }
 BENCHMARK(BM_PhysicsStep_100Static_20Moving)->Unit(benchmark::kMicrosecond);
+
+// One frame's queries: the hand's sphere cast and thin ray, the ground check, three boxes'
+// player detection.
+void BM_PhysicsQueries_Frame(benchmark::State& state) {
+    Engine engine;
+    Scene& scene = engine.scenes().CreateScene("bench");
+    BuildRoom(engine, scene);
+    PhysicsWorld& world = scene.GetOrAddSystem<PhysicsWorld>();
+    const Vector3 eye(0.5f, 1.2f, -12.0f);
+    int found = 0;
+    for (auto _ : state) {
+        found += world.SphereCast(eye, 0.2f, kForward, 3.0f).has_value() ? 1 : 0;
+        found += world.Raycast(eye, kForward, 3.0f).has_value() ? 1 : 0;
+        found += static_cast<int>(world.OverlapSphere(Vector3(0.5f, 0.14f, -12.0f), 0.5f).size());
+        for (int box = 0; box < 3; ++box) {
+            found += static_cast<int>(
+                world.OverlapSphere(Vector3(static_cast<float>(box) * 6.0f, 0.5f, 0.0f), 3.0f)
+                    .size());
+        }
+    }
+    benchmark::DoNotOptimize(found);
+}
+BENCHMARK(BM_PhysicsQueries_Frame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "content/BuildList.h"
 
 #include "content/BootScene.h"
+#include "content/GameScenes.h"
 #include "content/LoadingScreens.h"
 
 namespace content {
@@ -14,8 +15,7 @@ std::vector<engine::SceneEntry> BuildList() {
          [](engine::Scene& scene) { BuildPlaceholderScene(scene, "Story Mode"); }},
         {"scenes/Tutorial.scene",
          [](engine::Scene& scene) { BuildPlaceholderScene(scene, "Tutorial"); }},
-        {"scenes/MischiefMode.scene",
-         [](engine::Scene& scene) { BuildPlaceholderScene(scene, "Mischief Mode"); }},
+        {"scenes/MischiefMode.scene", BuildMischiefScene},
     };
 }
 

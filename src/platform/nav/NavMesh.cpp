@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -100,57 +101,47 @@ void AddBox(const NavMeshSource& source, float maxSlope, SourceGeometry& g) {
     }
 }
 
-bool Positive(float v) {
-    return std::isfinite(v) && v > 0.0f;
-}
-
 }  // namespace
 
+const BoxCollider* NavMeshSource::sourceCollider() const {
+    if (!useCollider) return nullptr;
+    const auto* box = GetComponent<BoxCollider>();
+    return box != nullptr && box->enabled() ? box : nullptr;
+}
+
 Vector3 NavMeshSource::boxCenter() const {
-    if (useCollider) {
-        if (const auto* box = GetComponent<BoxCollider>(); box != nullptr && box->enabled()) {
-            return box->center;
-        }
-    }
-    return center;
+    const BoxCollider* box = sourceCollider();
+    return box != nullptr ? box->center : center;
 }
 
 Vector3 NavMeshSource::boxSize() const {
-    if (useCollider) {
-        if (const auto* box = GetComponent<BoxCollider>(); box != nullptr && box->enabled()) {
-            return box->size;
-        }
-    }
-    return size;
+    const BoxCollider* box = sourceCollider();
+    return box != nullptr ? box->size : size;
 }
 
 std::string NavMeshBuildSettings::Validate() const {
-    if (!Positive(cellSize)) return "cell size must be above 0";
-    if (!Positive(cellHeight)) return "cell height must be above 0";
-    if (!Positive(agentHeight)) return "agent height must be above 0";
-    if (!std::isfinite(agentRadius) || agentRadius < 0.0f) return "agent radius must be 0 or more";
-    if (!std::isfinite(agentMaxClimb) || agentMaxClimb < 0.0f)
-        return "agent max climb must be 0 or more";
+    const std::pair<float, const char*> aboveZero[] = {
+        {cellSize, "cell size"}, {cellHeight, "cell height"}, {agentHeight, "agent height"}};
+    for (const auto& [value, name] : aboveZero) {
+        if (!std::isfinite(value) || value <= 0.0f) return std::string(name) + " must be above 0";
+    }
+    const std::pair<float, const char*> notNegative[] = {
+        {agentRadius, "agent radius"},
+        {agentMaxClimb, "agent max climb"},
+        {regionMinSize, "region min size"},
+        {regionMergeSize, "region merge size"},
+        {edgeMaxLength, "edge max length"},
+        {edgeMaxError, "edge max error"},
+        {detailSampleDistance, "detail sample distance"},
+        {detailSampleMaxError, "detail sample max error"}};
+    for (const auto& [value, name] : notNegative) {
+        if (!std::isfinite(value) || value < 0.0f) return std::string(name) + " must be 0 or more";
+    }
     if (!std::isfinite(agentMaxSlope) || agentMaxSlope < 0.0f || agentMaxSlope >= 90.0f) {
         return "agent max slope must be from 0 to below 90 degrees";
     }
-    if (!std::isfinite(regionMinSize) || regionMinSize < 0.0f)
-        return "region min size must be 0 or more";
-    if (!std::isfinite(regionMergeSize) || regionMergeSize < 0.0f) {
-        return "region merge size must be 0 or more";
-    }
-    if (!std::isfinite(edgeMaxLength) || edgeMaxLength < 0.0f)
-        return "edge max length must be 0 or more";
-    if (!std::isfinite(edgeMaxError) || edgeMaxError < 0.0f)
-        return "edge max error must be 0 or more";
     if (vertsPerPoly < 3 || vertsPerPoly > DT_VERTS_PER_POLYGON) {
         return "verts per poly must be from 3 to " + std::to_string(DT_VERTS_PER_POLYGON);
-    }
-    if (!std::isfinite(detailSampleDistance) || detailSampleDistance < 0.0f) {
-        return "detail sample distance must be 0 or more";
-    }
-    if (!std::isfinite(detailSampleMaxError) || detailSampleMaxError < 0.0f) {
-        return "detail sample max error must be 0 or more";
     }
     return {};
 }

@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class BoxCollider;
+
 enum class NavMeshSourceKind { Walkable, Obstacle };
 
 class NavMeshSource : public Component {
@@ -23,6 +25,9 @@ public:
     // The box the bake uses, in the object's space.
     Vector3 boxCenter() const;
     Vector3 boxSize() const;
+
+private:
+    const BoxCollider* sourceCollider() const;
 };
 
 }  // namespace engine

@@ -10,7 +10,7 @@ public:
     Vector3 center{0.0f};  // local offset of the box centre
     Vector3 size{1.0f};    // full local size along x, y, z
 
-    ColliderShape shapeKind() const override { return ColliderShape::Box; }
+    ColliderShape shapeKind() const final { return ColliderShape::Box; }
     Bounds bounds() const override;
 
     // World-space shape, for bakes and debugging.

@@ -16,7 +16,7 @@ public:
     float height = 2.0f;
     CapsuleDirection direction = CapsuleDirection::Y;
 
-    ColliderShape shapeKind() const override { return ColliderShape::Capsule; }
+    ColliderShape shapeKind() const final { return ColliderShape::Capsule; }
     Bounds bounds() const override;
 
     Vector3 worldCenter() const;

@@ -20,7 +20,7 @@ public:
     int triangleCount() const { return static_cast<int>(indices.size() / 3); }
     bool valid() const;
 
-    ColliderShape shapeKind() const override { return ColliderShape::Mesh; }
+    ColliderShape shapeKind() const final { return ColliderShape::Mesh; }
     Bounds bounds() const override;
 
     // Triangles in world space, three corners each, in the order of `indices`.

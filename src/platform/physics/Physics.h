@@ -33,24 +33,24 @@ struct RaycastHit {
     Transform* transform = nullptr;  // the body's transform, else the collider's
 };
 
-inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
+inline constexpr float kInfiniteDistance = std::numeric_limits<float>::infinity();
 
 namespace Physics {
 
 // The first collider along the ray within maxDistance. A zero direction finds nothing.
 std::optional<RaycastHit> Raycast(const Vector3& origin, const Vector3& direction,
-                                  float maxDistance = kInfinity,
+                                  float maxDistance = kInfiniteDistance,
                                   std::uint32_t layerMask = kDefaultRaycastLayers,
                                   QueryTriggers triggers = QueryTriggers::Collide);
 // Every collider along the ray, nearest first.
 std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
-                                   float maxDistance = kInfinity,
+                                   float maxDistance = kInfiniteDistance,
                                    std::uint32_t layerMask = kDefaultRaycastLayers,
                                    QueryTriggers triggers = QueryTriggers::Collide);
 // The first collider a sphere of `radius` touches when swept along the ray. Colliders that
 // already overlap the sphere at the origin are not reported.
 std::optional<RaycastHit> SphereCast(const Vector3& origin, float radius, const Vector3& direction,
-                                     float maxDistance = kInfinity,
+                                     float maxDistance = kInfiniteDistance,
                                      std::uint32_t layerMask = kDefaultRaycastLayers,
                                      QueryTriggers triggers = QueryTriggers::Collide);
 // Colliders touching or inside the sphere, each once, in registration order.

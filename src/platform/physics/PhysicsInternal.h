@@ -153,7 +153,7 @@ struct PhysicsWorld::Impl {
 
     // Shapes
     bool BuildShape(physics_detail::ColliderEntry& e);
-    static physics_detail::ShapeKey KeyOf(const Collider& c);
+    static physics_detail::ShapeKey KeyOf(const Collider& c, const Vector3& scale);
     btTransform WorldPoseOf(const physics_detail::ColliderEntry& e) const;
     btTransform LocalPoseInBody(const physics_detail::ColliderEntry& e,
                                 const physics_detail::BodyEntry& b) const;
@@ -162,6 +162,7 @@ struct PhysicsWorld::Impl {
     void Sync();
     void Step(float dt);
     void WriteBack();
+    void WakeBodiesTouching(const btCollisionObject& obj);
     void CollectPairs(const std::map<PairKey, PairState>& previous,
                       std::map<PairKey, PairState>& out) const;
     void Deliver(const std::map<PairKey, PairState>& previous);

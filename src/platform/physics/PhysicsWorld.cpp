@@ -535,29 +535,44 @@ void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyEntry& b) {
 
 // Impl: shapes -------------------------------------------------------------------------------
 
-ShapeKey PhysicsWorld::Impl::KeyOf(const Collider& c) {
+ShapeKey PhysicsWorld::Impl::KeyOf(const Collider& c, const Vector3& scale) {
+    // Called for every collider at every step and query: the kind picks the class, no casts.
     ShapeKey key;
     key.kind = c.shapeKind();
-    key.scale = glm::abs(c.transform().lossyScale());
-    if (const auto* box = dynamic_cast<const BoxCollider*>(&c)) {
-        key.a = box->size;
-        key.center = box->center;
-    } else if (const auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
-        key.a = Vector3(sphere->radius, 0.0f, 0.0f);
-        key.center = sphere->center;
-    } else if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(&c)) {
-        key.a = Vector3(capsule->radius, capsule->height, static_cast<float>(capsule->direction));
-        key.center = capsule->center;
-    } else if (const auto* mesh = dynamic_cast<const MeshCollider*>(&c)) {
-        key.meshRevision = mesh->revision();
-        key.meshSize = mesh->vertices.size() * 31u + mesh->indices.size();
+    key.scale = scale;
+    switch (key.kind) {
+        case ColliderShape::Box: {
+            const auto& box = static_cast<const BoxCollider&>(c);
+            key.a = box.size;
+            key.center = box.center;
+            break;
+        }
+        case ColliderShape::Sphere: {
+            const auto& sphere = static_cast<const SphereCollider&>(c);
+            key.a = Vector3(sphere.radius, 0.0f, 0.0f);
+            key.center = sphere.center;
+            break;
+        }
+        case ColliderShape::Capsule: {
+            const auto& capsule = static_cast<const CapsuleCollider&>(c);
+            key.a = Vector3(capsule.radius, capsule.height, static_cast<float>(capsule.direction));
+            key.center = capsule.center;
+            break;
+        }
+        case ColliderShape::Mesh: {
+            const auto& mesh = static_cast<const MeshCollider&>(c);
+            key.meshRevision = mesh.revision();
+            key.meshSize = mesh.vertices.size() * 31u + mesh.indices.size();
+            break;
+        }
     }
     return key;
 }
 
 bool PhysicsWorld::Impl::BuildShape(ColliderEntry& e) {
     const Collider& c = *e.collider;
-    e.key = KeyOf(c);
+    e.key = KeyOf(c, glm::abs(c.transform().lossyScale()));
+    e.seenVersion = c.transform().version();
     e.shape.reset();
     e.mesh.reset();
     e.shapeValid = false;
@@ -641,20 +656,25 @@ void PhysicsWorld::Impl::Sync() {
             AddBodyToWorld(*b);
         }
     }
-    bool reparented = false;
-    for (auto& [c, e] : colliders) {
-        if (e->collider->transform().parent() != e->parent) reparented = true;
+    for (auto& [c, entry] : colliders) {
+        if (entry->collider->transform().parent() != entry->parent) {
+            ResolveAttachments();
+            break;
+        }
     }
-    if (reparented) ResolveAttachments();
 
     for (auto& [c, entry] : colliders) {
         ColliderEntry& e = *entry;
         Collider& col = *e.collider;
+        const Transform& t = col.transform();
+        const unsigned version = t.version();
+        const bool moved = version != e.seenVersion;
+        e.seenVersion = version;
+        // The scale only changes with the version; reading it walks the hierarchy.
+        const ShapeKey key = KeyOf(col, moved ? glm::abs(t.lossyScale()) : e.key.scale);
         const bool triggerNow = col.isTrigger;
-        const int layerNow = col.sceneObject().layer();
-        const ShapeKey key = KeyOf(col);
         if (!(key == e.key) || triggerNow != e.trigger ||
-            (e.object != nullptr && layerNow != e.layer)) {
+            (e.object != nullptr && col.sceneObject().layer() != e.layer)) {
             BodyEntry* body = e.body;
             Detach(e);
             DropOwnObject(e);
@@ -663,15 +683,12 @@ void PhysicsWorld::Impl::Sync() {
             Attach(e, body);
             continue;
         }
+        if (!moved) continue;
         if (e.object != nullptr) {
-            const unsigned version = col.transform().version();
-            if (version != e.seenVersion || e.body != nullptr) {
-                e.object->setWorldTransform(WorldPoseOf(e));
-                world->updateSingleAabb(e.object.get());
-                e.seenVersion = version;
-            }
-        } else if (e.body != nullptr && e.childIndex >= 0 &&
-                   &col.transform() != &e.body->rb->transform()) {
+            if (RoleOf(e) == Role::Static) WakeBodiesTouching(*e.object);  // where it was
+            e.object->setWorldTransform(WorldPoseOf(e));
+            world->updateSingleAabb(e.object.get());
+        } else if (e.body != nullptr && e.childIndex >= 0 && &t != &e.body->rb->transform()) {
             const btTransform local = LocalPoseInBody(e, *e.body);
             const btTransform& current = e.body->compound->getChildTransform(e.childIndex);
             if (!(local.getOrigin() - current.getOrigin()).fuzzyZero() ||
@@ -713,14 +730,22 @@ void PhysicsWorld::Impl::Sync() {
             b.writtenVersion = version;
         }
     }
-    for (auto& [c, entry] : colliders) {
-        // Triggers and meshes riding on bodies take the pose their body was given.
-        ColliderEntry& e = *entry;
-        if (e.object != nullptr && e.body != nullptr) {
-            e.object->setWorldTransform(WorldPoseOf(e));
-            world->updateSingleAabb(e.object.get());
+}
+
+void PhysicsWorld::Impl::WakeBodiesTouching(const btCollisionObject& obj) {
+    // Bodies asleep on a static collider that moves (a door, a shelf taken away) must notice;
+    // Bullet only wakes bodies for moving kinematic objects.
+    struct Waker final : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (KindOf(other) == OwnerKind::Body && !other->isActive()) other->activate(true);
+            return true;
         }
-    }
+    } waker;
+    btVector3 lo, hi;
+    obj.getCollisionShape()->getAabb(obj.getWorldTransform(), lo, hi);
+    const btVector3 margin(0.05f, 0.05f, 0.05f);
+    broadphase->aabbTest(lo - margin, hi + margin, waker);
 }
 
 void PhysicsWorld::Impl::WriteBack() {

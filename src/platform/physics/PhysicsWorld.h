@@ -70,15 +70,16 @@ public:
 
     // Queries (see Physics.h for their meaning).
     std::optional<RaycastHit> Raycast(const Vector3& origin, const Vector3& direction,
-                                      float maxDistance = kInfinity,
+                                      float maxDistance = kInfiniteDistance,
                                       std::uint32_t layerMask = kDefaultRaycastLayers,
                                       QueryTriggers triggers = QueryTriggers::Collide);
     std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
-                                       float maxDistance = kInfinity,
+                                       float maxDistance = kInfiniteDistance,
                                        std::uint32_t layerMask = kDefaultRaycastLayers,
                                        QueryTriggers triggers = QueryTriggers::Collide);
     std::optional<RaycastHit> SphereCast(const Vector3& origin, float radius,
-                                         const Vector3& direction, float maxDistance = kInfinity,
+                                         const Vector3& direction,
+                                         float maxDistance = kInfiniteDistance,
                                          std::uint32_t layerMask = kDefaultRaycastLayers,
                                          QueryTriggers triggers = QueryTriggers::Collide);
     std::vector<Collider*> OverlapSphere(const Vector3& center, float radius,

@@ -11,7 +11,7 @@ public:
     Vector3 center{0.0f};  // local offset of the centre
     float radius = 0.5f;   // local units
 
-    ColliderShape shapeKind() const override { return ColliderShape::Sphere; }
+    ColliderShape shapeKind() const final { return ColliderShape::Sphere; }
     Bounds bounds() const override;
 
     Vector3 worldCenter() const;

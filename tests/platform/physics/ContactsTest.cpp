@@ -119,6 +119,22 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](Collider& c, bool on) { c.sceneObject().SetActive(on); }}),
     [](const auto& p) { return std::string(p.param.name); });
 
+TEST(ContactsTest, BodyAsleepOnAMovedStaticColliderFalls) {
+    Harness h;
+    BoxCollider* shelf = nullptr;
+    Rigidbody* ball = nullptr;
+    h.Build([&](Scene& s) {
+        MakeFloor(s);
+        shelf = &MakeBox(s, "Shelf", Vector3(0.0f, 1.0f, 0.0f), Vector3(2.0f, 0.2f, 2.0f));
+        ball = &MakeBall(s, "Ball", Vector3(0.0f, 1.4f, 0.0f));
+    });
+    h.Advance(4.0);
+    ASSERT_TRUE(ball->IsSleeping());
+    shelf->transform().SetPosition(Vector3(5.0f, 1.0f, 0.0f));
+    h.Advance(1.0);
+    EXPECT_NEAR(ball->transform().position().y, 0.25f, 0.02f);
+}
+
 TEST(ContactsTest, KinematicBodyMovedByItsTransformPushesADynamicOne) {
     Harness h;
     Rigidbody* pusher = nullptr;

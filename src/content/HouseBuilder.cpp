@@ -1,0 +1,226 @@
+#include "content/HouseBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "platform/core/Log.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshSource.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/MeshRenderer.h"
+
+using namespace engine;
+
+namespace content {
+
+namespace {
+
+constexpr float kFloorThickness = 0.1f;
+constexpr float kDoorHeight = 2.05f;
+constexpr float kDoorThickness = 0.05f;
+
+Vector4 ToColour(const Colour& c) {
+    return {c.r, c.g, c.b, 1.0f};
+}
+
+MeshShape ToMesh(Shape shape) {
+    switch (shape) {
+        case Shape::Box:
+            return MeshShape::Box;
+        case Shape::Sphere:
+            return MeshShape::Sphere;
+        case Shape::Cylinder:
+            return MeshShape::Cylinder;
+        case Shape::Capsule:
+            return MeshShape::Capsule;
+    }
+    return MeshShape::Box;
+}
+
+// A box with a collider, an optional navigation role and a picture.
+SceneObject& SolidBox(Scene& scene, Transform& parent, const std::string& name, Vector3 centre,
+                      float yaw, Vector3 size, Vector4 colour,
+                      std::optional<NavMeshSourceKind> nav) {
+    SceneObject& o = scene.CreateObject(name, &parent);
+    o.transform().SetPositionAndRotation(centre, Euler(0.0f, yaw, 0.0f));
+    o.AddComponent<BoxCollider>().size = size;
+    if (nav) {
+        auto& source = o.AddComponent<NavMeshSource>();
+        source.kind = *nav;
+        source.size = size;
+    }
+    auto& picture = o.AddComponent<MeshRenderer>(MeshShape::Box, colour);
+    picture.size = size;
+    return o;
+}
+
+Collider& AddCollider(SceneObject& o, const LayoutObject& layout) {
+    const Vector3 s = layout.size;
+    if (layout.shape == Shape::Sphere) {
+        auto& c = o.AddComponent<SphereCollider>();
+        c.radius = std::max({s.x, s.y, s.z}) * 0.5f;
+        return c;
+    }
+    if (layout.shape == Shape::Capsule) {
+        auto& c = o.AddComponent<CapsuleCollider>();
+        c.radius = std::max(s.x, s.z) * 0.5f;
+        c.height = std::max(s.y, c.radius * 2.0f);
+        return c;
+    }
+    // Boxes, and cylinders as their box: close enough for vases and plates.
+    auto& c = o.AddComponent<BoxCollider>();
+    c.size = s;
+    return c;
+}
+
+void BuildWall(Scene& scene, Transform& parent, const HouseLayout& layout, const Wall& wall,
+               int index, BuiltHouse& built) {
+    const Vector2 along = (wall.to - wall.from) / wall.length();
+    // Yaw that turns local +x onto the wall's direction (yaw 90 turns +z onto +x).
+    const float yaw = std::atan2(-along.y, along.x) * kRad2Deg;
+    const float h = layout.wallHeight;
+    const float t = layout.wallThickness;
+    auto at = [&](float distance, float y) {
+        const Vector2 p = wall.from + along * distance;
+        return Vector3(p.x, y, p.y);
+    };
+    // Which room colours the wall: the first whose floor holds a point just off its middle.
+    Vector4 colour{0.95f, 0.92f, 0.86f, 1.0f};
+    const Vector2 middle = (wall.from + wall.to) * 0.5f + Vector2(-along.y, along.x) * 0.3f;
+    for (const Room& room : layout.rooms) {
+        if (middle.x >= room.min.x && middle.x <= room.max.x && middle.y >= room.min.y &&
+            middle.y <= room.max.y) {
+            colour = ToColour(room.wall);
+            break;
+        }
+    }
+    const std::string name = "Wall " + std::to_string(index);
+    float start = 0.0f;
+    int piece = 0;
+    auto segment = [&](float from, float to) {
+        if (to - from < 0.01f) return;
+        SolidBox(scene, parent, name + "." + std::to_string(piece++), at((from + to) / 2, h / 2),
+                 yaw, {to - from, h, t}, colour, NavMeshSourceKind::Obstacle);
+    };
+    for (const Doorway& d : wall.doorways) {
+        const float gapStart = d.at - d.width / 2;
+        const float gapEnd = d.at + d.width / 2;
+        segment(start, gapStart);
+        // The lintel over the gap is above every head: no navigation source.
+        SolidBox(scene, parent, name + " lintel", at(d.at, (kDoorHeight + h) / 2), yaw,
+                 {d.width, h - kDoorHeight, t}, colour, std::nullopt);
+        start = gapEnd;
+        if (d.door.empty()) continue;
+
+        // The hinge stands at one edge of the gap; the leaf reaches across to the other.
+        const float hingeAt = d.hingeSide < 0 ? gapStart : gapEnd;
+        SceneObject& hinge = scene.CreateObject(d.door + " hinge", &parent);
+        hinge.transform().SetPositionAndRotation(at(hingeAt, 0.0f), Euler(0.0f, yaw, 0.0f));
+        SceneObject& leaf = scene.CreateObject(d.door, &hinge.transform());
+        leaf.SetTag("Door");
+        const float leafWidth = d.width - 0.04f;
+        leaf.transform().SetLocalPosition(
+            {-d.hingeSide * (leafWidth / 2 + 0.02f), kDoorHeight / 2, 0.0f});
+        leaf.AddComponent<BoxCollider>().size = {leafWidth, kDoorHeight, kDoorThickness};
+        auto& picture =
+            leaf.AddComponent<MeshRenderer>(MeshShape::Box, ToColour(layout.doorColour));
+        picture.size = {leafWidth, kDoorHeight, kDoorThickness};
+        built.doors.push_back({Ref<SceneObject>(&hinge), Ref<SceneObject>(&leaf)});
+    }
+    segment(start, wall.length());
+}
+
+void BuildObject(Scene& scene, Transform& parent, const LayoutObject& layout, BuiltHouse& built) {
+    SceneObject& o = scene.CreateObject(layout.name, &parent);
+    o.SetTag(layout.tag);
+    o.transform().SetPositionAndRotation(CentreOf(layout), Euler(0.0f, layout.yaw, 0.0f));
+    built.objects[layout.name] = Ref<SceneObject>(&o);
+
+    const bool drawn = layout.kind != ObjectKind::Trigger;
+    if (drawn) {
+        auto& picture = o.AddComponent<MeshRenderer>(ToMesh(layout.shape), ToColour(layout.colour));
+        picture.size = layout.size;
+    }
+    switch (layout.kind) {
+        case ObjectKind::Furniture:
+        case ObjectKind::HidingBox: {
+            AddCollider(o, layout);
+            auto& source = o.AddComponent<NavMeshSource>();
+            source.kind = NavMeshSourceKind::Obstacle;
+            source.size = layout.size;
+            break;
+        }
+        case ObjectKind::Breakable:
+        case ObjectKind::Pickable: {
+            AddCollider(o, layout);
+            auto& body = o.AddComponent<Rigidbody>();
+            body.mass = layout.mass;
+            break;
+        }
+        case ObjectKind::Tearable:
+            AddCollider(o, layout);
+            break;
+        case ObjectKind::Trigger:
+            AddCollider(o, layout).isTrigger = true;
+            break;
+        case ObjectKind::Character:
+        case ObjectKind::Marker:
+            break;
+    }
+}
+
+}  // namespace
+
+Vector3 CentreOf(const LayoutObject& object) {
+    return object.position + Vector3(0.0f, object.size.y / 2, 0.0f);
+}
+
+SceneObject* BuiltHouse::Object(const std::string& name) const {
+    const auto it = objects.find(name);
+    return it == objects.end() ? nullptr : it->second.get();
+}
+
+std::vector<SceneObject*> BuiltHouse::WithRole(const HouseLayout& layout,
+                                               const std::string& role) const {
+    std::vector<SceneObject*> out;
+    for (const LayoutObject* o : layout.WithRole(role)) {
+        if (SceneObject* made = Object(o->name)) out.push_back(made);
+    }
+    return out;
+}
+
+BuiltHouse BuildHouse(Scene& scene, const HouseLayout& layout, const HouseNavSettings& nav) {
+    BuiltHouse built;
+    SceneObject& root = scene.CreateObject("House");
+    built.root = Ref<SceneObject>(&root);
+    Transform& parent = root.transform();
+
+    for (const Room& room : layout.rooms) {
+        const Vector2 size = room.max - room.min;
+        const Vector2 middle = (room.min + room.max) * 0.5f;
+        SceneObject& floor = SolidBox(
+            scene, parent, "Floor: " + room.name, {middle.x, -kFloorThickness / 2, middle.y}, 0.0f,
+            {size.x, kFloorThickness, size.y}, ToColour(room.floor), NavMeshSourceKind::Walkable);
+        floor.SetTag("Ground");
+        built.floors.emplace_back(&floor);
+    }
+    for (std::size_t i = 0; i < layout.walls.size(); ++i) {
+        BuildWall(scene, parent, layout, layout.walls[i], static_cast<int>(i), built);
+    }
+    for (const LayoutObject& object : layout.objects) BuildObject(scene, parent, object, built);
+
+    NavMeshBuildSettings settings;
+    settings.agentRadius = nav.agentRadius;
+    settings.agentHeight = nav.agentHeight;
+    settings.agentMaxClimb = nav.agentMaxClimb;
+    if (!scene.GetOrAddSystem<NavMesh>().Bake(settings)) {
+        Log::Error("The house's navigation mesh could not be baked");
+    }
+    return built;
+}
+
+}  // namespace content

@@ -1,0 +1,46 @@
+#pragma once
+// Builds the house of a layout into a scene: floors tagged "Ground", walls with doorways and
+// lintels, doors on hinges, furniture and props with their colliders, bodies and pictures,
+// trigger volumes, and the navigation sources. Game behaviours are added by the scene
+// builders; this only makes the physical house and hands back what they need to find.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "content/HouseLayout.h"
+#include "platform/core/Engine.h"
+
+namespace content {
+
+struct BuiltDoor {
+    engine::Ref<engine::SceneObject> hinge;  // turns about y; the leaf hangs under it
+    engine::Ref<engine::SceneObject> leaf;   // tagged "Door", carries the collider
+};
+
+struct BuiltHouse {
+    engine::Ref<engine::SceneObject> root;
+    std::vector<BuiltDoor> doors;
+    std::map<std::string, engine::Ref<engine::SceneObject>> objects;  // layout objects by name
+    std::vector<engine::Ref<engine::SceneObject>> floors;
+
+    engine::SceneObject* Object(const std::string& name) const;
+    std::vector<engine::SceneObject*> WithRole(const HouseLayout& layout,
+                                               const std::string& role) const;
+};
+
+// Agent settings of the house's navigation mesh (Granny is the widest walker).
+struct HouseNavSettings {
+    float agentRadius = 0.3f;
+    float agentHeight = 1.7f;
+    float agentMaxClimb = 0.25f;
+};
+
+// Builds the house and bakes its navigation mesh. Returns the handles of what it made.
+BuiltHouse BuildHouse(engine::Scene& scene, const HouseLayout& layout,
+                      const HouseNavSettings& nav = {});
+
+// The world pose of a layout object's centre (its base position raised by half its height).
+engine::Vector3 CentreOf(const LayoutObject& object);
+
+}  // namespace content

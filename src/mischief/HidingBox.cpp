@@ -1,0 +1,8 @@
+#include "mischief/HidingBox.h"
+
+void HidingBox::EnterHiding() {
+    Hide();
+}
+void HidingBox::ExitHiding() {
+    ComeOut(kExitDistance);
+}

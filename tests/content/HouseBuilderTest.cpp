@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "Harness.h"
+#include "content/HouseBuilder.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+
+using namespace engine;
+
+namespace {
+
+class HouseBuilderTest : public ::testing::Test {
+protected:
+    HouseBuilderTest() {
+        auto loaded = content::LoadHouseLayout("assets/house.json");
+        EXPECT_TRUE(loaded.layout) << loaded.error;
+        layout = *loaded.layout;
+        h.Build([&](Scene& s) { house = content::BuildHouse(s, layout); });
+        h.Step();
+    }
+    testing_support::Harness h;
+    content::HouseLayout layout;
+    content::BuiltHouse house;
+};
+
+TEST_F(HouseBuilderTest, FloorsAreGroundAndEveryRoomIsReachableThroughItsDoorways) {
+    for (const auto& room : layout.rooms) {
+        const Vector2 middle = (room.min + room.max) * 0.5f;
+        auto hit = Physics::Raycast({middle.x, 3.0f, middle.y}, kDown, 10.0f);
+        ASSERT_TRUE(hit) << room.name;
+        (void)hit;
+    }
+    EXPECT_EQ(house.floors.size(), layout.rooms.size());
+    for (const auto& floor : house.floors) EXPECT_TRUE(floor->CompareTag("Ground"));
+
+    NavMesh* nav = h.scene().GetSystem<NavMesh>();
+    ASSERT_NE(nav, nullptr);
+    ASSERT_TRUE(nav->baked());
+    // Granny's round visits every room: each leg must have a complete path.
+    const auto& round = layout.patrols.at("granny");
+    for (std::size_t i = 0; i < round.size(); ++i) {
+        NavMeshPath path;
+        const Vector3 from = round[i];
+        const Vector3 to = round[(i + 1) % round.size()];
+        ASSERT_TRUE(nav->FindPath(from, to, path)) << "leg " << i;
+        EXPECT_EQ(path.status, NavPathStatus::Complete) << "leg " << i;
+    }
+}
+
+TEST_F(HouseBuilderTest, DoorsHangOnHingesAndPropsCarryTheirTags) {
+    EXPECT_EQ(house.doors.size(), 4u);
+    for (const auto& door : house.doors) {
+        ASSERT_TRUE(door.leaf);
+        EXPECT_TRUE(door.leaf->CompareTag("Door"));
+        EXPECT_EQ(door.leaf->transform().parent(), &door.hinge->transform());
+        EXPECT_NE(door.leaf->GetComponent<Collider>(), nullptr);
+    }
+    EXPECT_TRUE(house.Object("Vase 1")->CompareTag("Destroy"));
+    EXPECT_TRUE(house.Object("Cushion 1")->CompareTag("Tear"));
+    EXPECT_TRUE(house.Object("Kitchen trigger")->GetComponent<Collider>()->isTrigger);
+    EXPECT_EQ(house.WithRole(layout, "vase").size(), layout.WithRole("vase").size());
+}
+
+TEST_F(HouseBuilderTest, PropsRestWhereTheyStand) {
+    SceneObject* vase = house.Object("Vase 1");
+    const Vector3 start = vase->transform().position();
+    h.Advance(2.0);
+    EXPECT_NEAR(vase->transform().position().y, start.y, 0.05f);
+}
+
+}  // namespace
