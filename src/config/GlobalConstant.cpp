@@ -1,21 +1,21 @@
 #include "config/GlobalConstant.h"
 
-#include "platform/prefs/PlayerPrefs.h"
+#include "settings/PrefKeys.h"
 
 std::string GlobalConstant::RateUsLink() {
-    return engine::PlayerPrefs::GetString(kRateUsLinkKey, std::string());
+    return PrefKeys::Get(PrefKeys::RateUsLink);
 }
 
 void GlobalConstant::RateUsLink(const std::string& link) {
-    engine::PlayerPrefs::SetString(kRateUsLinkKey, link);
+    PrefKeys::Set(PrefKeys::RateUsLink, link);
 }
 
 std::string GlobalConstant::PrivacyPoliciesLInk() {
-    return engine::PlayerPrefs::GetString(kPrivacyPoliciesLInkKey, kBuiltInPrivacyPolicyLink);
+    return PrefKeys::Get(PrefKeys::PrivacyPoliciesLInk);
 }
 
 void GlobalConstant::PrivacyPoliciesLInk(const std::string& link) {
-    engine::PlayerPrefs::SetString(kPrivacyPoliciesLInkKey, link);
+    PrefKeys::Set(PrefKeys::PrivacyPoliciesLInk, link);
 }
 
 void GlobalConstant::RewardedAdsWatched(const std::function<void()>& ac) {

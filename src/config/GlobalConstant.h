@@ -24,11 +24,6 @@ public:
     // The game's own MAX units (16 hexadecimal digits each).
     static constexpr const char* kMaxInterstitialUnit = "5e0c3b8a91d2f467";
     static constexpr const char* kMaxRewardedUnit = "a7d14c09e3b6f582";
-    // Read default of PrivacyPoliciesLInk until a remote value has been stored.
-    static constexpr const char* kBuiltInPrivacyPolicyLink = "https://mischiefcat.example/privacy";
-
-    static constexpr const char* kRateUsLinkKey = "RateUsLink";
-    static constexpr const char* kPrivacyPoliciesLInkKey = "PrivacyPoliciesLInk";
 
     static inline bool isLogger = true;       // optional diagnostic lines of the ad and config code
     static inline bool AdsON = true;          // master switch: false requests and shows no ad
@@ -51,8 +46,8 @@ public:
     static inline std::string RewardedAdUnitId = kMaxRewardedUnit;          // MAX
     static inline bool UseAdBidding = false;  // false: every AdMob request uses the Simple unit
 
-    // The stored links: the stored text, or the read default when the key was never written.
-    // An empty text is stored as such and read back empty.
+    // The stored links (keys and read defaults in PrefKeys): the stored text, or the read
+    // default when the key was never written. An empty text is stored and read back empty.
     static std::string RateUsLink();
     static void RateUsLink(const std::string& link);
     static std::string PrivacyPoliciesLInk();

@@ -9,6 +9,7 @@
 #include "config/GlobalConstant.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "settings/PrefKeys.h"
 
 namespace {
 
@@ -56,12 +57,13 @@ TEST(GlobalConstantTest, StartsWithTheTestUnitsAndTheSwitchesOfAFreshRun) {
 TEST(GlobalConstantTest, LinksReadTheirDefaultUntilWrittenAndKeepAnEmptyText) {
     testing_support::Harness h;
     EXPECT_EQ(GlobalConstant::RateUsLink(), "");
-    EXPECT_EQ(GlobalConstant::PrivacyPoliciesLInk(), GlobalConstant::kBuiltInPrivacyPolicyLink);
+    EXPECT_EQ(GlobalConstant::PrivacyPoliciesLInk(), PrefKeys::kBuiltInPrivacyPolicyAddress);
 
     GlobalConstant::PrivacyPoliciesLInk("https://policy.example/v2");
     GlobalConstant::RateUsLink("https://store.example/rate");
     EXPECT_EQ(GlobalConstant::PrivacyPoliciesLInk(), "https://policy.example/v2");
-    EXPECT_EQ(engine::PlayerPrefs::GetString("PrivacyPoliciesLInk"), "https://policy.example/v2");
+    EXPECT_EQ(engine::PlayerPrefs::GetString(PrefKeys::PrivacyPoliciesLInk.name),
+              "https://policy.example/v2");
     EXPECT_EQ(GlobalConstant::RateUsLink(), "https://store.example/rate");
 
     GlobalConstant::PrivacyPoliciesLInk("");
@@ -81,7 +83,7 @@ TEST(GlobalConstantTest, TheLastFetchedLinksSurviveARestart) {
         testing_support::Harness h;
         h.engine().AddService<engine::PreferenceStore>(folder);
         EXPECT_EQ(GlobalConstant::RateUsLink(), "https://store.example/rate");
-        EXPECT_EQ(GlobalConstant::PrivacyPoliciesLInk(), GlobalConstant::kBuiltInPrivacyPolicyLink);
+        EXPECT_EQ(GlobalConstant::PrivacyPoliciesLInk(), PrefKeys::kBuiltInPrivacyPolicyAddress);
     }
     std::filesystem::remove_all(folder);
 }

@@ -11,6 +11,7 @@
 #include "platform/sdk/gameanalytics/GameAnalytics.h"
 #include "platform/sdk/max/MaxSdk.h"
 #include "platform/sdk/sim/AdOverlay.h"
+#include "platform/sdk/ump/ConsentInformation.h"
 
 namespace engine::sdk {
 
@@ -28,6 +29,7 @@ SdkHost::SdkHost(Engine& engine, SdkConfig config)
     gameAnalytics_ = std::make_unique<gameanalytics::GameAnalyticsService>(*this);
     admob_ = std::make_unique<admob::AdMobService>(*this);
     max_ = std::make_unique<max::MaxService>(*this);
+    consent_ = std::make_unique<ump::ConsentService>(*this);
 }
 
 SdkHost::~SdkHost() = default;

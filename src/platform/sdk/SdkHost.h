@@ -88,6 +88,7 @@ public:
     gameanalytics::GameAnalyticsService& gameAnalytics() { return *gameAnalytics_; }
     admob::AdMobService& admob() { return *admob_; }
     max::MaxService& max() { return *max_; }
+    ump::ConsentService& consent() { return *consent_; }
     // What the render layer draws of the ads, and where the player's clicks go.
     AdOverlay& overlay() { return *overlay_; }
 
@@ -106,6 +107,7 @@ private:
     std::unique_ptr<gameanalytics::GameAnalyticsService> gameAnalytics_;
     std::unique_ptr<admob::AdMobService> admob_;
     std::unique_ptr<max::MaxService> max_;
+    std::unique_ptr<ump::ConsentService> consent_;
 };
 
 // Adds the host to the engine. Call once, before any service is used.

@@ -2,8 +2,12 @@
 
 #include "SdkFixture.h"
 #include "platform/core/Time.h"
+#include "platform/sdk/admob/FullScreenAds.h"
+#include "platform/sdk/admob/MobileAds.h"
 #include "platform/sdk/firebase/Firebase.h"
 #include "platform/sdk/firebase/RemoteConfig.h"
+#include "platform/sdk/max/MaxSdk.h"
+#include "platform/sdk/ump/ConsentInformation.h"
 
 using namespace engine::sdk;
 
@@ -22,7 +26,39 @@ struct Ask {
 
 std::vector<Ask> Asks() {
     using namespace engine::sdk::firebase;
+    using namespace engine::sdk::admob;
+    const std::string unit = "ca-app-pub-3940256099942544/1033173712";
     return {
+        {"ads start-up",
+         [](auto answered) {
+             MobileAds::Initialize([=](const InitializationStatus&) { answered(); });
+         }},
+        {"interstitial load",
+         [=](auto answered) {
+             InterstitialAd::Load(unit, {},
+                                  [=](std::unique_ptr<InterstitialAd>, auto) { answered(); });
+         }},
+        {"rewarded load",
+         [=](auto answered) {
+             RewardedAd::Load(unit, {}, [=](std::unique_ptr<RewardedAd>, auto) { answered(); });
+         }},
+        {"app-open load",
+         [=](auto answered) {
+             AppOpenAd::Load(unit, {}, [=](std::unique_ptr<AppOpenAd>, auto) { answered(); });
+         }},
+        {"MAX start-up",
+         [](auto answered) {
+             auto& event = max::MaxSdkCallbacks::OnSdkInitializedEvent();
+             event.Clear();
+             event += [=](const max::SdkConfiguration&) { answered(); };
+             max::MaxSdk::InitializeSdk();
+         }},
+        {"consent update",
+         [](auto answered) { ump::ConsentInformation::Update({}, [=](auto) { answered(); }); }},
+        {"consent form",
+         [](auto answered) {
+             ump::ConsentForm::LoadAndShowConsentFormIfRequired([=](auto) { answered(); });
+         }},
         {"dependency check",
          [](auto answered) {
              FirebaseApp::CheckAndFixDependenciesAsync([=](DependencyStatus) { answered(); });

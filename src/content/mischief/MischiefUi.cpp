@@ -1,0 +1,246 @@
+#include "content/mischief/MischiefUi.h"
+
+#include "content/UiKit.h"
+#include "mischief/Boxhiding01.h"
+#include "mischief/GameplayManager02.h"
+#include "mischief/HidingBox.h"
+#include "mischief/TaskUIManager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+
+namespace content::mischief {
+
+using engine::Vector2;
+namespace palette = ui::palette;
+
+namespace {
+
+constexpr float kRowHeight = 64.0f;
+
+// The board: a title, three rows with a tick box at the end of each, and a close button.
+TaskUIManager& BuildBoard(engine::Scene& scene, engine::SceneObject& panel) {
+    auto& board = panel.AddComponent<TaskUIManager>();
+    for (const std::string& wording : MischiefTaskWordings())
+        board.tasks.push_back({wording, false});
+    ui::MakeText(scene, panel, "BoardTitle", "Pranks", 44, palette::Marmalade, Vector2(0.5f, 1.0f),
+                 Vector2(440.0f, 60.0f), Vector2(0.0f, -44.0f));
+    for (int r = 0; r < 3; ++r) {
+        const Vector2 offset(0.0f, -100.0f - kRowHeight * static_cast<float>(r));
+        engine::Text& row = ui::MakeText(
+            scene, panel, "TaskRow" + std::to_string(r), "", 34, palette::Cream,
+            Vector2(0.5f, 1.0f), Vector2(400.0f, kRowHeight), offset + Vector2(-20.0f, 0.0f));
+        row.alignment = engine::TextAlignment::MiddleLeft;
+        board.taskTexts.emplace_back(&row);
+        engine::Image& box =
+            ui::MakeImage(scene, panel, "TickBox" + std::to_string(r), palette::Slate,
+                          Vector2(0.5f, 1.0f), Vector2(44.0f), offset + Vector2(210.0f, 0.0f));
+        box.raycastTarget = false;
+        engine::Image& tick = ui::MakeImage(scene, box.sceneObject(), "Tick" + std::to_string(r),
+                                            palette::Mint, Vector2(0.5f), Vector2(30.0f));
+        tick.raycastTarget = false;
+        tick.sceneObject().SetActive(false);
+        board.tickImages.emplace_back(&tick.sceneObject());
+    }
+    return board;
+}
+
+engine::SceneObject& MakePanel(engine::Scene& scene, engine::SceneObject& parent,
+                               const std::string& name, Vector2 centre, Vector2 size,
+                               engine::Color colour) {
+    engine::Image& face = ui::MakeImage(scene, parent, name, colour, centre, size);
+    return face.sceneObject();
+}
+
+template <class Manager>
+void Bind(engine::Button& button, Manager& target, void (Manager::*call)(), const char* name) {
+    engine::Ref<Manager> ref(&target);
+    button.onClick.AddListener(
+        [ref, call] {
+            if (Manager* m = ref.get()) (m->*call)();
+        },
+        name);
+}
+
+}  // namespace
+
+const std::vector<std::string>& MischiefTaskWordings() {
+    static const std::vector<std::string> wordings{
+        "Break 3 vases",
+        "Tear 3 cushions",
+        "Break 3 plates",
+        "Tear the curtain",
+        "Hide in a box while Granny chases you",
+        "Tear the coat",
+    };
+    return wordings;
+}
+
+MischiefUi BuildMischiefUi(engine::Scene& scene, GameplayManager02& manager) {
+    MischiefUi out;
+
+    // Heads-up canvas, shown once the cutscenes are over.
+    engine::SceneObject& hud = ui::MakeCanvas(scene, "MischiefHud", 5);
+    out.hud = &hud;
+    manager.playerObjects.emplace_back(&hud);
+
+    engine::SceneObject& boardPanel =
+        MakePanel(scene, hud, "TaskPanel", Vector2(0.15f, 0.78f), Vector2(520.0f, 330.0f),
+                  engine::Color{0.09f, 0.08f, 0.14f, 0.82f});
+    out.boardPanel = &boardPanel;
+    TaskUIManager& board = BuildBoard(scene, boardPanel);
+    out.board = &board;
+    board.Taskpanel = &boardPanel;
+    engine::Button& close =
+        ui::MakeButton(scene, boardPanel, "TasksClose", "x", palette::Plum, Vector2(1.0f),
+                       Vector2(64.0f), Vector2(-40.0f, -40.0f), 36);
+    out.tasksCloseButton = &close;
+    engine::Button& open = ui::MakeButton(scene, hud, "TasksOpen", "Tasks", palette::Plum,
+                                          Vector2(0.07f, 0.92f), Vector2(200.0f, 84.0f));
+    open.sceneObject().SetActive(false);
+    out.tasksOpenButton = &open;
+    manager.TaskbarShow = &boardPanel;
+    manager.TaskbarHide = &open.sceneObject();
+    Bind(open, manager, &GameplayManager02::ShowTaskbar, "ShowTaskbar");
+    Bind(close, manager, &GameplayManager02::HideTaskbar, "HideTaskbar");
+
+    engine::Text& line =
+        ui::MakeText(scene, hud, "CurrentTask", "", 40, palette::Cream, Vector2(0.5f, 0.94f),
+                     Vector2(900.0f, 70.0f), Vector2(40.0f, 0.0f));
+    board.secondaryTaskText = &line;
+    engine::Button& pulse =
+        ui::MakeButton(scene, hud, "CurrentTaskButton", "!", palette::Marmalade,
+                       Vector2(0.5f, 0.94f), Vector2(72.0f), Vector2(-470.0f, 0.0f));
+    out.currentTaskButton = &pulse;
+    board.secondaryTaskButton = &pulse.sceneObject();
+    Bind(pulse, board, &TaskUIManager::OnSecondaryTaskButtonPressed,
+         "OnSecondaryTaskButtonPressed");
+
+    engine::Button& pause = ui::MakeButton(scene, hud, "Pause", "II", palette::Slate,
+                                           Vector2(0.95f, 0.92f), Vector2(96.0f));
+    out.pauseButton = &pause;
+    Bind(pause, manager, &GameplayManager02::PauseOn, "PauseOn");
+    engine::Button& meow = ui::MakeButton(scene, hud, "Meow", "Meow", palette::Marmalade,
+                                          Vector2(0.93f, 0.34f), Vector2(170.0f, 110.0f));
+    out.meowButton = &meow;
+    Bind(meow, manager, &GameplayManager02::meowSoundOn, "meowSoundOn");
+
+    // The objective, shown over the heads-up display when play begins.
+    engine::SceneObject& objective = MakePanel(scene, hud, "ObjectivePanel", Vector2(0.5f),
+                                               Vector2(980.0f, 520.0f), palette::Cream);
+    out.objectivePanel = &objective;
+    manager.ObjectivePanel = &objective;
+    ui::MakeText(scene, objective, "ObjectiveTitle", "Mischief time!", 64, palette::Marmalade,
+                 Vector2(0.5f, 0.82f), Vector2(900.0f, 90.0f));
+    ui::MakeText(scene, objective, "ObjectiveText",
+                 "Finish every prank on the board. Every noise brings Granny running, so hide "
+                 "in a box when she chases you!",
+                 38, palette::Ink, Vector2(0.5f, 0.5f), Vector2(860.0f, 220.0f));
+    engine::Button& ok = ui::MakeButton(scene, objective, "ObjectiveOk", "Let's go", palette::Mint,
+                                        Vector2(0.5f, 0.15f), Vector2(320.0f, 100.0f));
+    out.objectiveOkButton = &ok;
+    Bind(ok, manager, &GameplayManager02::ObjPanel, "ObjPanel");
+
+    // Pause panel over everything, with the look speed.
+    engine::SceneObject& pauseCanvas = ui::MakeCanvas(scene, "MischiefPause", 30);
+    engine::Image& dim = ui::MakeBackdrop(scene, pauseCanvas, "PausePanel", palette::Dim);
+    engine::SceneObject& pausePanel = dim.sceneObject();
+    out.pausePanel = &pausePanel;
+    manager.PausePanel = &pausePanel;
+    engine::SceneObject& card = MakePanel(scene, pausePanel, "PauseCard", Vector2(0.5f),
+                                          Vector2(820.0f, 560.0f), palette::Cream);
+    ui::MakeText(scene, card, "PauseTitle", "Paused", 72, palette::Ink, Vector2(0.5f, 0.84f),
+                 Vector2(700.0f, 100.0f));
+    engine::Slider& look =
+        ui::MakeSlider(scene, card, "LookSpeed", "Look speed", Vector2(0.5f, 0.52f), Vector2(0.0f));
+    look.SetMinValue(0.2f);
+    look.SetMaxValue(3.0f);
+    look.SetValueWithoutNotify(1.0f);
+    out.lookSpeed = &look;
+    manager.playerRotationS = &look;
+    engine::Ref<GameplayManager02> managerRef(&manager);
+    look.onValueChanged.AddListener(
+        [managerRef](float) {
+            if (GameplayManager02* m = managerRef.get()) m->SetPlayerRotationSpeed();
+        },
+        "SetPlayerRotationSpeed");
+    engine::Button& resume = ui::MakeButton(scene, card, "Resume", "Resume", palette::Mint,
+                                            Vector2(0.5f, 0.18f), Vector2(320.0f, 100.0f));
+    out.resumeButton = &resume;
+    Bind(resume, manager, &GameplayManager02::PauseOff, "PauseOff");
+    pausePanel.SetActive(false);
+
+    // Completion panel: the board pauses the game on it when the last prank is done.
+    engine::SceneObject& doneCanvas = ui::MakeCanvas(scene, "MischiefComplete", 40);
+    engine::Image& doneDim = ui::MakeBackdrop(scene, doneCanvas, "CompletePanel", palette::Dim);
+    engine::SceneObject& done = doneDim.sceneObject();
+    out.completePanel = &done;
+    board.completePanel = &done;
+    engine::SceneObject& doneCard = MakePanel(scene, done, "CompleteCard", Vector2(0.5f),
+                                              Vector2(900.0f, 520.0f), palette::Cream);
+    ui::MakeText(scene, doneCard, "CompleteTitle", "All pranks done!", 68, palette::Marmalade,
+                 Vector2(0.5f, 0.78f), Vector2(820.0f, 100.0f));
+    ui::MakeText(scene, doneCard, "CompleteText",
+                 "What a mess. Granny will be cleaning for a week.", 38, palette::Ink,
+                 Vector2(0.5f, 0.5f), Vector2(820.0f, 140.0f));
+    engine::Button& closeDone =
+        ui::MakeButton(scene, doneCard, "CompleteClose", "Close", palette::Mint,
+                       Vector2(0.5f, 0.16f), Vector2(320.0f, 100.0f));
+    out.completeCloseButton = &closeDone;
+    Bind(closeDone, board, &TaskUIManager::CompletePaneloff, "CompletePaneloff");
+    done.SetActive(false);
+
+    return out;
+}
+
+namespace {
+template <class Box>
+BoxButtons MakeBoxButtons(engine::Scene& scene, const MischiefUi& screens, Box& box,
+                          void (Box::*enter)(), void (Box::*exit)(), const char* enterName,
+                          const char* exitName) {
+    BoxButtons out;
+    if (!screens.hud) return out;
+    engine::SceneObject& hud = *screens.hud;
+    engine::Button& hide = ui::MakeButton(scene, hud, box.name() + "Hide", "Hide", palette::Plum,
+                                          Vector2(0.82f, 0.2f), Vector2(200.0f, 110.0f));
+    engine::Button& comeOut =
+        ui::MakeButton(scene, hud, box.name() + "ComeOut", "Come out", palette::Plum,
+                       Vector2(0.82f, 0.2f), Vector2(240.0f, 110.0f));
+    Bind(hide, box, enter, enterName);
+    Bind(comeOut, box, exit, exitName);
+    box.hideButton = &hide.sceneObject();
+    box.comeOutButton = &comeOut.sceneObject();
+    out.hide = &hide;
+    out.comeOut = &comeOut;
+    return out;
+}
+}  // namespace
+
+BoxButtons AddBoxButtons(engine::Scene& scene, const MischiefUi& screens, HidingBox& box) {
+    return MakeBoxButtons(scene, screens, box, &HidingBox::EnterHiding, &HidingBox::ExitHiding,
+                          "EnterHiding", "ExitHiding");
+}
+
+BoxButtons AddBoxButtons(engine::Scene& scene, const MischiefUi& screens, Boxhiding01& box) {
+    return MakeBoxButtons(scene, screens, box, &Boxhiding01::EnterHiding01,
+                          &Boxhiding01::ExitHiding02, "EnterHiding01", "ExitHiding02");
+}
+
+void BuildMischiefAudio(engine::Scene& scene, GameplayManager02& manager,
+                        const engine::SoundBank& sounds) {
+    engine::SceneObject& meow = scene.CreateObject("MeowSound");
+    auto& meowSource = meow.AddComponent<engine::AudioSource>();
+    meowSource.clip = sounds.Get(engine::SoundNames::kMeow);
+    meow.SetActive(false);
+    manager.MeowSound = &meow;
+
+    engine::SceneObject& music = scene.CreateObject("GameplayBGM");
+    auto& musicSource = music.AddComponent<engine::AudioSource>();
+    musicSource.clip = sounds.Get(engine::SoundNames::kGameplayMusic);
+    musicSource.loop = true;
+    manager.GameplayBGM = &music;
+
+    manager.throwSound = sounds.Get(engine::SoundNames::kBreak);
+}
+
+}  // namespace content::mischief
