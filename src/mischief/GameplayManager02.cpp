@@ -4,6 +4,7 @@
 #include "mischief/GrannyMovementScene02.h"
 #include "mischief/MischiefSound.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/character/FirstPersonController.h"
 #include "platform/core/Slots.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Selectable.h"
@@ -103,7 +104,9 @@ engine::Routine GameplayManager02::DisableMeowSoundAfterDelay() {
     if (MeowSound) MeowSound->SetActive(false);
 }
 
-void GameplayManager02::SetPlayerRotationSpeed() {}
+void GameplayManager02::SetPlayerRotationSpeed() {
+    if (fpc && playerRotationS) fpc->RotationSpeed = playerRotationS->value();
+}
 
 void GameplayManager02::ObjPanel() {
     if (ObjectivePanel) ObjectivePanel->SetActive(false);

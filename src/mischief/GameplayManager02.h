@@ -15,6 +15,7 @@
 #include "platform/core/Routine.h"
 
 namespace engine {
+class FirstPersonController;
 class SceneObject;
 class Slider;
 }  // namespace engine
@@ -36,7 +37,8 @@ public:
     engine::AudioClipRef throwSound;
     engine::Prefab BrokenVase;  // optional: broken pieces spawned in its place
     engine::Ref<engine::SceneObject> GameplayBGM;
-    engine::Ref<engine::Slider> playerRotationS;  // the look-speed slider
+    engine::Ref<engine::FirstPersonController> fpc;  // receives the look speed
+    engine::Ref<engine::Slider> playerRotationS;     // the look-speed slider
     engine::SkyMaterial cutsceneSkybox;
     engine::SkyMaterial gameplaySkybox;
     engine::Ref<engine::SceneObject> TaskbarShow;

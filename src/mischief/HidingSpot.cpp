@@ -1,6 +1,7 @@
 #include "mischief/HidingSpot.h"
 
 #include "mischief/HidingBox.h"
+#include "platform/character/CharacterController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
@@ -35,7 +36,7 @@ void HidingSpot::DetectPlayer() {
     }
     if (!player || player.get() != &found->transform()) {
         player = &found->transform();
-        playerController = found->GetComponent<engine::Collider>();
+        playerController = found->GetComponent<engine::CharacterController>();
     }
     if (isPlayerInside) return;
     SetShown(hideButton, true);

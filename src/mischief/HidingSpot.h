@@ -11,6 +11,7 @@
 #include "platform/core/Object.h"
 
 namespace engine {
+class CharacterController;
 class Collider;
 class SceneObject;
 class Transform;
@@ -18,15 +19,15 @@ class Transform;
 
 class HidingSpot : public engine::Behaviour {
 public:
-    engine::Ref<engine::Transform> player;           // found by detection
-    engine::Ref<engine::Collider> playerController;  // the character's controller (its collider)
-    bool isPlayerInside = false;                     // read by Granny
-    engine::Ref<engine::SceneObject> hideButton;     // optional
-    engine::Ref<engine::SceneObject> comeOutButton;  // optional
-    engine::Vector3 hidePosition{0.0f};              // world position while hidden
-    engine::Vector3 hideRotation{0.0f};              // Euler angles in degrees while hidden
-    float detectionRadius = 3.0f;                    // scene units around the box
-    engine::Ref<engine::Collider> boxCollider;       // the box's own, taken at first run
+    engine::Ref<engine::Transform> player;                      // found by detection
+    engine::Ref<engine::CharacterController> playerController;  // the character's controller
+    bool isPlayerInside = false;                                // read by Granny
+    engine::Ref<engine::SceneObject> hideButton;                // optional
+    engine::Ref<engine::SceneObject> comeOutButton;             // optional
+    engine::Vector3 hidePosition{0.0f};                         // world position while hidden
+    engine::Vector3 hideRotation{0.0f};         // Euler angles in degrees while hidden
+    float detectionRadius = 3.0f;               // scene units around the box
+    engine::Ref<engine::Collider> boxCollider;  // the box's own, taken at first run
 
     void Start() override;
     void Update() override { DetectPlayer(); }

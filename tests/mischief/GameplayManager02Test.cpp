@@ -8,8 +8,10 @@
 #include "mischief/GameplayManager02.h"
 #include "platform/app/Application.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/character/FirstPersonController.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/ui/Selectable.h"
 
 using namespace engine;
 
@@ -47,6 +49,10 @@ protected:
             manager->TaskbarHide = &s.CreateObject("TaskbarClosed");
             manager->ObjectivePanel = &s.CreateObject("Objective");
             manager->GameplayBGM = &s.CreateObject("Music");
+            manager->fpc = &manager->playerObjects[0]->AddComponent<FirstPersonController>();
+            slider = &s.CreateObject("LookSpeed").AddComponent<Slider>();
+            slider->SetMaxValue(3.0f);
+            manager->playerRotationS = slider;
             if (withAds) ads = &s.CreateObject("Ads").AddComponent<mischief_test::RecordingAds>();
         });
         h.Step();
@@ -65,6 +71,7 @@ protected:
     GameplayManager02* manager = nullptr;
     SceneObject* particles = nullptr;
     AudioSource* sound = nullptr;
+    Slider* slider = nullptr;
     mischief_test::RecordingAds* ads = nullptr;
 };
 
@@ -156,6 +163,9 @@ TEST_F(FlowTest, TheSmallControlsSwitchTheirObjects) {
     EXPECT_FALSE(manager->GameplayBGM->activeSelf());
     manager->BGMOff(true);
     EXPECT_TRUE(manager->GameplayBGM->activeSelf());
+    slider->SetValue(2.5f);
+    manager->SetPlayerRotationSpeed();
+    EXPECT_EQ(manager->fpc->RotationSpeed, 2.5f);
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include "Harness.h"
 #include "mischief/Boxhiding01.h"
 #include "mischief/HidingBox.h"
+#include "platform/character/CharacterController.h"
 #include "platform/core/Math.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/CapsuleCollider.h"
 
 using namespace engine;
 
@@ -43,7 +43,7 @@ protected:
             SceneObject& cat = s.CreateObject("Cat");
             cat.SetTag("Player");
             cat.transform().SetPosition({2, 0, 0});
-            controller = &cat.AddComponent<CapsuleCollider>();
+            controller = &cat.AddComponent<CharacterController>();
         });
         h.Step(2);
         return *first;
@@ -54,7 +54,7 @@ protected:
     Buttons firstButtons{};
     Buttons otherButtons{};
     HidingBox* other = nullptr;
-    CapsuleCollider* controller = nullptr;
+    CharacterController* controller = nullptr;
 };
 
 TEST_F(BoxTest, TheHideButtonShowsOnlyWhileTheCatIsWithinTheRadius) {

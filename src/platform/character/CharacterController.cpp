@@ -24,8 +24,8 @@ bool Walkable(const Vector3& normal, float slopeLimitDegrees) {
 class Mover {
 public:
     Mover(PhysicsWorld& world, const CharacterController& cc, CapsuleShape capsule)
-        : world_(world),
-          cc_(cc),
+        : world_(&world),
+          cc_(&cc),
           capsule_(capsule),
           layer_(cc.sceneObject().layer()),
           skin_(std::max(cc.skinWidth, 0.0f)) {}
@@ -35,7 +35,7 @@ public:
     // Pushes the capsule out of anything it overlaps (something moved into it).
     void Recover() {
         for (int i = 0; i < kRecoverIterations; ++i) {
-            const auto overlaps = world_.CapsulePenetrations(capsule_, layer_, &cc_);
+            const auto overlaps = world_->CapsulePenetrations(capsule_, layer_, cc_);
             if (overlaps.empty()) return;
             const auto deepest = std::max_element(
                 overlaps.begin(), overlaps.end(),
@@ -51,7 +51,7 @@ public:
         if (moved != nullptr) *moved = 0.0f;
         if (length < kTinyMotion) return std::nullopt;
         const Vector3 dir = motion / length;
-        const auto hit = world_.SweepCapsule(capsule_, dir * (length + skin_), layer_, &cc_);
+        const auto hit = world_->SweepCapsule(capsule_, dir * (length + skin_), layer_, cc_);
         const float go = hit ? Clamp(hit->distance - skin_, 0.0f, length) : length;
         capsule_.center += dir * go;
         if (moved != nullptr) *moved = go;
@@ -69,10 +69,10 @@ public:
             const auto hit = Straight(motion, &moved);
             if (!hit) return;
             Vector3 n = hit->normal;
-            if (!Walkable(n, cc_.slopeLimit)) {
+            if (!Walkable(n, cc_->slopeLimit)) {
                 flags |= CollisionFlags::Sides;
             }
-            if (uprightWalls && !Walkable(n, cc_.slopeLimit)) {
+            if (uprightWalls && !Walkable(n, cc_->slopeLimit)) {
                 n.y = 0.0f;
                 n = Normalized(n);
                 if (n == Vector3(0.0f)) return;
@@ -86,18 +86,18 @@ public:
     // Whether the ground under a contact point is walkable: an edge of a step gives the
     // capsule's round bottom a slanted normal though the step's top is flat.
     bool GroundUnder(const SweepHit& hit) {
-        if (Walkable(hit.normal, cc_.slopeLimit)) return true;
-        Vector3 towardsAxis = capsule_.center - hit.point;
-        towardsAxis.y = 0.0f;
-        const Vector3 probe =
-            hit.point + Normalized(towardsAxis) * 0.02f + Vector3(0.0f, 0.05f, 0.0f);
-        const auto ray = world_.RaycastSolid(probe, kDown, 0.1f, layer_, &cc_);
-        return ray && Walkable(ray->normal, cc_.slopeLimit);
+        if (Walkable(hit.normal, cc_->slopeLimit)) return true;
+        // The flat top lies beyond the edge, away from the capsule's axis.
+        Vector3 outwards = hit.point - capsule_.center;
+        outwards.y = 0.0f;
+        const Vector3 probe = hit.point + Normalized(outwards) * 0.02f + Vector3(0.0f, 0.05f, 0.0f);
+        const auto ray = world_->RaycastSolid(probe, kDown, 0.1f, layer_, cc_);
+        return ray && Walkable(ray->normal, cc_->slopeLimit);
     }
 
 private:
-    PhysicsWorld& world_;
-    const CharacterController& cc_;
+    PhysicsWorld* world_;
+    const CharacterController* cc_;
     CapsuleShape capsule_;
     int layer_;
     float skin_;
@@ -122,40 +122,54 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
     Transform& t = transform();
     const Vector3 start = t.position();
     const Vector3 offset = worldCenter() - start;
-    Mover mover(world, *this, CapsuleShape{start + offset, worldRadius(), worldHeight()});
-    CollisionFlags flags = CollisionFlags::None;
+    const float capsuleHeight = worldHeight();
+    Mover recovered(world, *this, CapsuleShape{start + offset, worldRadius(), capsuleHeight});
+    recovered.Recover();
+    const float bottom = recovered.center().y - 0.5f * capsuleHeight;
 
-    mover.Recover();
     const Vector3 horizontal(motion.x, 0.0f, motion.z);
     const float rise = std::max(motion.y, 0.0f);
     const float fall = std::max(-motion.y, 0.0f);
     const bool walking = Magnitude(horizontal) >= kTinyMotion;
 
-    // 1. Up: the upward part of the motion, plus the step height while walking.
-    const float step = walking ? std::max(stepOffset, 0.0f) : 0.0f;
-    float raised = 0.0f;
-    if (rise + step > 0.0f) {
-        float moved = 0.0f;
-        const auto hit = mover.Straight(Vector3(0.0f, rise + step, 0.0f), &moved);
-        if (hit && moved < rise) flags |= CollisionFlags::Above;
-        raised = std::max(moved - rise, 0.0f);
-    }
-    // 2. Across, sliding along walls.
-    if (walking) mover.Slide(horizontal, flags);
-    // 3. Down: back off the step height, plus the downward part of the motion.
-    const float drop = raised + fall;
-    if (drop > 0.0f) {
+    // One try of the move, lifted by `step` while it goes across. It fails when it would
+    // stand on something higher than the step (the lifted capsule reached over the edge of
+    // a wall): then the move is made again without the lift.
+    auto attempt = [&](float step, Mover& mover, CollisionFlags& flags) {
+        // 1. Up: the upward part of the motion, plus the lift.
+        float raised = 0.0f;
+        if (rise + step > 0.0f) {
+            float moved = 0.0f;
+            const auto hit = mover.Straight(Vector3(0.0f, rise + step, 0.0f), &moved);
+            if (hit && moved < rise) flags |= CollisionFlags::Above;
+            raised = std::max(moved - rise, 0.0f);
+        }
+        // 2. Across, sliding along walls.
+        if (walking) mover.Slide(horizontal, flags);
+        // 3. Down: back off the lift, plus the downward part of the motion.
+        const float drop = raised + fall;
+        if (drop <= 0.0f) return true;
         float moved = 0.0f;
         const auto hit = mover.Straight(Vector3(0.0f, -drop, 0.0f), &moved);
-        if (hit) {
-            if (mover.GroundUnder(*hit)) {
-                flags |= CollisionFlags::Below;
-            } else {
-                // Too steep to stand on: slide down along it.
-                flags |= CollisionFlags::Sides;
-                mover.Slide(Vector3(0.0f, -(drop - moved), 0.0f), flags, false);
-            }
+        if (!hit) return true;
+        if (step > 0.0f && hit->point.y > bottom + step + skinWidth + 1.0e-3f) return false;
+        if (mover.GroundUnder(*hit)) {
+            flags |= CollisionFlags::Below;
+        } else {
+            // Too steep to stand on: slide down along it.
+            flags |= CollisionFlags::Sides;
+            mover.Slide(Vector3(0.0f, -(drop - moved), 0.0f), flags, false);
         }
+        return true;
+    };
+
+    Mover mover = recovered;
+    CollisionFlags flags = CollisionFlags::None;
+    const float lift = walking ? std::max(stepOffset, 0.0f) : 0.0f;
+    if (!attempt(lift, mover, flags)) {
+        mover = recovered;
+        flags = CollisionFlags::None;
+        attempt(0.0f, mover, flags);
     }
 
     const Vector3 end = mover.center() - offset;

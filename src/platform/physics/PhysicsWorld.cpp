@@ -211,6 +211,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
                                                       solver.get(), config.get());
     world->setGravity(btVector3(0.0f, -9.81f, 0.0f));
+    world->setForceUpdateAllAabbs(false);
     filter = std::make_unique<PairFilter>(*this);
     world->getPairCache()->setOverlapFilterCallback(filter.get());
     layerMasks.fill(0xFFFFFFFFu);
@@ -410,7 +411,9 @@ void PhysicsWorld::Impl::MakeOwnObject(ColliderEntry& e) {
                                           : btCollisionObject::CF_KINEMATIC_OBJECT;
     if (e.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     obj->setCollisionFlags(flags);
-    obj->setActivationState(DISABLE_DEACTIVATION);
+    // A static collider never moves by itself: asleep, Bullet skips it in its per-step work
+    // (its box is updated here when its Transform moves). Moving ones stay awake.
+    obj->setActivationState(RoleOf(e) == Role::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
     obj->setWorldTransform(WorldPoseOf(e));
     e.seenVersion = e.collider->transform().version();
     world->addCollisionObject(obj.get(), btBroadphaseProxy::DefaultFilter,

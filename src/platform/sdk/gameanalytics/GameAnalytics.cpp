@@ -135,10 +135,12 @@ struct GameAnalyticsService::Store {
             return false;
         }
         sqlite3_busy_timeout(db, 2000);
-        // WAL with full sync: a committed event survives a crash of the process or the machine.
+        // In WAL mode with NORMAL sync a committed event survives a crash or kill of the game
+        // without a disk flush per event (a flush costs milliseconds of the frame); only a
+        // power cut may take the last moments back.
         const char* schema =
             "PRAGMA journal_mode=WAL;"
-            "PRAGMA synchronous=FULL;"
+            "PRAGMA synchronous=NORMAL;"
             "CREATE TABLE IF NOT EXISTS events("
             "  id INTEGER PRIMARY KEY AUTOINCREMENT, payload TEXT NOT NULL);"
             "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);";

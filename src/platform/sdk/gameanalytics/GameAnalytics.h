@@ -12,9 +12,10 @@
 //   progression02 and progression03 optional (03 only after 02), each part as above.
 // An event that breaks a rule is dropped with one warning line.
 //
-// Nothing is lost across a crash: an event is committed to the store before the call
-// returns, and a batch leaves the store only after its outbox line is on disk. A crash
-// between the two sends that batch again (the events carry unique ids).
+// Nothing is lost when the game crashes or is killed: an event is committed to the store
+// (WAL journal) before the call returns, and a batch leaves the store only after its outbox
+// line has been flushed to disk. A crash between the two sends that batch again (the events
+// carry unique ids, so the collector can drop the copies).
 
 #include <cstdint>
 #include <memory>

@@ -103,21 +103,23 @@ void MaxService::Load(bool isRewarded, const std::string& adUnitId) {
     if (unit.loading || unit.ready) return;
     unit.loading = true;
     const AdUnitSim& sim = host_.sim().max.Unit(adUnitId);
-    AdOutcome outcome{AdOutcome::Kind::Fill, 0.0, ""};
+    // Requests that never reach the network do not use up a scripted outcome.
     ErrorInfo error;
-    bool fill = false;
+    double latency = 0.0;
     if (!initialized_) {
         error = {kSdkNotInitialized, "The SDK is not initialized."};
     } else if (!ValidMaxAdUnitId(adUnitId)) {
         error = {kAdLoadFailed, "The ad unit id '" + adUnitId + "' is not valid."};
-    } else if ((outcome = sim.OutcomeAt(static_cast<std::size_t>(requests_[adUnitId]++))).kind ==
-               AdOutcome::Kind::Fill) {
-        fill = true;
-    } else if (outcome.kind == AdOutcome::Kind::NoFill) {
-        error = {kNoFill, outcome.message.empty() ? "No Fill" : outcome.message};
-    } else if (outcome.kind == AdOutcome::Kind::Error) {
-        error = {kNetworkError, outcome.message.empty() ? "Network error" : outcome.message};
+    } else {
+        const AdOutcome& outcome = sim.OutcomeAt(static_cast<std::size_t>(requests_[adUnitId]++));
+        latency = outcome.latency;
+        if (outcome.kind == AdOutcome::Kind::NoFill) {
+            error = {kNoFill, outcome.message.empty() ? "No Fill" : outcome.message};
+        } else if (outcome.kind == AdOutcome::Kind::Error) {
+            error = {kNetworkError, outcome.message.empty() ? "Network error" : outcome.message};
+        }
     }
+    const bool fill = error.message.empty();
     AdInfo info;
     info.adUnitIdentifier = adUnitId;
     info.adFormat = isRewarded ? "REWARDED" : "INTER";
@@ -125,7 +127,7 @@ void MaxService::Load(bool isRewarded, const std::string& adUnitId) {
     info.networkPlacement = "test";
     info.creativeIdentifier = "test-creative";
     info.revenue = sim.revenueUsd;
-    host_.Post(outcome.latency, [this, isRewarded, adUnitId, fill, error, info] {
+    host_.Post(latency, [this, isRewarded, adUnitId, fill, error, info] {
         Unit& u = units_[adUnitId];
         u.loading = false;
         if (!fill) {

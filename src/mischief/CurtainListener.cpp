@@ -1,0 +1,7 @@
+#include "mischief/CurtainListener.h"
+
+#include "mischief/TaskCheckManager.h"
+
+void CurtainListener::DestroyThis() {
+    DestroyAndReport(*this, &TaskCheckManager::CheckForCurtain);
+}

@@ -1,0 +1,7 @@
+#include "mischief/PlateBreakListenenr.h"
+
+#include "mischief/TaskCheckManager.h"
+
+void PlateBreakListenenr::DestroyThis() {
+    DestroyAndReport(*this, &TaskCheckManager::CheckForPlates);
+}

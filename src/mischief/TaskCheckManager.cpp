@@ -1,0 +1,126 @@
+#include "mischief/TaskCheckManager.h"
+
+#include "ads/KivAdsManager.h"
+#include "analytics/KIV_AnalyticalManager.h"
+#include "mischief/StoryTaskBoard.h"
+#include "mischief/TaskUIManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Slots.h"
+#include "platform/core/Time.h"
+
+namespace {
+
+// Counts `object` when it carries `tag`; the rule runs on every count from `threshold` on
+// and decides for itself whether anything happens.
+void Count(const engine::SceneObject& object, const char* tag, std::int32_t& counter,
+           std::int32_t threshold, TaskCheckManager& rules, void (TaskCheckManager::*rule)()) {
+    if (!object.CompareTag(tag)) return;
+    ++counter;
+    if (counter >= threshold) (rules.*rule)();
+}
+
+void RequestInterstitial(const std::string& placement) {
+    if (KivAdsManager* ads = KivAdsManager::_Instance.get()) ads->ShowInterstitial(placement);
+}
+
+void SendEvent(const std::string& event) {
+    if (KIV_AnalyticalManager* router = KIV_AnalyticalManager::instance.get()) {
+        router->CustomOtherEvent(event);
+    }
+}
+
+}  // namespace
+
+void TaskCheckManager::Awake() {
+    engine::KeepOlderDestroyingNewcomer(instance, *this);
+}
+
+void TaskCheckManager::CheckForVaseBreak(engine::SceneObject& brokenObject) {
+    Count(brokenObject, "Destroy", brokenVaseCount, 3, *this, &TaskCheckManager::TaskCompleted);
+}
+void TaskCheckManager::CheckForCushion(engine::SceneObject& brokenObject) {
+    Count(brokenObject, "Tear", TearedCushion, 3, *this, &TaskCheckManager::TaskCompleted01);
+}
+void TaskCheckManager::CheckForPlates(engine::SceneObject& brokenObject) {
+    Count(brokenObject, "Destroy", BrokenPlateCount, 3, *this, &TaskCheckManager::TaskCompleted02);
+}
+void TaskCheckManager::CheckForCurtain(engine::SceneObject& brokenObject) {
+    Count(brokenObject, "Tear", CurtainCount, 1, *this, &TaskCheckManager::TaskCompleted03);
+}
+void TaskCheckManager::CheckForCoat(engine::SceneObject& brokenObject) {
+    Count(brokenObject, "Tear", CoatCount, 1, *this, &TaskCheckManager::TaskCompleted05);
+}
+
+void TaskCheckManager::PlayerIrritatedGranny() {
+    hasPlayerIrritatedGranny = true;
+}
+
+void TaskCheckManager::PlayerHidSuccessfully() {
+    if (!hasPlayerIrritatedGranny || hasHiddenWhileChased) return;
+    TaskCompleted04();
+    // Used up even when the hide task's batch was not shown: only the first hide counts.
+    hasHiddenWhileChased = true;
+}
+
+void TaskCheckManager::TaskCompleted() {
+    FirstBatchRule(0, "VaseBreak", "VaseBreak_TaskCompleted");
+}
+void TaskCheckManager::TaskCompleted01() {
+    FirstBatchRule(1, "CheckForCushion", "TearCushions_TaskCompleted");
+}
+void TaskCheckManager::TaskCompleted02() {
+    FirstBatchRule(2, "CheckForPlates", "BreakPlates_TaskCompleted");
+}
+// The hide and coat rules report under the curtain rule's placement and event.
+void TaskCheckManager::TaskCompleted03() {
+    SecondBatchRule(0, "CurtainTeared", "CurtainTeared_TaskCompleted");
+}
+void TaskCheckManager::TaskCompleted04() {
+    SecondBatchRule(1, "CurtainTeared", "CurtainTeared_TaskCompleted");
+}
+void TaskCheckManager::TaskCompleted05() {
+    SecondBatchRule(2, "CurtainTeared", "CurtainTeared_TaskCompleted");
+}
+
+void TaskCheckManager::FirstBatchRule(std::int32_t absoluteIndex, const std::string& placement,
+                                      const std::string& event) {
+    TaskUIManager* board = TaskUIManager::instance.get();
+    if (board == nullptr) return;
+    const std::int32_t row = absoluteIndex - board->currentTaskIndex;
+    if (row < 0 || row >= board->rowCount() || board->IsTaskAlreadyCompleted(row)) return;
+    board->CompleteTask(row);
+    RequestInterstitial(placement);
+    SendEvent(event);
+}
+
+void TaskCheckManager::SecondBatchRule(std::int32_t row, const std::string& placement,
+                                       const std::string& event) {
+    TaskUIManager* board = TaskUIManager::instance.get();
+    if (board == nullptr || board->rowCount() == 0) return;
+    if (board->currentTaskIndex / board->rowCount() != 1) return;
+    board->CompleteTask(row);
+    RequestInterstitial(placement);
+    SendEvent(event);
+}
+
+void TaskCheckManager::TaskCompletedBed() {
+    StoryHook(0, "BabyDroppedInBed_Done");
+}
+void TaskCheckManager::TaskCompletedKitchen() {
+    StoryHook(1, "TakingMilkToBaby_Done");
+}
+void TaskCheckManager::TaskCompletedBabyRoom() {
+    // Game time runs again before the last errand is ticked, whatever the row turns out to
+    // be; the story board may pause it once more on its completion panel.
+    engine::Time::SetTimeScale(1.0f);
+    StoryHook(2, "BabyGotMilk_Done");
+}
+
+void TaskCheckManager::StoryHook(std::int32_t absoluteIndex, const std::string& event) {
+    StoryTaskBoard* board = StoryTaskBoard::instance.get();
+    if (board == nullptr) return;
+    const std::int32_t row = absoluteIndex - board->currentBatchStart();
+    if (row < 0 || row > 2 || board->IsTaskAlreadyCompleted(row)) return;
+    board->CompleteTask(row);
+    SendEvent(event);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The mischief task rules: counts broken and torn objects and the chase-and-hide events, and
+// when a rule fires it ticks the task board, asks the ad facade for an interstitial and sends
+// an analytics event. It also carries the hooks through which the story errands tick the
+// story task board.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+
+namespace engine {
+class SceneObject;
+}
+
+class TaskCheckManager : public engine::Behaviour {
+public:
+    // An older living holder keeps the slot; a newcomer destroys its own object.
+    static inline engine::Ref<TaskCheckManager> instance;
+    std::int32_t brokenVaseCount = 0;
+    std::int32_t TearedCushion = 0;
+    std::int32_t BrokenPlateCount = 0;
+    std::int32_t CurtainCount = 0;
+    std::int32_t CoatCount = 0;
+    bool hasPlayerIrritatedGranny = false;  // a chase has started in this scene
+    bool hasHiddenWhileChased = false;      // the first hide during a chase has been used
+
+    void Awake() override;
+
+    // Called by the listeners with the object that was broken or torn.
+    void CheckForVaseBreak(engine::SceneObject& brokenObject);
+    void CheckForCushion(engine::SceneObject& brokenObject);
+    void CheckForPlates(engine::SceneObject& brokenObject);
+    void CheckForCurtain(engine::SceneObject& brokenObject);
+    void CheckForCoat(engine::SceneObject& brokenObject);
+
+    // Called by the mischief Granny when a chase starts, and when one ends in a hide.
+    void PlayerIrritatedGranny();
+    void PlayerHidSuccessfully();
+
+    // The six mischief rules, for the tasks at absolute indexes 0 to 5 of the board.
+    void TaskCompleted();    // break 3 vases
+    void TaskCompleted01();  // tear 3 cushions
+    void TaskCompleted02();  // break 3 plates
+    void TaskCompleted03();  // tear the curtain
+    void TaskCompleted04();  // hide while chased
+    void TaskCompleted05();  // tear the coat
+
+    // The story hooks, called when the bed, kitchen and baby-room cutscenes play.
+    void TaskCompletedBed();
+    void TaskCompletedKitchen();
+    void TaskCompletedBabyRoom();
+
+private:
+    // A rule of the first batch: acts once, while its task's row is shown and not yet ticked.
+    void FirstBatchRule(std::int32_t absoluteIndex, const std::string& placement,
+                        const std::string& event);
+    // A rule of the second batch: acts on every call while the second batch is shown.
+    void SecondBatchRule(std::int32_t row, const std::string& placement, const std::string& event);
+    void StoryHook(std::int32_t absoluteIndex, const std::string& event);
+};
