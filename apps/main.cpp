@@ -132,10 +132,11 @@ int main(int argc, char** argv) {
                                     .launchBrowser = !options.headless});
     engine.AddService<engine::TweenService>();
     engine.AddService<engine::HapticsService>();
-    // Input comes from the window's devices, or from scripts in headless runs.
-    auto& input = engine.AddService<engine::Input>();
+    // Input first: the UI event system routes pointers inside its input phase.
+    engine::Input& input = engine.AddService<engine::Input>();
+    input.SetScreenSize(window ? window->pixelWidth() : options.windowWidth,
+                        window ? window->pixelHeight() : options.windowHeight);
     input.SetTouchEmulation(options.touch);
-    if (window) input.SetScreenSize(window->pixelWidth(), window->pixelHeight());
     engine.AddService<engine::EventSystem>(input);
     // Without a device (or headless) the null backend keeps sources and timings working.
     engine.AddService<engine::AudioSystem>(
@@ -176,6 +177,7 @@ int main(int argc, char** argv) {
         if (window) {
             window->PumpEvents(engine);
             renderer->SetFramebufferSize(window->pixelWidth(), window->pixelHeight());
+            input.SetScreenSize(window->pixelWidth(), window->pixelHeight());
             if (engine.quitRequested()) break;
         }
         if (options.frames && frame >= *options.frames) break;

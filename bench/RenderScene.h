@@ -113,7 +113,7 @@ inline void DrawHud(UiPainter& p, int width, int height) {
                {0, 0.5f});
     }
     p.FilledRect({44 * u, 176 * u}, {400 * u, 182 * u}, {0.95f, 0.55f, 0.45f, 1},
-                 PaintFill::Horizontal, 0.33f, 3 * u);
+                 FillMethod::Horizontal, 0.33f, 3 * u);
     const char* labels[] = {"E  Pick up", "R  Tear", "H  Hide"};
     for (int i = 0; i < 3; ++i) {
         const float x1 = w - 230 * u;

@@ -1,5 +1,6 @@
 #include "boot/LoadScene.h"
 
+#include "boot/PolicyPage.h"
 #include "boot/SmoothLoading.h"
 #include "platform/app/Application.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -25,7 +26,5 @@ void LoadScene::Load() {
 }
 
 void LoadScene::PP() {
-    std::string address = PrefKeys::Get(PrefKeys::PrivacyPoliciesLInk);
-    if (address.empty()) address = PrefKeys::kBuiltInPrivacyPolicyAddress;
-    engine::Application::OpenURL(address);
+    OpenPrivacyPolicyPage();
 }

@@ -2,7 +2,7 @@
 
 #include "boot/CanvasScriptSplash.h"
 #include "boot/InternetCheck.h"
-#include "platform/app/Application.h"
+#include "boot/PolicyPage.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/tween/Tween.h"
 #include "settings/PrefKeys.h"
@@ -28,7 +28,5 @@ void PrivacyPoliciesLink::Accept() {
 }
 
 void PrivacyPoliciesLink::PrivacyPolicyLink() {
-    std::string address = PrefKeys::Get(PrefKeys::PrivacyPoliciesLInk);
-    if (address.empty()) address = PrefKeys::kBuiltInPrivacyPolicyAddress;
-    engine::Application::OpenURL(address);
+    OpenPrivacyPolicyPage();
 }

@@ -1,6 +1,5 @@
 #include "boot/SceneSwitch.h"
 
-#include "analytics/KIV_AnalyticalManager.h"
 #include "boot/CanvasScriptSplash.h"
 #include "boot/SmoothLoading.h"
 #include "platform/core/Engine.h"
@@ -14,17 +13,18 @@ void SceneSwitch::OnButtonClick() {
         AudioManager::Instance->PlaySFX(AudioManager::Instance->buttonClick);
     ChangeScene(GetSceneIndexByName(sceneToLoad));
     // The load has only begun, so the active scene is still the one the button is in.
-    if (KIV_AnalyticalManager::instance) {
-        KIV_AnalyticalManager::instance->CustomBtnEvent(
-            "User going to scene: " + sceneToLoad +
-            " from scene: " + engine::Scenes().GetActiveScene().name());
-    }
+    const std::string event = "User going to scene: " + sceneToLoad +
+                              " from scene: " + engine::Scenes().GetActiveScene().name();
+    // ANALYTICS SEAM: the router's button event (CustomBtnEvent on its scene-wide slot, when
+    // the slot is filled) goes here once the analytics router is part of the build.
+    static_cast<void>(event);
 }
 
 void SceneSwitch::ChangeScene(int i) {
     engine::Time::SetTimeScale(1.0f);
     CanvasScriptSplash::instance->loading->StartLoading(i);
-    ADS_SEAM_INTERSTITIAL("SceneSwitch" + engine::Scenes().GetActiveScene().name());
+    // ADS SEAM: the ad facade's interstitial ("SceneSwitch" + the active scene's name, when
+    // its scene-wide slot is filled) goes here once the ad facade is part of the build.
 }
 
 int SceneSwitch::GetSceneIndexByName(const std::string& sceneName) {

@@ -3,6 +3,7 @@
 #include "content/BootScene.h"
 #include "content/GameScenes.h"
 #include "content/LoadingScreens.h"
+#include "content/StoryModeScene.h"
 
 namespace content {
 
@@ -11,8 +12,7 @@ namespace content {
 std::vector<engine::SceneEntry> BuildList() {
     return {
         {"scenes/Boot.scene", BuildBootScene},
-        {"scenes/StoryModeScene.scene",
-         [](engine::Scene& scene) { BuildPlaceholderScene(scene, "Story Mode"); }},
+        {"scenes/StoryModeScene.scene", [](engine::Scene& scene) { BuildStoryModeScene(scene); }},
         {"scenes/Tutorial.scene",
          [](engine::Scene& scene) { BuildPlaceholderScene(scene, "Tutorial"); }},
         {"scenes/MischiefMode.scene", BuildMischiefScene},

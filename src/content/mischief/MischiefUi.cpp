@@ -52,6 +52,23 @@ engine::SceneObject& MakePanel(engine::Scene& scene, engine::SceneObject& parent
     return face.sceneObject();
 }
 
+// A dimmed full-screen panel on its own canvas with a titled card in the middle.
+struct Dialog {
+    engine::SceneObject* panel;
+    engine::SceneObject* card;
+};
+Dialog MakeDialog(engine::Scene& scene, const std::string& name, int sortOrder, Vector2 cardSize,
+                  const std::string& title, engine::Color titleColour) {
+    engine::SceneObject& canvas = ui::MakeCanvas(scene, "Mischief" + name, sortOrder);
+    engine::SceneObject& panel =
+        ui::MakeBackdrop(scene, canvas, name + "Panel", palette::Dim).sceneObject();
+    engine::SceneObject& card =
+        MakePanel(scene, panel, name + "Card", Vector2(0.5f), cardSize, palette::Cream);
+    ui::MakeText(scene, card, name + "Title", title, 70, titleColour, Vector2(0.5f, 0.82f),
+                 Vector2(cardSize.x - 80.0f, 100.0f));
+    return {&panel, &card};
+}
+
 template <class Manager>
 void Bind(engine::Button& button, Manager& target, void (Manager::*call)(), const char* name) {
     engine::Ref<Manager> ref(&target);
@@ -142,15 +159,12 @@ MischiefUi BuildMischiefUi(engine::Scene& scene, GameplayManager02& manager) {
     Bind(ok, manager, &GameplayManager02::ObjPanel, "ObjPanel");
 
     // Pause panel over everything, with the look speed.
-    engine::SceneObject& pauseCanvas = ui::MakeCanvas(scene, "MischiefPause", 30);
-    engine::Image& dim = ui::MakeBackdrop(scene, pauseCanvas, "PausePanel", palette::Dim);
-    engine::SceneObject& pausePanel = dim.sceneObject();
+    const Dialog pauseDialog =
+        MakeDialog(scene, "Pause", 30, Vector2(820.0f, 560.0f), "Paused", palette::Ink);
+    engine::SceneObject& pausePanel = *pauseDialog.panel;
+    engine::SceneObject& card = *pauseDialog.card;
     out.pausePanel = &pausePanel;
     manager.PausePanel = &pausePanel;
-    engine::SceneObject& card = MakePanel(scene, pausePanel, "PauseCard", Vector2(0.5f),
-                                          Vector2(820.0f, 560.0f), palette::Cream);
-    ui::MakeText(scene, card, "PauseTitle", "Paused", 72, palette::Ink, Vector2(0.5f, 0.84f),
-                 Vector2(700.0f, 100.0f));
     engine::Slider& look =
         ui::MakeSlider(scene, card, "LookSpeed", "Look speed", Vector2(0.5f, 0.52f), Vector2(0.0f));
     look.SetMinValue(0.2f);
@@ -171,15 +185,12 @@ MischiefUi BuildMischiefUi(engine::Scene& scene, GameplayManager02& manager) {
     pausePanel.SetActive(false);
 
     // Completion panel: the board pauses the game on it when the last prank is done.
-    engine::SceneObject& doneCanvas = ui::MakeCanvas(scene, "MischiefComplete", 40);
-    engine::Image& doneDim = ui::MakeBackdrop(scene, doneCanvas, "CompletePanel", palette::Dim);
-    engine::SceneObject& done = doneDim.sceneObject();
+    const Dialog doneDialog = MakeDialog(scene, "Complete", 40, Vector2(900.0f, 520.0f),
+                                         "All pranks done!", palette::Marmalade);
+    engine::SceneObject& done = *doneDialog.panel;
+    engine::SceneObject& doneCard = *doneDialog.card;
     out.completePanel = &done;
     board.completePanel = &done;
-    engine::SceneObject& doneCard = MakePanel(scene, done, "CompleteCard", Vector2(0.5f),
-                                              Vector2(900.0f, 520.0f), palette::Cream);
-    ui::MakeText(scene, doneCard, "CompleteTitle", "All pranks done!", 68, palette::Marmalade,
-                 Vector2(0.5f, 0.78f), Vector2(820.0f, 100.0f));
     ui::MakeText(scene, doneCard, "CompleteText",
                  "What a mess. Granny will be cleaning for a week.", 38, palette::Ink,
                  Vector2(0.5f, 0.5f), Vector2(820.0f, 140.0f));

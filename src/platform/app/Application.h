@@ -138,10 +138,6 @@ struct Application {
 struct Screen {
     static int sleepTimeout();
     static void SetSleepTimeout(int seconds);
-    // The screen's size in pixels: the running engine's input service, or 1280 x 720 without
-    // one. Defined by the input layer (Input.cpp), which the window keeps up to date.
-    static int width();
-    static int height();
 };
 
 struct QualitySettings {

@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 
@@ -261,7 +260,11 @@ private:
     PointerRouter* router_ = nullptr;
 };
 
-// Screen size for game code: Screen::width() and height(), declared with the rest of the
-// screen's facts in platform/app/Application.h and answered by this service.
+// Screen size in pixels for game code: the running engine's input service, or 1280 x 720
+// without one. (The screen's sleep setting is with the application facts.)
+struct ScreenSize {
+    static int width();
+    static int height();
+};
 
 }  // namespace engine

@@ -40,18 +40,6 @@ Vector2 AlignmentOf(TextAlignment a) {
     return {0.0f, 0.0f};
 }
 
-PaintFill FillOf(FillMethod m) {
-    switch (m) {
-        case FillMethod::Horizontal:
-            return PaintFill::Horizontal;
-        case FillMethod::Vertical:
-            return PaintFill::Vertical;
-        case FillMethod::Radial360:
-            return PaintFill::Radial360;
-    }
-    return PaintFill::Horizontal;
-}
-
 // Pressed controls darken; controls that cannot be used fade towards grey.
 Vector4 StateColor(const UIDrawItem& item) {
     Vector4 c = ToVector(item.color);
@@ -82,7 +70,7 @@ void DrawImage(UiPainter& p, const UIDrawItem& item, Vector2 min, Vector2 max) {
         rounding = std::min(std::min(size.x, size.y) * 0.3f, 16.0f * item.pixelsPerUnit);
     }
     if (image.type == ImageType::Filled) {
-        p.FilledRect(min, max, color, FillOf(image.fillMethod), image.fillAmount(), rounding);
+        p.FilledRect(min, max, color, image.fillMethod, image.fillAmount(), rounding);
         return;
     }
     if (control && !item.pressed && !item.disabled) {

@@ -52,7 +52,7 @@ void UiPainter::RectOutline(Vector2 min, Vector2 max, Vector4 color, float round
                             thickness);
 }
 
-void UiPainter::FilledRect(Vector2 min, Vector2 max, Vector4 color, PaintFill method, float amount,
+void UiPainter::FilledRect(Vector2 min, Vector2 max, Vector4 color, FillMethod method, float amount,
                            float rounding) {
     amount = Clamp01(amount);
     if (amount <= 0.0f) return;
@@ -63,17 +63,17 @@ void UiPainter::FilledRect(Vector2 min, Vector2 max, Vector4 color, PaintFill me
     ImDrawList& list = backend_.list();
     const ImU32 c = backend_.Color(color, alpha);
     switch (method) {
-        case PaintFill::Horizontal:
+        case FillMethod::Horizontal:
             list.PushClipRect(ToIm(min), {min.x + (max.x - min.x) * amount, max.y}, true);
             list.AddRectFilled(ToIm(min), ToIm(max), c, rounding);
             list.PopClipRect();
             break;
-        case PaintFill::Vertical:
+        case FillMethod::Vertical:
             list.PushClipRect({min.x, max.y - (max.y - min.y) * amount}, ToIm(max), true);
             list.AddRectFilled(ToIm(min), ToIm(max), c, rounding);
             list.PopClipRect();
             break;
-        case PaintFill::Radial360: {
+        case FillMethod::Radial360: {
             // A pie from 12 o'clock, clockwise, clipped to the rectangle.
             const Vector2 centre = (min + max) * 0.5f;
             const float radius = glm::length(max - min);

@@ -7,10 +7,9 @@
 #include <string_view>
 
 #include "platform/core/Math.h"
+#include "platform/ui/Graphic.h"  // FillMethod
 
 namespace engine {
-
-enum class PaintFill { Horizontal, Vertical, Radial360 };
 
 class UiPainter {
 public:
@@ -24,7 +23,7 @@ public:
                      float thickness = 2.0f);
     // Only `amount` (0..1) of the rectangle, growing from the left (Horizontal), the bottom
     // (Vertical) or clockwise from the top (Radial360).
-    void FilledRect(Vector2 min, Vector2 max, Vector4 color, PaintFill method, float amount,
+    void FilledRect(Vector2 min, Vector2 max, Vector4 color, FillMethod method, float amount,
                     float rounding = 0.0f);
     void Circle(Vector2 centre, float radius, Vector4 color);
     // Text inside [min, max], wrapped at its width, aligned by `align` (0 left/top,

@@ -44,7 +44,7 @@ TEST_P(FirstStartAccept, PolicyFollowsTheEmptyRunAndAcceptLoadsOnce) {
 
     ASSERT_TRUE(f.StepUntil([&] { return f.Shown("MainScreenCanvas"); }, 3.0));
     const double closed = f.now();
-    auto* bar = f.Find("LoadingBarFill")->GetComponent<engine::Image>();
+    auto* bar = &f.Part<engine::Image>("LoadingBarFill");
     EXPECT_FLOAT_EQ(bar->fillAmount(), 1.0f);
     EXPECT_FALSE(f.Shown("LoadingCanvas"));
 

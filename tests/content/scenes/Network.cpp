@@ -22,4 +22,8 @@ std::string LastOpenedUrl() {
     return urls.empty() ? std::string() : urls.back();
 }
 
+int QualityLevel() {
+    return engine::QualitySettings::GetQualityLevel();
+}
+
 }  // namespace scene_test

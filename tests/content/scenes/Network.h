@@ -11,5 +11,6 @@ int TargetFrameRate();
 int SleepTimeout();
 int OpenedUrlCount();
 std::string LastOpenedUrl();
+int QualityLevel();
 
 }  // namespace scene_test

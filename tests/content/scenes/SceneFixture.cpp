@@ -4,7 +4,10 @@
 
 #include <unistd.h>
 
+#include <memory>
+
 #include "content/BuildList.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/ui/RectTransform.h"
 
 namespace scene_test {
@@ -19,6 +22,9 @@ SceneFixture::SceneFixture()
     prefs_ = &engine().AddService<engine::PreferenceStore>(folder_.string());
     input_ = &engine().AddService<engine::Input>();
     engine().AddService<engine::EventSystem>(*input_);
+    auto backend = std::make_unique<engine::NullAudioBackend>();
+    sounds_ = backend.get();
+    engine().AddService<engine::AudioSystem>(std::move(backend));
     SetOnline(true);
     engine().scenes().SetBuildList(content::BuildList());
 }
@@ -26,6 +32,12 @@ SceneFixture::SceneFixture()
 SceneFixture::~SceneFixture() {
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
+}
+
+int SceneFixture::Played(const std::string& clip) const {
+    int count = 0;
+    for (const auto& record : sounds_->played()) count += record.clip == clip ? 1 : 0;
+    return count;
 }
 
 void SceneFixture::Start(int buildIndex) {

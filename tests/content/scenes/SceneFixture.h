@@ -3,11 +3,15 @@
 // preference store in a fresh data folder: the first start after install. Presses go where a
 // player's finger would, at the centre of a button on the screen.
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "Harness.h"
 #include "Network.h"
+#include "platform/audio/AudioBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -25,6 +29,9 @@ public:
     engine::Engine& engine() { return harness_.engine(); }
     engine::LogCapture& log() { return harness_.log(); }
     engine::PreferenceStore& prefs() { return *prefs_; }
+    // What the scenes played, as the headless sound device records it.
+    engine::NullAudioBackend& sounds() { return *sounds_; }
+    int Played(const std::string& clip) const;
     engine::Scene& active() { return engine().scenes().GetActiveScene(); }
     std::string activeName() { return active().name(); }
     double now() { return engine().clock().realtimeSinceStartup(); }
@@ -46,6 +53,17 @@ public:
 
     // An object of the active scene by name (inactive ones too), or nullptr.
     engine::SceneObject* Find(const std::string& name);
+    // The component of the named object; a test that names a missing one stops there.
+    template <class T>
+    T& Part(const std::string& name) {
+        engine::SceneObject* object = Find(name);
+        T* part = object != nullptr ? object->GetComponent<T>() : nullptr;
+        if (part == nullptr) {
+            ADD_FAILURE() << "no such part on '" << name << "'";
+            std::abort();
+        }
+        return *part;
+    }
     bool Shown(const std::string& name) {
         engine::SceneObject* o = Find(name);
         return o != nullptr && o->activeInHierarchy();
@@ -58,6 +76,7 @@ private:
     testing_support::Harness harness_;
     engine::Input* input_ = nullptr;
     engine::PreferenceStore* prefs_ = nullptr;
+    engine::NullAudioBackend* sounds_ = nullptr;
 };
 
 }  // namespace scene_test

@@ -32,7 +32,7 @@ protected:
         window_.reset();
     }
 
-    engine::Picture Frame() {
+    engine::PixelImage Frame() {
         harness_->Step();
         return renderer_->ReadPixels();
     }

@@ -34,7 +34,7 @@ engine::SceneObject& AddShape(engine::Scene& scene, MeshShape shape, Vector3 at,
 
 TEST_F(OffscreenRender, SkyIsBlueAboveAndWarmAtTheHorizon) {
     renderer().fallbackView.position = {0, 1, 0};
-    const engine::Picture image = Frame();
+    const engine::PixelImage image = Frame();
     const glm::u8vec4 top = image.At(kWidth / 2, 2);
     const glm::u8vec4 middle = image.At(kWidth / 2, kHeight / 2);
     EXPECT_GT(top.b, top.r + 30) << "the top of the sky is blue";
@@ -51,7 +51,7 @@ TEST_F(OffscreenRender, BoxIsLitFromAboveAndKeepsItsColour) {
             .transform()
             .SetLocalScale(Vector3(1.5f));
     });
-    const engine::Picture image = Frame();
+    const engine::PixelImage image = Frame();
     // Scan the middle column: the top face (in full light) sits above the front face.
     int brightest = 0;
     int darkest = 3 * 255;
@@ -80,7 +80,7 @@ TEST_F(OffscreenRender, EveryShapeFacesTheCameraAndRightIsRight) {
             if (shape == MeshShape::Plane) object->transform().SetEulerAngles({-90, 0, 0});
         });
         renderer().fallbackView.position = {0, 0, 0};
-        const engine::Picture image = Frame();
+        const engine::PixelImage image = Frame();
         const auto green = [](const glm::u8vec4& c) { return c.g > c.r + 60 && c.g > c.b + 60; };
         EXPECT_TRUE(green(image.At(kWidth * 3 / 4, kHeight / 2))) << "drawn on the right";
         EXPECT_FALSE(green(image.At(kWidth / 4, kHeight / 2))) << "nothing on the left";
@@ -132,11 +132,11 @@ TEST_F(OffscreenRender, UiShowsButtonsInTheirStatesFillsAndGroupAlpha) {
         hidden.AddComponent<engine::CanvasGroup>().alpha = 0.0f;
         hidden.AddComponent<engine::Image>().color = {1, 0, 0, 1};
     });
-    // Picture rows count from the top; the UI's from the bottom.
-    const auto at = [](const engine::Picture& image, int x, int yUp) {
+    // PixelImage rows count from the top; the UI's from the bottom.
+    const auto at = [](const engine::PixelImage& image, int x, int yUp) {
         return image.At(x, kHeight - 1 - yUp);
     };
-    engine::Picture image = Frame();
+    engine::PixelImage image = Frame();
     const glm::u8vec4 face = at(image, 50, 200);
     EXPECT_NEAR(face.r, 51, 4);
     EXPECT_NEAR(face.b, 242, 4);

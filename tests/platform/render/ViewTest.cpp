@@ -36,7 +36,7 @@ TEST_F(OffscreenRender, ViewFollowsTheTopCameraAndTheSkyItsMaterial) {
         b.transform().SetEulerAngles({0, 180, 0});
         b.AddComponent<engine::Camera>().priority = 5;
     });
-    engine::Picture image = Frame();
+    engine::PixelImage image = Frame();
     glm::u8vec4 centre = image.At(kWidth / 2, kHeight / 2);
     EXPECT_GT(centre.r, centre.g + 60) << "the higher priority camera looks at the red box";
     const glm::u8vec4 sky = image.At(2, 2);

@@ -1,0 +1,62 @@
+#include "boot/MainMenuManager.h"
+
+#include "boot/SmoothLoading.h"
+#include "platform/app/Haptics.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Slots.h"
+#include "platform/ui/Selectable.h"
+#include "settings/AudioManager.h"
+
+namespace {
+
+void SetAll(const std::vector<engine::Ref<engine::SceneObject>>& objects, bool active) {
+    for (const auto& object : objects) {
+        if (object) object->SetActive(active);
+    }
+}
+
+}  // namespace
+
+void MainMenuManager::Awake() {
+    engine::ReplaceDestroyingOlder(instance, *this);
+}
+
+void MainMenuManager::OnDisable() {
+    if (instance && !instance->sceneObject().destroyQueued()) engine::Destroy(*instance.get());
+}
+
+void MainMenuManager::ShowMenu() {
+    if (AudioManager::Instance && AudioManager::Instance->soundT) {
+        Sound->SetActive(AudioManager::Instance->soundT->isOn());
+    }
+    SetAll(mainMenuObjects, true);
+    if (gameplayManager) gameplayManager->sceneObject().SetActive(false);
+    // ADS SEAM: the ad facade's banner with the placement "MainMenu" (when its scene-wide
+    // slot is filled) goes here once the ad facade is part of the build.
+}
+
+void MainMenuManager::StartGame() {
+    SetAll(mainMenuObjects, false);
+    if (gameplayManager) {
+        gameplayManager->sceneObject().SetActive(true);
+        gameplayManager->ActivateGameplayManager();
+    }
+    engine::Haptics::Play(engine::HapticType::MediumImpact);
+}
+
+void MainMenuManager::RestartScene() {
+    // ADS SEAM: the ad facade's interstitial with the placement "RestartScene" (when its
+    // scene-wide slot is filled) goes here once the ad facade is part of the build.
+    loading->StartLoading(sceneObject().scene().buildIndex());
+    // The story manager is reached through the menu's own reference to it: the story code
+    // builds on the menu, not the other way round.
+    if (gameplayManager) gameplayManager->BGMOff(false);
+}
+
+void MainMenuManager::SoundOff(bool val) {
+    Sound->SetActive(val);
+}
+void MainMenuManager::SoundOn() {
+    Sound->SetActive(true);
+}

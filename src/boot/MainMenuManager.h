@@ -1,0 +1,40 @@
+#pragma once
+// The main menu of the story-mode scene: its objects, starting the story in place (the story
+// manager is off while the menu shows), and restarting the scene through the loader.
+
+#include <vector>
+
+#include "boot/GameplayManagerBase.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
+#include "settings/MusicFollower.h"
+
+class SmoothLoading;
+
+class MainMenuManager : public engine::Behaviour, public MusicFollower {
+public:
+    // The scene-wide slot: a newcomer destroys the older behaviour and takes it.
+    static inline engine::Ref<MainMenuManager> instance;
+
+    std::vector<engine::Ref<engine::SceneObject>> mainMenuObjects;  // empty entries skipped
+    engine::Ref<GameplayManagerBase> gameplayManager;               // may be absent
+    engine::Ref<SmoothLoading> loading;
+    engine::Ref<engine::SceneObject> Sound;  // the menu's music object
+
+    void Awake() override;
+    void Start() override { ShowMenu(); }
+    void OnDisable() override;
+
+    // Music object by the sound toggle, menu objects on, story manager off, the menu banner.
+    void ShowMenu();
+    // Menu objects off, story manager on, a medium haptic.
+    void StartGame();
+    // An interstitial, the loader on this scene's build index, the gameplay music off.
+    void RestartScene();
+    void SoundOff(bool val);
+    void SoundOn();
+
+    void FollowMusicSetting(bool on) override { SoundOff(on); }
+    bool HoldsSceneSlot() const override { return instance.get() == this; }
+};

@@ -1,0 +1,204 @@
+#include "content/StoryModeScene.h"
+
+#include <string>
+#include <utility>
+
+#include "boot/MainMenuBtn.h"
+#include "boot/MainMenuManager.h"
+#include "boot/MainMenuUIcontroller.h"
+#include "boot/SceneSwitch.h"
+#include "boot/SmoothLoading.h"
+#include "content/LoadingScreens.h"
+#include "content/SoundService.h"
+#include "content/UiKit.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundBank.h"
+#include "settings/AudioManager.h"
+
+namespace content {
+
+using engine::Vector2;
+namespace palette = ui::palette;
+
+namespace {
+
+// Calls `action` on `target` when `button` is pressed, while `target` lives.
+template <class T>
+void Bind(engine::Button& button, T& target, void (T::*action)(), std::string name) {
+    engine::Ref<T> ref(&target);
+    button.onClick.AddListener(
+        [ref, action] {
+            if (ref) (ref.get()->*action)();
+        },
+        std::move(name));
+}
+
+struct MenuScreen {
+    engine::SceneObject* panel = nullptr;
+    engine::Button* left = nullptr;
+    engine::Button* right = nullptr;
+    engine::Button* play1 = nullptr;
+    engine::Button* play2 = nullptr;
+    engine::Text* text1 = nullptr;
+    engine::Text* text2 = nullptr;
+    engine::Button* settings = nullptr;
+    engine::Button* pause = nullptr;
+    engine::Button* privacy = nullptr;
+    engine::Button* moreGames = nullptr;
+};
+
+MenuScreen BuildMenuScreen(engine::Scene& scene, engine::SceneObject& canvas) {
+    MenuScreen m;
+    engine::Image& backdrop = ui::MakeBackdrop(scene, canvas, "MainMenuPanel", palette::Plum);
+    engine::SceneObject& panel = backdrop.sceneObject();
+    m.panel = &panel;
+    ui::MakeText(scene, panel, "MenuTitle", "Mischief Cat", 128, palette::Marmalade,
+                 Vector2(0.5f, 0.82f), Vector2(1500.0f, 180.0f));
+
+    engine::Image& card = ui::MakeImage(scene, panel, "ModeCard", palette::Cream,
+                                        Vector2(0.5f, 0.47f), Vector2(900.0f, 440.0f));
+    engine::SceneObject& c = card.sceneObject();
+    m.text1 =
+        &ui::MakeText(scene, c, "Option1Caption", "Story Mode\nHelp Granny's family - or don't", 54,
+                      palette::Ink, Vector2(0.5f, 0.7f), Vector2(820.0f, 160.0f));
+    m.text2 = &ui::MakeText(scene, c, "Option2Caption", "Mischief Mode\nSix pranks. One Granny.",
+                            54, palette::Ink, Vector2(0.5f, 0.7f), Vector2(820.0f, 160.0f));
+    m.play1 = &ui::MakeButton(scene, c, "Option1Play", "PLAY", palette::Mint, Vector2(0.5f, 0.24f),
+                              Vector2(420.0f, 130.0f), Vector2(0.0f), 56);
+    m.play2 = &ui::MakeButton(scene, c, "Option2Play", "PLAY", palette::Marmalade,
+                              Vector2(0.5f, 0.24f), Vector2(420.0f, 130.0f), Vector2(0.0f), 56);
+    m.left = &ui::MakeButton(scene, panel, "LeftArrow", "<", palette::Slate, Vector2(0.5f, 0.47f),
+                             Vector2(140.0f, 180.0f), Vector2(-560.0f, 0.0f), 80);
+    m.right = &ui::MakeButton(scene, panel, "RightArrow", ">", palette::Slate, Vector2(0.5f, 0.47f),
+                              Vector2(140.0f, 180.0f), Vector2(560.0f, 0.0f), 80);
+
+    m.settings =
+        &ui::MakeButton(scene, panel, "SettingsButton", "SETTINGS", palette::Slate,
+                        Vector2(0.5f, 0.1f), Vector2(360.0f, 110.0f), Vector2(-420.0f, 0.0f), 40);
+    m.privacy = &ui::MakeButton(scene, panel, "PrivacyButton", "PRIVACY", palette::Link,
+                                Vector2(0.5f, 0.1f), Vector2(360.0f, 110.0f), Vector2(0.0f), 40);
+    m.moreGames =
+        &ui::MakeButton(scene, panel, "MoreGamesButton", "MORE GAMES", palette::Slate,
+                        Vector2(0.5f, 0.1f), Vector2(360.0f, 110.0f), Vector2(420.0f, 0.0f), 40);
+    m.pause = &ui::MakeButton(scene, panel, "PauseButton", "II", palette::Slate,
+                              Vector2(1.0f, 1.0f), Vector2(120.0f), Vector2(-90.0f, -90.0f), 56);
+    return m;
+}
+
+struct PausePanel {
+    engine::SceneObject* panel = nullptr;
+    engine::Button* resume = nullptr;
+    engine::Button* restart = nullptr;
+};
+
+PausePanel BuildPausePanel(engine::Scene& scene, engine::SceneObject& canvas) {
+    PausePanel p;
+    engine::Image& dim = ui::MakeBackdrop(scene, canvas, "PausePanel", palette::Dim);
+    p.panel = &dim.sceneObject();
+    engine::Image& card = ui::MakeImage(scene, *p.panel, "PauseCard", palette::Cream, Vector2(0.5f),
+                                        Vector2(760.0f, 560.0f));
+    engine::SceneObject& c = card.sceneObject();
+    ui::MakeText(scene, c, "PauseTitle", "Paused", 80, palette::Ink, Vector2(0.5f, 0.8f),
+                 Vector2(700.0f, 120.0f));
+    p.resume = &ui::MakeButton(scene, c, "ResumeButton", "RESUME", palette::Mint,
+                               Vector2(0.5f, 0.48f), Vector2(440.0f, 120.0f));
+    p.restart = &ui::MakeButton(scene, c, "RestartButton", "RESTART", palette::Marmalade,
+                                Vector2(0.5f, 0.2f), Vector2(440.0f, 120.0f));
+    p.panel->SetActive(false);
+    return p;
+}
+
+struct SettingsPanel {
+    engine::SceneObject* panel = nullptr;
+    SettingsControls controls;
+    engine::Button* close = nullptr;
+};
+
+SettingsPanel BuildSettingsPanel(engine::Scene& scene, engine::SceneObject& canvas) {
+    SettingsPanel s;
+    engine::Image& dim = ui::MakeBackdrop(scene, canvas, "SettingsPanel", palette::Dim);
+    s.panel = &dim.sceneObject();
+    engine::Image& card = ui::MakeImage(scene, *s.panel, "SettingsCard", palette::Cream,
+                                        Vector2(0.5f), Vector2(820.0f, 860.0f));
+    engine::SceneObject& c = card.sceneObject();
+    ui::MakeText(scene, c, "SettingsTitle", "Settings", 80, palette::Ink, Vector2(0.5f, 0.9f),
+                 Vector2(760.0f, 120.0f));
+    s.controls.music =
+        &ui::MakeToggle(scene, c, "MusicToggle", "Music", Vector2(0.5f, 0.74f), Vector2(0.0f));
+    s.controls.sound =
+        &ui::MakeToggle(scene, c, "SoundToggle", "Sound", Vector2(0.5f, 0.6f), Vector2(0.0f));
+    s.controls.haptics = &ui::MakeToggle(scene, c, "HapticsToggle", "Vibration",
+                                         Vector2(0.5f, 0.46f), Vector2(0.0f));
+    s.controls.quality =
+        &ui::MakeSlider(scene, c, "QualitySlider", "Graphics", Vector2(0.5f, 0.32f), Vector2(0.0f));
+    s.close = &ui::MakeButton(scene, c, "CloseSettingsButton", "DONE", palette::Mint,
+                              Vector2(0.5f, 0.12f), Vector2(400.0f, 116.0f));
+    s.panel->SetActive(false);
+    return s;
+}
+
+// Shows or hides a panel from a button, with the click sound.
+void BindPanel(engine::Button& button, engine::SceneObject& panel, bool show, std::string name) {
+    engine::Ref<engine::SceneObject> ref(&panel);
+    button.onClick.AddListener(
+        [ref, show] {
+            if (AudioManager::Instance) AudioManager::Instance->ButtonClicked();
+            if (ref) ref->SetActive(show);
+        },
+        std::move(name));
+}
+
+}  // namespace
+
+MainMenuParts BuildStoryModeScene(engine::Scene& scene) {
+    LoadingScreens screens = BuildLoadingScreens(scene);
+    engine::SceneObject& canvas = *screens.mainScreen;
+    MenuScreen menu = BuildMenuScreen(scene, canvas);
+    SettingsPanel settings = BuildSettingsPanel(scene, canvas);
+    PausePanel pause = BuildPausePanel(scene, canvas);
+
+    engine::SceneObject& menuMusic = scene.CreateObject("MenuMusic");
+    auto& music = menuMusic.AddComponent<engine::AudioSource>();
+    music.loop = true;
+    music.clip = GameSounds().Get(engine::SoundNames::kCutsceneMusic);
+
+    // The menu is created before the sound service, so at scene start the music setting has
+    // the last word over the menu's music object.
+    engine::SceneObject& systems = scene.CreateObject("MenuSystems");
+    MainMenuParts parts;
+    parts.manager = &systems.AddComponent<MainMenuManager>();
+    parts.manager->mainMenuObjects = {menu.panel};
+    parts.manager->loading = screens.loader;
+    parts.manager->Sound = &menuMusic;
+
+    parts.options = &systems.AddComponent<MainMenuUIcontroller>();
+    parts.options->leftButton = menu.left;
+    parts.options->rightButton = menu.right;
+    parts.options->playButton1 = menu.play1;
+    parts.options->playButton2 = menu.play2;
+    parts.options->text1 = menu.text1;
+    parts.options->text2 = menu.text2;
+    parts.options->PausePanel = pause.panel;
+
+    auto& links = systems.AddComponent<MainMenuBtn>();
+    auto& toMischief = menu.play2->sceneObject().AddComponent<SceneSwitch>();
+    toMischief.sceneToLoad = "MischiefMode";
+
+    parts.sound = &BuildSoundService(scene, settings.controls);
+
+    Bind(*menu.play1, *parts.manager, &MainMenuManager::StartGame, "MainMenuManager.StartGame");
+    Bind(*menu.play2, toMischief, &SceneSwitch::OnButtonClick, "SceneSwitch.OnButtonClick");
+    Bind(*menu.privacy, links, &MainMenuBtn::PP, "MainMenuBtn.PP");
+    Bind(*menu.moreGames, links, &MainMenuBtn::MoreGames, "MainMenuBtn.MoreGames");
+    Bind(*menu.pause, *parts.options, &MainMenuUIcontroller::PauseOn,
+         "MainMenuUIcontroller.PauseOn");
+    Bind(*pause.resume, *parts.options, &MainMenuUIcontroller::PauseOff,
+         "MainMenuUIcontroller.PauseOff");
+    Bind(*pause.restart, *parts.manager, &MainMenuManager::RestartScene,
+         "MainMenuManager.RestartScene");
+    BindPanel(*menu.settings, *settings.panel, true, "SettingsPanel.Show");
+    BindPanel(*settings.close, *settings.panel, false, "SettingsPanel.Hide");
+    return parts;
+}
+
+}  // namespace content
