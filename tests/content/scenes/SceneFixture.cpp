@@ -5,16 +5,24 @@
 #include <unistd.h>
 
 #include <memory>
+#include <utility>
 
 #include "content/BuildList.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/sdk/SdkHost.h"
 #include "platform/ui/RectTransform.h"
 
 namespace scene_test {
 
 namespace fs = std::filesystem;
 
-SceneFixture::SceneFixture()
+engine::sdk::SdkConfig SceneFixture::NoRemoteConfig() {
+    engine::sdk::SdkConfig config;
+    config.sim.firebase.fetches = {{engine::sdk::FirebaseSim::FetchResult::Failure, 0.5}};
+    return config;
+}
+
+SceneFixture::SceneFixture(engine::sdk::SdkConfig sdk)
     : folder_(fs::temp_directory_path() /
               ("mc-scenes-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
@@ -22,6 +30,7 @@ SceneFixture::SceneFixture()
     prefs_ = &engine().AddService<engine::PreferenceStore>(folder_.string());
     input_ = &engine().AddService<engine::Input>();
     engine().AddService<engine::EventSystem>(*input_);
+    sdk_ = &engine::sdk::InstallSdk(engine(), std::move(sdk));
     auto backend = std::make_unique<engine::NullAudioBackend>();
     sounds_ = backend.get();
     engine().AddService<engine::AudioSystem>(std::move(backend));
