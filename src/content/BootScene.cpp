@@ -1,10 +1,12 @@
 #include "content/BootScene.h"
 
+#include "analytics/KIV_AnalyticalManager.h"
 #include "boot/CanvasScriptSplash.h"
 #include "boot/InternetCheck.h"
 #include "boot/LoadScene.h"
 #include "boot/PrivacyPoliciesLink.h"
 #include "boot/SmoothLoading.h"
+#include "config/FirebaseRemoteConfig.h"
 #include "content/LoadingScreens.h"
 #include "content/UiKit.h"
 
@@ -86,8 +88,13 @@ void BuildBootScene(engine::Scene& scene) {
     splash.canvasState[static_cast<std::size_t>(CanvasStats::InternetNotAvailable)] = &noInternet;
     splash.canvasState[static_cast<std::size_t>(CanvasStats::PrivacyPolicy)] = &policy;
 
+    engine::SceneObject& services = scene.CreateObject("OnlineServices");
+    services.AddComponent<KIV_AnalyticalManager>();
+    auto& remoteConfig = services.AddComponent<FirebaseRemoteConfig>();
+
     engine::SceneObject& systems = *screens.systems;
     auto& check = systems.AddComponent<InternetCheck>();
+    check.remoteConfig = &remoteConfig;
     check.tryAgain = &tryAgain;
 
     // Its creation marks the first play, so that accepting the policy for the first time

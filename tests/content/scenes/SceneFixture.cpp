@@ -14,10 +14,20 @@ namespace scene_test {
 
 namespace fs = std::filesystem;
 
-SceneFixture::SceneFixture()
-    : folder_(fs::temp_directory_path() /
-              ("mc-scenes-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+namespace {
+
+// A folder of its own for each test (parameterised names hold a '/').
+fs::path FreshFolder() {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& ch : name) {
+        if (ch == '/') ch = '_';
+    }
+    return fs::temp_directory_path() / ("mc-scenes-" + std::to_string(::getpid()) + "-" + name);
+}
+
+}  // namespace
+
+SceneFixture::SceneFixture(engine::sdk::firebase::RemoteTemplate remote) : folder_(FreshFolder()) {
     fs::remove_all(folder_);
     prefs_ = &engine().AddService<engine::PreferenceStore>(folder_.string());
     input_ = &engine().AddService<engine::Input>();
@@ -25,11 +35,16 @@ SceneFixture::SceneFixture()
     auto backend = std::make_unique<engine::NullAudioBackend>();
     sounds_ = backend.get();
     engine().AddService<engine::AudioSystem>(std::move(backend));
+    engine::sdk::SdkConfig sdk;
+    sdk.dataDir = folder_.string();
+    sdk.remoteTemplate = std::move(remote);
+    engine::sdk::InstallSdk(engine(), std::move(sdk));
     SetOnline(true);
     engine().scenes().SetBuildList(content::BuildList());
 }
 
 SceneFixture::~SceneFixture() {
+    engine().Shutdown();  // the services write their files now, while the folder exists
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
 }

@@ -15,13 +15,15 @@
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/sdk/SdkHost.h"
 #include "platform/ui/EventSystem.h"
 
 namespace scene_test {
 
 class SceneFixture {
 public:
-    SceneFixture();
+    // `remote` is what the remote-configuration server holds for this run.
+    explicit SceneFixture(engine::sdk::firebase::RemoteTemplate remote = {});
     ~SceneFixture();
     SceneFixture(const SceneFixture&) = delete;
     SceneFixture& operator=(const SceneFixture&) = delete;
