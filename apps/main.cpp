@@ -15,10 +15,12 @@
 #include "platform/audio/MixerAudioBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Renderer.h"
 #include "platform/sdk/SdkHost.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/window/Window.h"
 
 namespace {
@@ -129,6 +131,12 @@ int main(int argc, char** argv) {
                                     .launchBrowser = !options.headless});
     engine.AddService<engine::TweenService>();
     engine.AddService<engine::HapticsService>();
+    // Input first: the UI event system routes pointers inside its input phase.
+    engine::Input& input = engine.AddService<engine::Input>();
+    input.SetScreenSize(window ? window->pixelWidth() : options.windowWidth,
+                        window ? window->pixelHeight() : options.windowHeight);
+    input.SetTouchEmulation(options.touch);
+    engine.AddService<engine::EventSystem>(input);
     // Without a device (or headless) the null backend keeps sources and timings working.
     engine.AddService<engine::AudioSystem>(
         options.audio.value_or(!options.headless) ? engine::OpenAudioDevice() : nullptr);
@@ -168,6 +176,7 @@ int main(int argc, char** argv) {
         if (window) {
             window->PumpEvents(engine);
             renderer->SetFramebufferSize(window->pixelWidth(), window->pixelHeight());
+            input.SetScreenSize(window->pixelWidth(), window->pixelHeight());
             if (engine.quitRequested()) break;
         }
         if (options.frames && frame >= *options.frames) break;

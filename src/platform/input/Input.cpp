@@ -38,12 +38,12 @@ Input* Input::Current() {
     return Engine::HasCurrent() ? Engine::Current().GetService<Input>() : nullptr;
 }
 
-int Screen::width() {
+int ScreenSize::width() {
     const Input* input = Input::Current();
     return input != nullptr ? input->screenWidth() : 1280;
 }
 
-int Screen::height() {
+int ScreenSize::height() {
     const Input* input = Input::Current();
     return input != nullptr ? input->screenHeight() : 720;
 }

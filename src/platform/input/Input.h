@@ -260,8 +260,9 @@ private:
     PointerRouter* router_ = nullptr;
 };
 
-// Screen size for game code: the running engine's input service, or 1280 x 720 without one.
-struct Screen {
+// Screen size in pixels for game code: the running engine's input service, or 1280 x 720
+// without one. (The screen's sleep setting is with the application facts.)
+struct ScreenSize {
     static int width();
     static int height();
 };

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-std::string WritePng(const Image& image, const std::string& path) {
+std::string WritePng(const PixelImage& image, const std::string& path) {
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() !=
             static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {

@@ -92,7 +92,7 @@ Vector3 Rgb(const Vector4& c) {
 
 }  // namespace
 
-glm::u8vec4 Image::At(int x, int y) const {
+glm::u8vec4 PixelImage::At(int x, int y) const {
     const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                            static_cast<std::size_t>(x)) *
                           4;
@@ -455,8 +455,8 @@ void Renderer::Finish() const {
     glFinish();
 }
 
-Image Renderer::ReadPixels() const {
-    Image image;
+PixelImage Renderer::ReadPixels() const {
+    PixelImage image;
     image.width = impl_->width;
     image.height = impl_->height;
     const auto rowBytes = static_cast<std::size_t>(image.width) * 4;

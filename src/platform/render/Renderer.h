@@ -44,7 +44,7 @@ struct RenderView {
 };
 
 // An RGBA picture, rows from the top.
-struct Image {
+struct PixelImage {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;
@@ -55,7 +55,7 @@ struct Image {
 
 // Writes `image` as a PNG at `path` (through a temporary file, so a failed write leaves any
 // older file whole). Returns an empty text, or what went wrong.
-std::string WritePng(const Image& image, const std::string& path);
+std::string WritePng(const PixelImage& image, const std::string& path);
 
 class Renderer final : public EngineService {
 public:
@@ -94,7 +94,7 @@ public:
     // Waits until the GPU has finished the frame (for timing and captures).
     void Finish() const;
     // The bound framebuffer's pixels (call after Draw, before the buffers are swapped).
-    Image ReadPixels() const;
+    PixelImage ReadPixels() const;
 
     // The view the next frame is drawn from.
     RenderView CurrentView() const;

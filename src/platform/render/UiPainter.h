@@ -7,10 +7,9 @@
 #include <string_view>
 
 #include "platform/core/Math.h"
+#include "platform/ui/Graphic.h"  // FillMethod
 
 namespace engine {
-
-enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 class UiPainter {
 public:

@@ -35,11 +35,12 @@ float Canvas::ScaleFactorFor(Vector2 screenSize) const {
 
 float Canvas::currentScaleFactor() const {
     return ScaleFactorFor(
-        Vector2{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())});
+        Vector2{static_cast<float>(ScreenSize::width()), static_cast<float>(ScreenSize::height())});
 }
 
 Vector2 Canvas::size() const {
-    return Vector2{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())} /
+    return Vector2{static_cast<float>(ScreenSize::width()),
+                   static_cast<float>(ScreenSize::height())} /
            currentScaleFactor();
 }
 

@@ -16,8 +16,8 @@ Vector2 PlanarScale(const SceneObject& object) {
 UIFrame CanvasFrame(const Canvas& canvas) {
     const float factor = canvas.currentScaleFactor();
     UIFrame frame;
-    frame.rect = {Vector2{0.0f}, Vector2{static_cast<float>(Screen::width()),
-                                         static_cast<float>(Screen::height())} /
+    frame.rect = {Vector2{0.0f}, Vector2{static_cast<float>(ScreenSize::width()),
+                                         static_cast<float>(ScreenSize::height())} /
                                      factor};
     frame.scale = Vector2{factor};
     return frame;
@@ -33,8 +33,8 @@ UIFrame ParentFrameOf(const SceneObject& object) {
 
 UIFrame ScreenFrame() {
     UIFrame frame;
-    frame.rect = {Vector2{0.0f}, Vector2{static_cast<float>(Screen::width()),
-                                         static_cast<float>(Screen::height())}};
+    frame.rect = {Vector2{0.0f}, Vector2{static_cast<float>(ScreenSize::width()),
+                                         static_cast<float>(ScreenSize::height())}};
     return frame;
 }
 

@@ -232,7 +232,7 @@ TEST_F(InputTest, PauseLiftsWhatIsHeldAndBadScreenSizesAreRefused) {
     EXPECT_EQ(input.screenWidth(), 1280);
     EXPECT_TRUE(h.log().Contains("ignored screen size 0x600"));
     input.SetScreenSize(1920, 1080);
-    EXPECT_EQ(Screen::width(), 1920);
+    EXPECT_EQ(ScreenSize::width(), 1920);
 }
 
 }  // namespace

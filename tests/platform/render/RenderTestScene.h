@@ -32,7 +32,7 @@ protected:
         window_.reset();
     }
 
-    engine::Image Frame() {
+    engine::PixelImage Frame() {
         harness_->Step();
         return renderer_->ReadPixels();
     }

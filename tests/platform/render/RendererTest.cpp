@@ -29,7 +29,7 @@ engine::SceneObject& AddShape(engine::Scene& scene, MeshShape shape, Vector3 at,
 
 TEST_F(OffscreenRender, SkyIsBlueAboveAndWarmAtTheHorizon) {
     renderer().fallbackView.position = {0, 1, 0};
-    const engine::Image image = Frame();
+    const engine::PixelImage image = Frame();
     const glm::u8vec4 top = image.At(kWidth / 2, 2);
     const glm::u8vec4 middle = image.At(kWidth / 2, kHeight / 2);
     EXPECT_GT(top.b, top.r + 30) << "the top of the sky is blue";
@@ -46,7 +46,7 @@ TEST_F(OffscreenRender, BoxIsLitFromAboveAndKeepsItsColour) {
             .transform()
             .SetLocalScale(Vector3(1.5f));
     });
-    const engine::Image image = Frame();
+    const engine::PixelImage image = Frame();
     // Scan the middle column: the top face (in full light) sits above the front face.
     int brightest = 0;
     int darkest = 3 * 255;
@@ -75,7 +75,7 @@ TEST_F(OffscreenRender, EveryShapeFacesTheCameraAndRightIsRight) {
             if (shape == MeshShape::Plane) object->transform().SetEulerAngles({-90, 0, 0});
         });
         renderer().fallbackView.position = {0, 0, 0};
-        const engine::Image image = Frame();
+        const engine::PixelImage image = Frame();
         const auto green = [](const glm::u8vec4& c) { return c.g > c.r + 60 && c.g > c.b + 60; };
         EXPECT_TRUE(green(image.At(kWidth * 3 / 4, kHeight / 2))) << "drawn on the right";
         EXPECT_FALSE(green(image.At(kWidth / 4, kHeight / 2))) << "nothing on the left";
@@ -92,7 +92,7 @@ TEST_F(OffscreenRender, UiDrawsOverTheSceneWithReadableText) {
         p.alpha = 0.0f;
         p.Rect({0, 200}, {kWidth, kHeight}, {1, 0, 0, 1});  // a fully faded group
     });
-    const engine::Image image = Frame();
+    const engine::PixelImage image = Frame();
     const glm::u8vec4 inside = image.At(50, 100);
     EXPECT_NEAR(inside.b, 242, 3);
     EXPECT_NEAR(inside.r, 51, 3);

@@ -1,6 +1,6 @@
 #pragma once
-// A screen of 1280 x 720 pixels with input and the UI event system, and helpers to build
-// elements and to press them with a finger.
+// A screen of 1280 x 720 pixels with input and the UI event system, and small builders for
+// elements and for pressing them with a finger.
 
 #include <string>
 
