@@ -1,5 +1,9 @@
 #include "platform/anim/Camera.h"
 
+#include <cmath>
+
+#include "platform/core/Transform.h"
+
 #include <algorithm>
 
 #include "platform/anim/PlayableDirector.h"
@@ -55,6 +59,26 @@ Camera* Camera::Active() {
         if (best == nullptr || c->priority >= best->priority) best = c;
     }
     return best;
+}
+
+Ray Camera::ScreenPointToRay(Vector2 screenPoint, Vector2 screenSize) const {
+    const float halfHeight = std::tan(fieldOfView * kDeg2Rad * 0.5f);
+    const float aspect = screenSize.y > 0.0f ? screenSize.x / screenSize.y : 1.0f;
+    const Vector2 ndc = screenSize.x > 0.0f && screenSize.y > 0.0f
+                            ? screenPoint / screenSize * 2.0f - Vector2(1.0f)
+                            : Vector2(0.0f);
+    const Vector3 local{ndc.x * halfHeight * aspect, ndc.y * halfHeight, 1.0f};
+    return {transform().position(), Normalized(transform().rotation() * local)};
+}
+
+Vector3 Camera::WorldToScreenPoint(const Vector3& world, Vector2 screenSize) const {
+    const Vector3 local = glm::inverse(transform().rotation()) * (world - transform().position());
+    const float halfHeight = std::tan(fieldOfView * kDeg2Rad * 0.5f);
+    const float aspect = screenSize.y > 0.0f ? screenSize.x / screenSize.y : 1.0f;
+    if (std::abs(local.z) < 1e-6f) return {screenSize * 0.5f, local.z};
+    const Vector2 ndc{local.x / (local.z * halfHeight * aspect), local.y / (local.z * halfHeight)};
+    const Vector2 pixels = (ndc + Vector2(1.0f)) * 0.5f * screenSize;
+    return {pixels, local.z};
 }
 
 }  // namespace engine

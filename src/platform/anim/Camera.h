@@ -11,6 +11,12 @@
 
 namespace engine {
 
+struct Ray {
+    Vector3 origin{0.0f};
+    Vector3 direction{0.0f, 0.0f, 1.0f};  // unit length
+    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 class Camera : public Behaviour {
 public:
     float fieldOfView = 60.0f;                      // vertical, degrees
@@ -28,6 +34,13 @@ public:
     static Camera* Active();
     // Every enabled camera, in the order they were enabled.
     static std::vector<Camera*> AllEnabled();
+
+    // The ray from the camera through a screen point (pixels, origin bottom-left) of a screen
+    // of `screenSize` pixels; it starts at the camera's position.
+    Ray ScreenPointToRay(Vector2 screenPoint, Vector2 screenSize) const;
+    // Where a world point lands on that screen (pixels, origin bottom-left); z is the depth
+    // along the camera's forward axis (negative behind the camera).
+    Vector3 WorldToScreenPoint(const Vector3& world, Vector2 screenSize) const;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -146,27 +146,41 @@ std::string NavMeshBuildSettings::Validate() const {
     return {};
 }
 
+namespace {
+// Keeps the polygon nearest a point by straight-line distance over every batch the box
+// search hands over, however many polygons the box holds.
+class NearestPolygon final : public dtPolyQuery {
+public:
+    NearestPolygon(const dtNavMeshQuery& query, const Vector3& point)
+        : query_(query), point_(point) {}
+    void process(const dtMeshTile* /*tile*/, dtPoly** /*polys*/, dtPolyRef* refs,
+                 int count) override {
+        for (int i = 0; i < count; ++i) {
+            Vector3 closest{0.0f};
+            if (dtStatusFailed(
+                    query_.closestPointOnPoly(refs[i], Ptr(point_), Ptr(closest), nullptr))) {
+                continue;
+            }
+            const float d = Distance(point_, closest);
+            if (!best || d < best->distance) best = NavMeshData::Nearest{refs[i], closest, d};
+        }
+    }
+    std::optional<NavMeshData::Nearest> best;
+
+private:
+    const dtNavMeshQuery& query_;
+    Vector3 point_;
+};
+}  // namespace
+
 std::optional<NavMeshData::Nearest> NavMeshData::NearestInBox(const Vector3& point,
                                                               const Vector3& extents) const {
     if (!query) return std::nullopt;
-    std::array<dtPolyRef, 256> polys{};
-    int count = 0;
-    if (dtStatusFailed(query->queryPolygons(Ptr(point), Ptr(extents), &filter, polys.data(), &count,
-                                            static_cast<int>(polys.size())))) {
+    NearestPolygon nearest(*query, point);
+    if (dtStatusFailed(query->queryPolygons(Ptr(point), Ptr(extents), &filter, &nearest))) {
         return std::nullopt;
     }
-    std::optional<Nearest> best;
-    for (int i = 0; i < count; ++i) {
-        Vector3 closest{0.0f};
-        if (dtStatusFailed(query->closestPointOnPoly(polys[static_cast<std::size_t>(i)], Ptr(point),
-                                                     Ptr(closest), nullptr))) {
-            continue;
-        }
-        const float d = Distance(point, closest);
-        if (!best || d < best->distance)
-            best = Nearest{polys[static_cast<std::size_t>(i)], closest, d};
-    }
-    return best;
+    return nearest.best;
 }
 
 NavMesh::NavMesh(Scene& scene) : scene_(scene) {}

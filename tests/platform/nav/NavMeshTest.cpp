@@ -71,6 +71,35 @@ TEST_F(NavMeshTest, SamplePositionHonoursTheTrueDistance) {
     EXPECT_NEAR(below->distance, 0.5f, 0.02f);
 }
 
+TEST(NavMeshSampleTest, AWideSearchOverACrowdedMeshFindsTheSameNearestPointAsANarrowOne) {
+    // A 40 m floor with a grid of posts: over a thousand polygons, hundreds in a 10 m box.
+    Harness h;
+    h.Build([](Scene& s) {
+        nav_test::Floor(s, 40.0f, 40.0f);
+        for (int i = 0; i < 16; ++i) {
+            for (int j = 0; j < 16; ++j) {
+                nav_test::Block(s, {-18.75f + 2.5f * i, 0.0f, -18.75f + 2.5f * j},
+                                {0.6f, 1.0f, 0.6f});
+            }
+        }
+    });
+    auto& mesh = h.scene().GetOrAddSystem<NavMesh>();
+    ASSERT_TRUE(mesh.Bake());
+    int compared = 0;
+    for (float x = -19.0f; x < 19.0f; x += 1.3f) {
+        for (float z = -19.0f; z < 19.0f; z += 1.7f) {
+            const Vector3 p{x, 0.5f, z};
+            const auto narrow = mesh.Sample(p, 1.0f);
+            const auto wide = mesh.Sample(p, 10.0f);
+            ASSERT_TRUE(wide);
+            if (!narrow) continue;
+            ++compared;
+            ASSERT_NEAR(wide->distance, narrow->distance, 1e-4f) << "at " << x << ", " << z;
+        }
+    }
+    EXPECT_GT(compared, 100);
+}
+
 TEST_F(NavMeshTest, PathsGoRoundObstaclesAndReportWhatTheyReach) {
     NavMeshPath path;
     ASSERT_TRUE(mesh->FindPath({-4.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, path));

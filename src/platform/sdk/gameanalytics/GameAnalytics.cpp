@@ -15,6 +15,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/sdk/SdkHost.h"
+#include "platform/sdk/gameanalytics/Hmac.h"
 
 namespace engine::sdk::gameanalytics {
 
@@ -206,6 +207,7 @@ bool GameAnalyticsService::Initialize(const std::string& gameKey, const std::str
         return false;
     }
     if (!OpenStore()) return false;
+    secretKey_ = secretKey;
     sessionId_ = RandomHex(32);
     lastSend_ = host_.Now();
     initialized_ = true;
@@ -344,7 +346,13 @@ bool GameAnalyticsService::SendBatch() {
     if (events.empty()) return false;
 
     if (!store_->outbox.empty()) {
-        const nlohmann::json batch = {{"sent_at", host_.WallMillis()}, {"events", events}};
+        // The collector's request: the events as the body, signed with the secret key.
+        const std::string body =
+            events.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        const auto signature = HmacSha256(secretKey_, body);
+        const nlohmann::json batch = {{"sent_at", host_.WallMillis()},
+                                      {"authorization", Base64(signature.data(), signature.size())},
+                                      {"body", body}};
         const std::string line =
             batch.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
         if (!AppendDurably(store_->outbox, line)) {

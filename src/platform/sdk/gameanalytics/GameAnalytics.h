@@ -1,7 +1,9 @@
 #pragma once
 // GameAnalytics: design and progression events, checked by the service's published rules and
 // queued in a local SQLite store until a batch is sent. There is no collector here, so a
-// batch goes to ga_outbox.jsonl in the data folder (one line per batch).
+// batch goes to ga_outbox.jsonl in the data folder, one line per batch as the collector
+// would receive it: {"sent_at": ms, "authorization": base64 HMAC-SHA256 of the body with the
+// secret key, "body": the events as a JSON array in text}.
 //
 // Rules:
 // - Initialize needs a game key of 32 and a secret key of 40 letters and digits. The keys
@@ -72,6 +74,7 @@ private:
     bool initialized_ = false;
     struct Store;
     std::unique_ptr<Store> store_;
+    std::string secretKey_;  // signs batches; kept in memory only
     std::string sessionId_;
     std::string userId_;
     std::int64_t sessionNum_ = 0;

@@ -27,11 +27,4 @@ void CallbackQueue::DeliverDue() {
     for (Entry& e : due) e.call();
 }
 
-double CallbackQueue::SecondsUntilNext() const {
-    if (entries_.empty()) return -1.0;
-    double first = entries_.front().due;
-    for (const Entry& e : entries_) first = std::min(first, e.due);
-    return std::max(0.0, first - clock_.realtimeSinceStartup());
-}
-
 }  // namespace engine::sdk

@@ -25,8 +25,6 @@ public:
     // Calls posted while these run wait for a later frame.
     void DeliverDue();
     std::size_t pending() const { return entries_.size(); }
-    // Real seconds until the earliest queued call is due; negative when none is queued.
-    double SecondsUntilNext() const;
 
 private:
     struct Entry {

@@ -9,6 +9,7 @@
 
 #include "SdkFixture.h"
 #include "platform/sdk/gameanalytics/GameAnalytics.h"
+#include "platform/sdk/gameanalytics/Hmac.h"
 
 using namespace engine::sdk;
 using namespace engine::sdk::gameanalytics;
@@ -22,8 +23,9 @@ const std::string kSecret = "0123456789abcdef0123456789abcdef01234567";
 std::vector<std::string> SentIds(const std::string& outbox) {
     std::vector<std::string> ids;
     for (const std::string& line : sdk_test::ReadLines(outbox)) {
-        const nlohmann::json batch = nlohmann::json::parse(line);
-        for (const auto& e : batch["events"]) ids.push_back(e["event_id"]);
+        const nlohmann::json events =
+            nlohmann::json::parse(nlohmann::json::parse(line)["body"].get<std::string>());
+        for (const auto& e : events) ids.push_back(e["event_id"]);
     }
     return ids;
 }
@@ -56,6 +58,31 @@ TEST(GameAnalyticsRulesTest, DesignIdsAndProgressionPartsFollowTheServiceRules) 
             EXPECT_EQ(ValidProgressionPart(c.id), c.valid) << "'" << c.id << "'";
         }
     }
+}
+
+TEST(GameAnalyticsRulesTest, BatchSignaturesMatchThePublishedHmacVectors) {
+    struct Case {
+        std::string key, message, hex;
+    };
+    const std::vector<Case> cases = {
+        {std::string(20, '\x0b'), "Hi There",
+         "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
+        {"Jefe", "what do ya want for nothing?",
+         "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
+        {std::string(131, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First",
+         "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
+    };
+    for (const Case& c : cases) {
+        const auto mac = HmacSha256(c.key, c.message);
+        EXPECT_EQ(Hex(mac.data(), mac.size()), c.hex) << c.message;
+    }
+    const auto empty = Sha256("");
+    EXPECT_EQ(Hex(empty.data(), empty.size()),
+              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    const std::uint8_t man[] = {'M', 'a', 'n', 'M', 'a'};
+    EXPECT_EQ(Base64(man, 3), "TWFu");
+    EXPECT_EQ(Base64(man, 5), "TWFuTWE=");
+    EXPECT_EQ(Base64(man, 4), "TWFuTQ==");
 }
 
 class GameAnalyticsTest : public sdk_test::SdkTest {
@@ -91,9 +118,14 @@ TEST_F(GameAnalyticsTest, OnlyValidEventsAfterAGoodInitializeAreQueuedAndSent) {
     EXPECT_EQ(SentIds(dir.File("ga_outbox.jsonl")),
               (std::vector<std::string>{"GD_LVL_Complete7", "Score:Level", "Complete:7"}));
     const auto line = nlohmann::json::parse(sdk_test::ReadLines(dir.File("ga_outbox.jsonl"))[0]);
-    EXPECT_DOUBLE_EQ(line["events"][1]["value"].get<double>(), 12.5);
-    EXPECT_EQ(line["events"][0]["category"], "design");
-    EXPECT_EQ(line["events"][2]["category"], "progression");
+    const std::string body = line["body"];
+    const auto events = nlohmann::json::parse(body);
+    EXPECT_DOUBLE_EQ(events[1]["value"].get<double>(), 12.5);
+    EXPECT_EQ(events[0]["category"], "design");
+    EXPECT_EQ(events[2]["category"], "progression");
+    // Signed over exactly the body with the secret, as the collector checks it.
+    const auto signature = HmacSha256(kSecret, body);
+    EXPECT_EQ(line["authorization"], Base64(signature.data(), signature.size()));
     for (const char* file : {"ga_events.sqlite", "ga_events.sqlite-wal", "ga_outbox.jsonl"}) {
         EXPECT_EQ(sdk_test::ReadAll(dir.File(file)).find(kSecret), std::string::npos) << file;
     }

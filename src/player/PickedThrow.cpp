@@ -1,0 +1,258 @@
+#include "player/PickedThrow.h"
+
+#include "mischief/BreakObjsListner.h"
+#include "mischief/DestroyOnGroundScene02.h"
+#include "mischief/GameplayManager02.h"
+#include "mischief/GrannyMovementScene02.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/Camera.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/Slots.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Selectable.h"
+#include "player/PlayerManager.h"
+#include "player/SoundSetting.h"
+
+using namespace engine;
+
+namespace {
+
+bool Carries(const RaycastHit& hit, const std::string& tag) {
+    return hit.collider != nullptr && hit.collider->CompareTag(tag);
+}
+
+SceneObject& ObjectOf(const RaycastHit& hit) {
+    return hit.collider->sceneObject();
+}
+
+const std::string& ActiveSceneName() {
+    return Scenes().GetActiveScene().name();
+}
+
+}  // namespace
+
+void PickedThrow::Awake() {
+    PublishLatest(Instance, *this);
+}
+
+void PickedThrow::Start() {
+    playerCamera = Camera::main();
+    if (pickupButton) SetButton(&pickupButton->sceneObject(), false);
+    SetButton(doorButton.get(), false);
+    if (pickupButton) pickupButton->onClick.AddListener([this] { PickupObject(); }, "PickupObject");
+    if (tearButton) tearButton->onClick.AddListener([this] { TearObject(); }, "TearObject");
+}
+
+void PickedThrow::Update() {
+    CheckForInteractable();
+    if (heldObject) Carry();
+}
+
+Vector2 PickedThrow::ScreenSize() const {
+    const Input* in = Input::Current();
+    return in != nullptr ? Vector2(in->screenWidth(), in->screenHeight()) : Vector2(1280, 720);
+}
+
+bool PickedThrow::CentreRay(Vector3& origin, Vector3& direction) const {
+    if (!playerCamera) return false;
+    const Input* in = Input::Current();
+    const int w = in != nullptr ? in->screenWidth() : 1280;
+    const int h = in != nullptr ? in->screenHeight() : 720;
+    const Ray ray = playerCamera->ScreenPointToRay(
+        {static_cast<float>(w / 2), static_cast<float>(h / 2)}, ScreenSize());
+    origin = ray.origin;
+    direction = ray.direction;
+    return true;
+}
+
+void PickedThrow::SetButton(SceneObject* button, bool shown) {
+    if (button != nullptr) button->SetActive(shown);
+}
+
+void PickedThrow::CheckForInteractable() {
+    Vector3 origin;
+    Vector3 direction;
+    if (!CentreRay(origin, direction)) return;
+    SceneObject* pickup = pickupButton ? &pickupButton->sceneObject() : nullptr;
+    SceneObject* tear = tearButton ? &tearButton->sceneObject() : nullptr;
+
+    // 1-2. A sphere of radius 0.2 along the centre ray.
+    const auto hit = Physics::SphereCast(origin, 0.2f, direction, pickupRange);
+    if (!hit) {
+        SetButton(pickup, false);
+        SetButton(doorButton.get(), false);
+        SetButton(tear, false);
+        return;
+    }
+    // 4. Pick-up button: pickables and breakables, unless the hand is full.
+    if (Carries(*hit, interactableTag) || Carries(*hit, destroyTag)) {
+        if (heldObject) {
+            SetButton(pickup, false);
+            return;
+        }
+        SetButton(pickup, true);
+    } else {
+        SetButton(pickup, false);
+    }
+    // 5. Door button.
+    if (Carries(*hit, "Door")) {
+        SetButton(doorButton.get(), true);
+        currentDoor = Ref<SceneObject>(&ObjectOf(*hit));
+    } else {
+        SetButton(doorButton.get(), false);
+    }
+    // 6. Tear button.
+    SetButton(tear, Carries(*hit, tearTag));
+}
+
+void PickedThrow::Carry() {
+    const float factor = Clamp01(Time::deltaTime() * 10.0f);
+    Transform& held = heldObject->transform();
+    if (playerCamera)
+        held.SetRotation(Slerp(held.rotation(), playerCamera->transform().rotation(), factor));
+    if (holdPosition) held.SetPosition(Lerp(held.position(), holdPosition->position(), factor));
+}
+
+void PickedThrow::PickupObject() {
+    Vector3 origin;
+    Vector3 direction;
+    if (!CentreRay(origin, direction)) return;
+    // 1-2. A thin ray: what the sphere grazes but the ray misses cannot be taken.
+    const auto hit = Physics::Raycast(origin, direction, pickupRange);
+    if (!hit || !(Carries(*hit, interactableTag) || Carries(*hit, destroyTag))) return;
+
+    // 3-4. Into the hand.
+    SceneObject& object = ObjectOf(*hit);
+    heldObject = Ref<SceneObject>(&object);
+    if (auto* body = object.GetComponent<Rigidbody>()) {
+        body->isKinematic = true;
+        body->SetVelocity(Vector3(0.0f));
+        body->SetAngularVelocity(Vector3(0.0f));
+    }
+    if (holdPosition) {
+        object.transform().SetPositionAndRotation(holdPosition->position(),
+                                                  holdPosition->rotation());
+    }
+    // 7. The hand is full.
+    isHolding = true;
+    if (pickupButton) SetButton(&pickupButton->sceneObject(), false);
+}
+
+void PickedThrow::ThrowObject() {
+    // 1. Nothing held.
+    if (!heldObject || !playerCamera) return;
+    SceneObject& object = *heldObject;
+
+    // 2. The ray through the pointer (for a tap, the tapped point).
+    const Input* in = Input::Current();
+    Vector2 pointer = ScreenSize() * 0.5f;
+    if (in != nullptr) {
+        if (auto touch = in->primaryTouch()) {
+            pointer = touch->screenPosition;
+        } else if (!in->touches().empty()) {
+            pointer = in->touches().back().screenPosition;
+        } else if (in->controlScheme() == ControlScheme::KeyboardMouse) {
+            pointer = in->mousePosition();
+        }
+    }
+    const Ray ray = playerCamera->ScreenPointToRay(pointer, ScreenSize());
+
+    // 3. The target: where the ray meets the level plane at the camera's height, else 10 m out.
+    const Vector3 planePoint = playerCamera->transform().position() + kForward;
+    Vector3 target = ray.GetPoint(10.0f);
+    const float denominator = glm::dot(ray.direction, kUp);
+    if (!Approximately(denominator, 0.0f)) {
+        const float distance = glm::dot(planePoint - ray.origin, kUp) / denominator;
+        if (distance > 0.0f) target = ray.GetPoint(distance);
+    }
+
+    // 4-6. Out of the hand with an impulse, never less than 0.3 x 15 upwards.
+    const Vector3 toTarget = target - object.transform().position();
+    const Vector3 direction =
+        Magnitude(toTarget) > 1e-5f ? toTarget / Magnitude(toTarget) : Vector3(0.0f);
+    object.transform().SetParent(nullptr, true);
+    if (auto* body = object.GetComponent<Rigidbody>()) {
+        body->isKinematic = false;
+        body->useGravity = true;
+        body->constraints = RigidbodyConstraints::None;
+        body->AddForce(
+            {direction.x * 15.0f, std::max(direction.y, 0.3f) * 15.0f, direction.z * 15.0f},
+            ForceMode::Impulse);
+    }
+
+    // 7. Breakables get the breaking behaviour of the mode they are thrown in.
+    if (object.CompareTag(destroyTag)) {
+        const std::string& scene = ActiveSceneName();
+        if (scene == "MischiefMode") {
+            if (object.GetComponent<DestroyOnGroundScene02>() == nullptr) {
+                object.AddComponent<DestroyOnGroundScene02>();
+            }
+        } else if (scene != "StoryModeScene") {
+            Log::Warning("No matching DestroyOnGround script found for this scene!");
+        }
+    }
+
+    // 9. The hand is empty again.
+    isHolding = false;
+    heldObject.Reset();
+    if (pickupButton) SetButton(&pickupButton->sceneObject(), false);
+}
+
+void PickedThrow::TearObject() {
+    // 1. The press's own sound.
+    if (SoundSettingOn() && tearBtnSound) PlayClipAtPoint(tearBtnSound, transform().position());
+    // 2. A short scratch of the paw.
+    if (PlayerManager::instance && PlayerManager::instance->anim) {
+        PlayerManager::instance->anim->SetBool("Scratch", true);
+    }
+    Invoke(&PickedThrow::StopScratching, 0.05f);
+
+    // 3. The tear reaches two thirds of the pick-up range.
+    Vector3 origin;
+    Vector3 direction;
+    if (!CentreRay(origin, direction)) return;
+    const auto hit = Physics::Raycast(origin, direction, pickupRange / 1.5f);
+    if (hit && Carries(*hit, tearTag)) Tear(ObjectOf(*hit));
+}
+
+void PickedThrow::Tear(SceneObject& target) {
+    const Vector3 where = target.transform().position();
+    // 3.1 The effect.
+    if (TearEffect) {
+        Instantiate(TearEffect, where, kIdentity);
+    } else {
+        Log::Warning("Tear effect prefab is missing!");
+    }
+    // 3.2 The sound.
+    if (!tearSound) {
+        Log::Warning("Tear sound clip is missing!");
+    } else if (SoundSettingOn()) {
+        PlayClipAtPoint(tearSound, where);
+    }
+    // 3.3 The torn cushion.
+    if (TearedCushion) {
+        TearedCushion->transform().SetPosition(transform().position());
+        TearedCushion->SetActive(true);
+    }
+    // 3.4 By scene: in mischief mode Granny comes to the cat.
+    const std::string& scene = ActiveSceneName();
+    if (scene == "MischiefMode") {
+        if (GameplayManager02::instance && GameplayManager02::instance->Granny) {
+            GameplayManager02::instance->Granny->StartFollowingCat(transform().position());
+        }
+    } else if (scene != "StoryModeScene") {
+        Log::Warning("No matching GameplayManager found for this scene!");
+    }
+    // 3.5 The break listener completes the task and removes the object.
+    if (auto* listener = target.GetComponent<BreakObjsListner>()) listener->DestroyThis();
+}
+
+void PickedThrow::StopScratching() {
+    if (PlayerManager::instance && PlayerManager::instance->anim) {
+        PlayerManager::instance->anim->SetBool("Scratch", false);
+    }
+}

@@ -1,0 +1,9 @@
+#pragma once
+// The player's sound setting as the hand and the jump button read it. The settings toggle
+// writes the stored key and flushes it at once, so the stored value is the toggle's.
+
+#include "platform/prefs/PlayerPrefs.h"
+
+inline bool SoundSettingOn() {
+    return engine::PlayerPrefs::GetInt("Sound", 1) == 1;
+}
