@@ -88,14 +88,16 @@ void BuildBootScene(engine::Scene& scene) {
     splash.canvasState[static_cast<std::size_t>(CanvasStats::InternetNotAvailable)] = &noInternet;
     splash.canvasState[static_cast<std::size_t>(CanvasStats::PrivacyPolicy)] = &policy;
 
-    engine::SceneObject& services = scene.CreateObject("OnlineServices");
-    services.AddComponent<KIV_AnalyticalManager>();
-    auto& remoteConfig = services.AddComponent<FirebaseRemoteConfig>();
+    // The analytics router, and the remote configuration that the internet check starts. The
+    // configuration's facade reference stays empty until the boot scene holds the ad facade:
+    // the remote values are then applied and no ad network is started.
+    scene.CreateObject("AnalyticalManager").AddComponent<KIV_AnalyticalManager>();
+    auto& remoteConfig = scene.CreateObject("RemoteConfig").AddComponent<FirebaseRemoteConfig>();
 
     engine::SceneObject& systems = *screens.systems;
     auto& check = systems.AddComponent<InternetCheck>();
-    check.remoteConfig = &remoteConfig;
     check.tryAgain = &tryAgain;
+    check.remoteConfig = &remoteConfig;
 
     // Its creation marks the first play, so that accepting the policy for the first time
     // leads into the tutorial; it has no play button of its own here.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "SceneFixture.h"
 #include "boot/InternetCheck.h"
@@ -172,9 +173,11 @@ class PolicyLink : public ::testing::TestWithParam<LinkCase> {};
 
 TEST_P(PolicyLink, OpensOnlyWebAddresses) {
     const LinkCase c = GetParam();
-    engine::sdk::firebase::RemoteTemplate remote;
-    if (c.remote != nullptr) remote.parameters["PrivacyPoliciesLInk"].defaultValue = c.remote;
-    SceneFixture f(std::move(remote));
+    engine::sdk::SdkConfig sdk;  // the fetch succeeds
+    if (c.remote != nullptr) {
+        sdk.remoteTemplate.parameters["PrivacyPoliciesLInk"].defaultValue = c.remote;
+    }
+    SceneFixture f(std::move(sdk));
     f.Start(0);
     ASSERT_TRUE(f.StepUntil([&] { return f.Shown("PrivacyPolicyCanvas"); }, 4.0));
     ASSERT_TRUE(

@@ -5,14 +5,22 @@
 #include <unistd.h>
 
 #include <memory>
+#include <utility>
 
 #include "content/BuildList.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/sdk/SdkHost.h"
 #include "platform/ui/RectTransform.h"
 
 namespace scene_test {
 
 namespace fs = std::filesystem;
+
+engine::sdk::SdkConfig SceneFixture::NoRemoteConfig() {
+    engine::sdk::SdkConfig config;
+    config.sim.firebase.fetches = {{engine::sdk::FirebaseSim::FetchResult::Failure, 0.5}};
+    return config;
+}
 
 namespace {
 
@@ -27,18 +35,15 @@ fs::path FreshFolder() {
 
 }  // namespace
 
-SceneFixture::SceneFixture(engine::sdk::firebase::RemoteTemplate remote) : folder_(FreshFolder()) {
+SceneFixture::SceneFixture(engine::sdk::SdkConfig sdk) : folder_(FreshFolder()) {
     fs::remove_all(folder_);
     prefs_ = &engine().AddService<engine::PreferenceStore>(folder_.string());
     input_ = &engine().AddService<engine::Input>();
     engine().AddService<engine::EventSystem>(*input_);
+    sdk_ = &engine::sdk::InstallSdk(engine(), std::move(sdk));
     auto backend = std::make_unique<engine::NullAudioBackend>();
     sounds_ = backend.get();
     engine().AddService<engine::AudioSystem>(std::move(backend));
-    engine::sdk::SdkConfig sdk;
-    sdk.dataDir = folder_.string();
-    sdk.remoteTemplate = std::move(remote);
-    engine::sdk::InstallSdk(engine(), std::move(sdk));
     SetOnline(true);
     engine().scenes().SetBuildList(content::BuildList());
 }
