@@ -15,13 +15,13 @@
 #include "mischief/GameplayManager02.h"
 #include "mischief/HidingBox.h"
 #include "mischief/PlateBreakListenenr.h"
-#include "mischief/PlayerBehavior.h"
 #include "mischief/TaskCheckManager.h"
 #include "mischief/VaseBreakListener.h"
 #include "platform/app/Assets.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "player/CatController.h"
+#include "player/PlayerBehavior.h"
 
 using namespace engine;
 
@@ -90,7 +90,8 @@ void BuildMischiefScene(Scene& scene) {
     for (const BuiltDoor& door : house.doors) {
         door.leaf->AddComponent<Doorhandler>().hingePoint = &door.hinge->transform();
     }
-    player.doorButton->onClick.AddListener([] { PlayerBehavior::OpenDoor(); }, "OpenDoor");
+    PlayerBehavior* doors = &player.cat->AddComponent<PlayerBehavior>();
+    player.doorButton->onClick.AddListener([doors] { doors->OpenDoor(); }, "OpenDoor");
 }
 
 }  // namespace content
