@@ -478,7 +478,9 @@ void Renderer::Draw() {
     glUniformMatrix4fv(d.litViewProjection, 1, GL_FALSE, &viewProjection[0][0]);
     glUniform3fv(d.litToLight, 1, &toLight[0]);
     glUniform3fv(d.litLightColor, 1, &lightColor[0]);
-    const Vector3 skyTop = Rgb(lightingSky.top) * light.ambient;
+    // Indoors the sky's blue reaches the walls mixed with the warmer light of the horizon.
+    const Vector3 skyTop =
+        glm::mix(Rgb(lightingSky.top), Rgb(lightingSky.horizon), 0.4f) * light.ambient;
     const Vector3 skyGround = Rgb(lightingSky.ground) * light.ambient;
     glUniform3fv(d.litSkyTop, 1, &skyTop[0]);
     glUniform3fv(d.litSkyGround, 1, &skyGround[0]);
