@@ -1,6 +1,5 @@
 #include "content/BootScene.h"
 
-#include "analytics/KIV_AnalyticalManager.h"
 #include "boot/CanvasScriptSplash.h"
 #include "boot/InternetCheck.h"
 #include "boot/LoadScene.h"
@@ -88,10 +87,9 @@ void BuildBootScene(engine::Scene& scene) {
     splash.canvasState[static_cast<std::size_t>(CanvasStats::InternetNotAvailable)] = &noInternet;
     splash.canvasState[static_cast<std::size_t>(CanvasStats::PrivacyPolicy)] = &policy;
 
-    // The analytics router, and the remote configuration that the internet check starts. The
-    // configuration's facade reference stays empty until the boot scene holds the ad facade:
-    // the remote values are then applied and no ad network is started.
-    scene.CreateObject("AnalyticalManager").AddComponent<KIV_AnalyticalManager>();
+    // The remote configuration that the internet check starts (the router came with the
+    // loading screens). Its facade reference stays empty until the boot scene holds the ad
+    // facade: the remote values are then applied and no ad network is started.
     auto& remoteConfig = scene.CreateObject("RemoteConfig").AddComponent<FirebaseRemoteConfig>();
 
     engine::SceneObject& systems = *screens.systems;

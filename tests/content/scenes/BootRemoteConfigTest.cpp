@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "SceneFixture.h"
+#include "analytics/KIV_AnalyticalManager.h"
 #include "config/GlobalConstant.h"
+#include "content/BuildList.h"
 #include "platform/core/Log.h"
 #include "platform/sdk/firebase/Analytics.h"
 #include "platform/sdk/firebase/RemoteTemplate.h"
@@ -80,6 +82,18 @@ TEST(BootRemoteConfig, WithoutTheConfigurationTheStoredLinksAndDefaultsStand) {
     EXPECT_EQ(GlobalConstant::RateUsLink(), "https://store.example/earlier");
     EXPECT_EQ(GlobalConstant::KIV_Admob_Banner_MID, GlobalConstant::kTestBannerUnit);
     EXPECT_FALSE(f.log().Contains("Remote data loaded"));
+}
+
+TEST(BootRemoteConfig, EverySceneOfTheBuildBringsItsOwnRouter) {
+    SceneFixture f;
+    const int scenes = static_cast<int>(content::BuildList().size());
+    for (int index = 0; index < scenes; ++index) {
+        SCOPED_TRACE(index);
+        f.Start(index);
+        f.Step();
+        ASSERT_TRUE(KIV_AnalyticalManager::instance);
+        EXPECT_EQ(&KIV_AnalyticalManager::instance->sceneObject().scene(), &f.active());
+    }
 }
 
 }  // namespace

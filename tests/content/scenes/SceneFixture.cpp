@@ -22,10 +22,20 @@ engine::sdk::SdkConfig SceneFixture::NoRemoteConfig() {
     return config;
 }
 
-SceneFixture::SceneFixture(engine::sdk::SdkConfig sdk)
-    : folder_(fs::temp_directory_path() /
-              ("mc-scenes-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+namespace {
+
+// A folder of its own for each test (parameterised names hold a '/').
+fs::path FreshFolder() {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& ch : name) {
+        if (ch == '/') ch = '_';
+    }
+    return fs::temp_directory_path() / ("mc-scenes-" + std::to_string(::getpid()) + "-" + name);
+}
+
+}  // namespace
+
+SceneFixture::SceneFixture(engine::sdk::SdkConfig sdk) : folder_(FreshFolder()) {
     fs::remove_all(folder_);
     prefs_ = &engine().AddService<engine::PreferenceStore>(folder_.string());
     input_ = &engine().AddService<engine::Input>();
@@ -39,6 +49,7 @@ SceneFixture::SceneFixture(engine::sdk::SdkConfig sdk)
 }
 
 SceneFixture::~SceneFixture() {
+    engine().Shutdown();  // the services write their files now, while the folder exists
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
 }
