@@ -172,6 +172,13 @@ const std::vector<OptionSpec>& Specs() {
              o.screenshotAt = s;
              return std::string();
          }},
+        {"--autoplay", "MODE",
+         "play MODE by script and exit 0 when it is done, 1 when a step fails (mischief)",
+         [](Options& o, const std::string& v) {
+             if (v != "mischief") return std::string("--autoplay must be mischief");
+             o.autoplay = v;
+             return std::string();
+         }},
     };
     return specs;
 }
@@ -216,6 +223,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
     if (result.options.screenshotAt && result.options.screenshot.empty()) {
         result.error = "--at needs --screenshot";
+    }
+    // A play-through runs in its mode's own scene.
+    if (result.options.autoplay == "mischief" && !result.options.scene.empty() &&
+        result.options.scene != "MischiefMode") {
+        result.error = "--autoplay mischief plays in the scene MischiefMode (got --scene '" +
+                       result.options.scene + "')";
     }
     return result;
 }

@@ -1,0 +1,462 @@
+#include "content/autoplay/MischiefAutoplay.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <sstream>
+
+#include "mischief/Doorhandler.h"
+#include "mischief/GameplayManager02.h"
+#include "mischief/GrannyMovementScene02.h"
+#include "mischief/HidingBox.h"
+#include "mischief/TaskCheckManager.h"
+#include "mischief/TaskUIManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/ui/Selectable.h"
+#include "player/CatController.h"
+#include "player/PickedThrow.h"
+
+using namespace engine;
+
+namespace content::autoplay {
+
+namespace {
+
+constexpr float kStandWithin = 0.15f;   // metres from the chosen standing point
+constexpr float kBreakSeconds = 4.0f;   // a thrown object lands and breaks within this
+constexpr float kThrowAhead = 2.5f;     // metres: the floor point the cat throws at
+constexpr float kDoorStandOff = 1.5f;   // metres in front of a closed door, clear of its swing
+constexpr float kDoorNearPath = 0.8f;   // metres: a door this close to the path is in the way
+constexpr float kHideReach = 1.2f;      // metres from a box: well inside its detection radius
+
+GrannyMovementScene02* Granny() {
+    GameplayManager02* manager = GameplayManager02::instance.get();
+    return manager != nullptr ? manager->Granny.get() : nullptr;
+}
+
+bool Shown(const SceneObject* object) { return object != nullptr && object->activeInHierarchy(); }
+
+bool TaskDone(int index) {
+    const TaskUIManager* board = TaskUIManager::instance.get();
+    return board != nullptr && index >= 0 && index < static_cast<int>(board->tasks.size()) &&
+           board->tasks[static_cast<std::size_t>(index)].isCompleted;
+}
+
+int Counter(int index) {
+    const TaskCheckManager* rules = TaskCheckManager::instance.get();
+    if (rules == nullptr) return 0;
+    switch (index) {
+        case 0:
+            return rules->brokenVaseCount;
+        case 1:
+            return rules->TearedCushion;
+        case 2:
+            return rules->BrokenPlateCount;
+        case 3:
+            return rules->CurtainCount;
+        case 5:
+            return rules->CoatCount;
+        default:
+            return 0;
+    }
+}
+
+SceneObject* PickupButton() {
+    PickedThrow* hand = PickedThrow::Instance.get();
+    return hand != nullptr && hand->pickupButton ? &hand->pickupButton->sceneObject() : nullptr;
+}
+
+SceneObject* TearButton() {
+    PickedThrow* hand = PickedThrow::Instance.get();
+    return hand != nullptr && hand->tearButton ? &hand->tearButton->sceneObject() : nullptr;
+}
+
+bool Holding() {
+    const PickedThrow* hand = PickedThrow::Instance.get();
+    return hand != nullptr && hand->isHolding;
+}
+
+Vector3 CatPosition() {
+    const CatController* cat = CatController::instance.get();
+    return cat != nullptr ? cat->transform().position() : Vector3(0.0f);
+}
+
+// Flat distance from `p` to the segment a-b.
+float FlatSegmentDistance(Vector3 p, Vector3 a, Vector3 b) {
+    const Vector2 ab(b.x - a.x, b.z - a.z);
+    const Vector2 ap(p.x - a.x, p.z - a.z);
+    const float len2 = glm::dot(ab, ab);
+    const float t = len2 > 1e-6f ? Clamp01(glm::dot(ap, ab) / len2) : 0.0f;
+    return glm::length(ap - t * ab);
+}
+
+std::string Seconds(float s) {
+    std::ostringstream out;
+    out.setf(std::ios::fixed);
+    out.precision(1);
+    out << s;
+    return out.str();
+}
+
+}  // namespace
+
+void MischiefAutoplay::Start() { StartRoutine(Run()); }
+
+void MischiefAutoplay::Say(const std::string& line) const {
+    if (report) {
+        report(line);
+    } else {
+        Log::Info(line);
+    }
+}
+
+void MischiefAutoplay::Finish(int code, const std::string& line) {
+    if (finished()) return;
+    SetKey(Key::W, false);
+    Say(line);
+    result = code;
+}
+
+float MischiefAutoplay::Remaining() const { return std::max(deadline_ - Time::time(), 0.0f); }
+
+Routine MischiefAutoplay::Run() {
+    Say("autoplay: mischief run started");
+    deadline_ = Time::time() + kTaskSeconds;
+    co_await PassOpening();
+    if (!ok_) {
+        Finish(1, "autoplay: FAILED at the opening: the objective panel never closed");
+        co_return;
+    }
+    safePoints_.push_back(CatPosition());
+
+    struct Prank {
+        const char* name;
+        Routine (MischiefAutoplay::*play)();
+    };
+    const Prank pranks[] = {
+        {"break three vases", &MischiefAutoplay::BreakVases},
+        {"tear three cushions", &MischiefAutoplay::TearCushions},
+        {"break three plates", &MischiefAutoplay::BreakPlates},
+        {"tear the curtain", &MischiefAutoplay::TearCurtain},
+        {"hide from Granny while she chases", &MischiefAutoplay::HideFromGranny},
+        {"tear the coat", &MischiefAutoplay::TearCoat},
+    };
+    const float runStart = Time::time();
+    int index = 0;
+    for (const Prank& prank : pranks) {
+        const float start = Time::time();
+        deadline_ = start + kTaskSeconds;
+        Say("autoplay: [" + std::to_string(index + 1) + "/6] " + prank.name + " ...");
+        co_await (this->*prank.play)();
+        if (!TaskDone(index)) {
+            Finish(1, "autoplay: FAILED task " + std::to_string(index + 1) + " (" + prank.name +
+                          ") within " + Seconds(kTaskSeconds) + " s");
+            co_return;
+        }
+        Say("autoplay: [" + std::to_string(index + 1) + "/6] done in " +
+            Seconds(Time::time() - start) + " s");
+        ++index;
+    }
+
+    // The board pauses the game on its completion panel.
+    const TaskUIManager* board = TaskUIManager::instance.get();
+    const float shownBy = Time::unscaledTime() + 10.0f;
+    while (Time::unscaledTime() < shownBy && !(board && Shown(board->completePanel.get()))) {
+        co_await NextFrame();
+    }
+    if (!(board && Shown(board->completePanel.get()))) {
+        Finish(1, "autoplay: FAILED: the completion panel did not show");
+        co_return;
+    }
+    Finish(0, "autoplay: mischief complete: 6/6 tasks in " + Seconds(Time::time() - runStart) +
+                  " s of game time, completion panel shown");
+}
+
+Routine MischiefAutoplay::PassOpening() {
+    ok_ = false;
+    const float end = Time::unscaledTime() + 120.0f;
+    SceneObject* panel = nullptr;
+    while (Time::unscaledTime() < end) {
+        if (GameplayManager02* manager = GameplayManager02::instance.get()) {
+            panel = manager->ObjectivePanel.get();
+        }
+        if (Shown(panel)) break;
+        if (SceneObject* skip = FindObject("Skip"); Shown(skip)) {
+            co_await PressButton(*skip, 1.0f);
+            if (ok_) Say("autoplay: skipped the opening cutscenes");
+        }
+        co_await NextFrame();
+    }
+    ok_ = false;
+    if (!Shown(panel)) co_return;
+    SceneObject* button = FindObject("ObjectiveOk");
+    if (button == nullptr) co_return;
+    co_await PressButton(*button, 5.0f);
+    co_await NextFrame();
+    ok_ = !Shown(panel);
+    if (ok_) Say("autoplay: objective panel closed");
+}
+
+Routine MischiefAutoplay::Act(const std::string& name, SceneObject& button, Key key,
+                              std::function<bool()> done) {
+    ok_ = false;
+    const Ref<SceneObject> target(FindObject(name));
+    const Ref<SceneObject> offered(&button);
+    if (!target) co_return;
+    const Vector3 centre = target->transform().position();
+    co_await OpenDoorsOnTheWay(centre);
+    // Stand at the walkable point nearest the object.
+    co_await WalkTo(Vector3(centre.x, 0.0f, centre.z), kStandWithin, Remaining());
+    if (!ok_ || !target) {
+        Log::Debug("autoplay: could not get to " + name);
+        ok_ = false;
+        co_return;
+    }
+    safePoints_.push_back(CatPosition());
+
+    // From the floor: look at it and press the button the hand offers.
+    co_await LookAt(centre, 3.0f);
+    for (int frame = 0; frame < 3 && offered && !Shown(offered.get()); ++frame) {
+        co_await NextFrame();
+    }
+    if (offered && Shown(offered.get())) {
+        co_await PressButton(*offered, 0.5f);
+        co_await NextFrame();
+        if (done()) {
+            ok_ = true;
+            co_return;
+        }
+    }
+
+    // What lies on a surface near the eye's height is reached from the top of a jump: the
+    // view follows the object through the jump and the key goes in as soon as it is offered.
+    CatController* cat = CatController::instance.get();
+    for (int jump = 0; jump < kJumps && target && cat != nullptr && Remaining() > 0.0f; ++jump) {
+        co_await LookAt(centre - Vector3(0.0f, cat->JumpHeight * 0.8f, 0.0f), 3.0f);
+        SetKey(Key::Space, true);
+        co_await NextFrame();
+        co_await NextFrame();
+        SetKey(Key::Space, false);
+        bool left = false;
+        const float end = Time::time() + 1.5f;
+        while (Time::time() < end && target && !(left && cat->Grounded)) {
+            left = left || !cat->Grounded;
+            if (offered && Shown(offered.get())) {
+                co_await PressKey(key);
+                if (done()) break;
+                continue;
+            }
+            const Vector3 eye = cat->CameraTarget->transform().position();
+            const Vector3 to = centre - eye;
+            const float heading = std::atan2(to.x, to.z) * kRad2Deg;
+            const float pitch = std::atan2(-to.y, glm::length(Vector2(to.x, to.z))) * kRad2Deg;
+            Drag(DeltaAngle(Heading(), heading), pitch - cat->pitch());
+            co_await NextFrame();
+        }
+        co_await LiftLook();
+        if (done()) {
+            ok_ = true;
+            co_return;
+        }
+        // Landed: wait for the next jump to be allowed.
+        co_await WaitSeconds(0.2f);
+    }
+    ok_ = done();
+    if (!ok_) Log::Debug("autoplay: could not reach " + name);
+}
+
+Routine MischiefAutoplay::BreakOne(const std::string& name) {
+    ok_ = false;
+    SceneObject* pickup = PickupButton();
+    if (pickup == nullptr || FindObject(name) == nullptr) co_return;
+    co_await Act(name, *pickup, Key::E, [] { return Holding(); });
+    if (!Holding()) co_return;
+    // Back to the open floor the cat came over, a little down, and a tap throws it there.
+    co_await WaitUntil([] {
+        const CatController* cat = CatController::instance.get();
+        return cat == nullptr || cat->Grounded;
+    });
+    const Vector3 at = CatPosition();
+    Vector3 away = at - FindObject(name)->transform().position();
+    away.y = 0.0f;
+    away = glm::length(away) > 1e-3f ? glm::normalize(away) : Vector3(0.0f, 0.0f, 1.0f);
+    co_await LookAt(at + away * kThrowAhead, 3.0f, 2.0f);
+    const Ref<SceneObject> thrown(FindObject(name));
+    co_await TapLookArea();
+    const float end = Time::time() + kBreakSeconds;
+    while (thrown && Time::time() < end) co_await NextFrame();
+    ok_ = !thrown;
+}
+
+Routine MischiefAutoplay::TearOne(const std::string& name) {
+    ok_ = false;
+    SceneObject* tear = TearButton();
+    const Ref<SceneObject> target(FindObject(name));
+    if (tear == nullptr || !target) co_return;
+    co_await Act(name, *tear, Key::R, [target] { return !target; });
+}
+
+Routine MischiefAutoplay::BreakVases() {
+    for (int i = 1; i <= 5 && !TaskDone(0) && Remaining() > 0.0f; ++i) {
+        co_await KeepAway();
+        const int before = Counter(0);
+        co_await BreakOne("Vase " + std::to_string(i));
+        if (Counter(0) > before) Say("autoplay:   vase " + std::to_string(i) + " broken");
+    }
+}
+
+Routine MischiefAutoplay::TearCushions() {
+    for (int i = 1; i <= 5 && !TaskDone(1) && Remaining() > 0.0f; ++i) {
+        co_await KeepAway();
+        const int before = Counter(1);
+        co_await TearOne("Cushion " + std::to_string(i));
+        if (Counter(1) > before) Say("autoplay:   cushion " + std::to_string(i) + " torn");
+    }
+}
+
+Routine MischiefAutoplay::BreakPlates() {
+    for (int i = 1; i <= 5 && !TaskDone(2) && Remaining() > 0.0f; ++i) {
+        co_await KeepAway();
+        const int before = Counter(2);
+        co_await BreakOne("Plate " + std::to_string(i));
+        if (Counter(2) > before) Say("autoplay:   plate " + std::to_string(i) + " broken");
+    }
+}
+
+Routine MischiefAutoplay::TearCurtain() {
+    while (!TaskDone(3) && Remaining() > 0.0f && FindObject("Curtain") != nullptr) {
+        co_await KeepAway();
+        co_await TearOne("Curtain");
+    }
+}
+
+Routine MischiefAutoplay::TearCoat() {
+    while (!TaskDone(5) && Remaining() > 0.0f && FindObject("Coat") != nullptr) {
+        co_await KeepAway();
+        co_await TearOne("Coat");
+    }
+}
+
+HidingBox* MischiefAutoplay::NearestBox() const {
+    HidingBox* best = nullptr;
+    float bestPath = std::numeric_limits<float>::max();
+    const Vector3 at = CatPosition();
+    for (HidingBox* box : FindObjectsOfType<HidingBox>()) {
+        if (!box->hideButton) continue;
+        NavMeshPath path;
+        const Vector3 p = box->transform().position();
+        if (!NavMesh::CalculatePath(at, Vector3(p.x, 0.0f, p.z), path)) continue;
+        float length = 0.0f;
+        for (std::size_t i = 1; i < path.corners.size(); ++i) {
+            length += Distance(path.corners[i - 1], path.corners[i]);
+        }
+        if (length < bestPath) {
+            bestPath = length;
+            best = box;
+        }
+    }
+    return best;
+}
+
+Routine MischiefAutoplay::HideFromGranny() {
+    if (Granny() == nullptr) {
+        Say("autoplay:   there is no Granny in this scene to hide from");
+        co_return;
+    }
+    // Tears and breaks are what send her after the cat.
+    const char* noises[] = {"Cushion 4", "Cushion 5", "Vase 4", "Vase 5", "Plate 5"};
+    std::size_t noise = 0;
+    while (!TaskDone(4) && Remaining() > 0.0f) {
+        GrannyMovementScene02* granny = Granny();
+        if (granny == nullptr) co_return;
+        if (!granny->isFollowingCat) {
+            if (granny->isLookingAround || noise >= std::size(noises)) {
+                co_await NextFrame();
+                continue;
+            }
+            const std::string name = noises[noise++];
+            if (FindObject(name) == nullptr) continue;
+            Say("autoplay:   making a noise for Granny: " + name);
+            if (name.rfind("Cushion", 0) == 0) {
+                co_await TearOne(name);
+            } else {
+                co_await BreakOne(name);
+            }
+            continue;
+        }
+        HidingBox* box = NearestBox();
+        if (box == nullptr) co_return;
+        const Ref<HidingBox> hideIn(box);
+        const Vector3 p = box->transform().position();
+        Say("autoplay:   Granny chases: hiding in " + box->name());
+        co_await WalkTo(Vector3(p.x, 0.0f, p.z), kHideReach, Remaining());
+        if (!hideIn) co_return;
+        co_await PressButton(*hideIn->hideButton, 2.0f);
+        const float end = Time::time() + 15.0f;
+        while (hideIn && Time::time() < end && !TaskDone(4) && Granny() != nullptr &&
+               Granny()->isFollowingCat) {
+            co_await NextFrame();
+        }
+        if (hideIn && hideIn->isPlayerInside && hideIn->comeOutButton) {
+            co_await PressButton(*hideIn->comeOutButton, 2.0f);
+        }
+    }
+}
+
+Routine MischiefAutoplay::KeepAway() {
+    // Outside the hide prank a catch would cost time and a hide would use up the one that
+    // counts, so the cat walks to whichever place it knows lies farthest from her.
+    while (Granny() != nullptr && Granny()->isFollowingCat && Remaining() > 0.0f) {
+        const Vector3 her = Granny()->transform().position();
+        Vector3 best = CatPosition();
+        float bestDistance = FlatDistance(best, her);
+        for (const Vector3& p : safePoints_) {
+            if (FlatDistance(p, her) > bestDistance + 0.5f) {
+                best = p;
+                bestDistance = FlatDistance(p, her);
+            }
+        }
+        co_await WalkTo(best, 0.3f, 0.5f);
+        if (ok_) co_await NextFrame();
+    }
+}
+
+Routine MischiefAutoplay::OpenDoorsOnTheWay(Vector3 goal) {
+    goal.y = 0.0f;
+    if (const auto hit = NavMesh::SamplePosition(goal, 2.0f)) goal = hit->position;
+    NavMeshPath path;
+    if (!NavMesh::CalculatePath(CatPosition(), goal, path)) co_return;
+    for (Doorhandler* door : FindObjectsOfType<Doorhandler>()) {
+        if (door->isOpen) continue;
+        const Vector3 leaf = door->transform().position();
+        bool inTheWay = false;
+        for (std::size_t i = 1; i < path.corners.size() && !inTheWay; ++i) {
+            inTheWay = FlatSegmentDistance(leaf, path.corners[i - 1], path.corners[i]) <
+                       kDoorNearPath;
+        }
+        if (!inTheWay) continue;
+        // In front of the leaf on the cat's side, then look at it and press the door button.
+        Vector3 normal = door->transform().forward();
+        normal.y = 0.0f;
+        normal = glm::normalize(normal);
+        if (glm::dot(CatPosition() - leaf, normal) < 0.0f) normal = -normal;
+        const Ref<Doorhandler> handle(door);
+        co_await WalkTo(leaf + normal * kDoorStandOff, kStandWithin, Remaining());
+        if (!handle) co_return;
+        const CatController* cat = CatController::instance.get();
+        const float eyeHeight =
+            cat && cat->CameraTarget ? cat->CameraTarget->transform().position().y : 0.7f;
+        co_await LookAt(Vector3(leaf.x, eyeHeight, leaf.z), 3.0f);
+        PickedThrow* hand = PickedThrow::Instance.get();
+        if (hand == nullptr || !hand->doorButton) co_return;
+        co_await PressButton(*hand->doorButton, 1.0f);
+        if (ok_) Say("autoplay:   opened " + handle->name());
+        co_await WaitSeconds(1.0f);  // the swing
+    }
+}
+
+}  // namespace content::autoplay

@@ -1,0 +1,64 @@
+#pragma once
+// The mischief run played by the scripted player: past the opening cutscenes, the objective
+// panel closed, then the six pranks of the board in its order (three vases, three cushions,
+// three plates, the curtain, a hide while Granny chases, the coat), each within its own
+// time limit, and the completion panel. Between pranks the cat keeps out of a chasing
+// Granny's reach; only the hide prank waits for her in a box.
+//
+// It reports one line per step through `report` and a summary at the end; `result` is 0 when
+// the board was completed, 1 when a step failed (the line says which).
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "content/autoplay/Autoplayer.h"
+#include "platform/core/Object.h"
+
+class HidingBox;
+
+namespace content::autoplay {
+
+class MischiefAutoplay : public Autoplayer {
+public:
+    static constexpr float kTaskSeconds = 90.0f;  // game seconds allowed for each prank
+    static constexpr int kJumps = 4;              // jumps tried for one object
+    std::function<void(const std::string&)> report;
+    int result = -1;  // -1 while playing
+    bool finished() const { return result >= 0; }
+
+    void Start() override;
+
+private:
+    engine::Routine Run();
+    engine::Routine PassOpening();
+    engine::Routine BreakVases();
+    engine::Routine TearCushions();
+    engine::Routine BreakPlates();
+    engine::Routine TearCurtain();
+    engine::Routine HideFromGranny();
+    engine::Routine TearCoat();
+
+    // Picks the named object up and throws it at the floor; `ok()` when it broke.
+    engine::Routine BreakOne(const std::string& name);
+    // Tears the named object; `ok()` when it was torn.
+    engine::Routine TearOne(const std::string& name);
+    // Goes to the named object and presses the button the hand offers for it (or, in the
+    // air, its key `key`) until `done` holds: from the floor first, then from jumps.
+    engine::Routine Act(const std::string& name, engine::SceneObject& button, engine::Key key,
+                        std::function<bool()> done);
+    // While Granny chases (outside the hide prank), keeps away from her.
+    engine::Routine KeepAway();
+    // Through a closed door on the way to `goal`: stops in front of it and opens it.
+    engine::Routine OpenDoorsOnTheWay(engine::Vector3 goal);
+
+    void Say(const std::string& line) const;
+    void Finish(int code, const std::string& line);
+    float Remaining() const;
+    HidingBox* NearestBox() const;
+
+    float deadline_ = 0.0f;  // game time at which the current prank fails
+    std::vector<engine::Vector3> safePoints_;  // floor points the cat has stood on
+};
+
+}  // namespace content::autoplay
