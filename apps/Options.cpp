@@ -254,6 +254,8 @@ std::string DefaultDataDir() {
     return ".mischief-cat";
 }
 
-std::string AssetsDir() { return engine::AssetsDir(); }
+std::string AssetsDir() {
+    return engine::AssetsDir();
+}
 
 }  // namespace app

@@ -58,9 +58,9 @@ int main(int argc, char** argv) {
     }
 
     const auto autoplay = content::autoplay::ParseAutoplayMode(options.autoplay);
-    const std::string startScene =
-        options.scene.empty() && autoplay ? content::autoplay::AutoplaySceneName(*autoplay)
-                                          : options.scene;
+    const std::string startScene = options.scene.empty() && autoplay
+                                       ? content::autoplay::AutoplaySceneName(*autoplay)
+                                       : options.scene;
     auto buildList = content::BuildList();
     int startIndex = 0;
     if (!startScene.empty()) {

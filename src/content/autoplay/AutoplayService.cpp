@@ -18,7 +18,9 @@ const std::vector<std::string>& AutoplayModeNames() {
     return names;
 }
 
-std::string AutoplaySceneName(AutoplayMode /*mode*/) { return "MischiefMode"; }
+std::string AutoplaySceneName(AutoplayMode /*mode*/) {
+    return "MischiefMode";
+}
 
 AutoplayService::AutoplayService(engine::Engine& engine, AutoplayMode mode,
                                  std::function<void(const std::string&)> report)

@@ -38,7 +38,9 @@ bool TopIs(Vector2 point, const SceneObject& object) {
 }
 
 // Degrees to turn from `from` to `to`, in -180..180.
-float Turn(float from, float to) { return DeltaAngle(from, to); }
+float Turn(float from, float to) {
+    return DeltaAngle(from, to);
+}
 
 }  // namespace
 
@@ -50,7 +52,9 @@ SceneObject* Autoplayer::FindObject(const std::string& name) {
     return nullptr;
 }
 
-CatController* Autoplayer::Cat() { return CatController::instance.get(); }
+CatController* Autoplayer::Cat() {
+    return CatController::instance.get();
+}
 
 float Autoplayer::Heading() {
     const CatController* cat = Cat();

@@ -26,19 +26,21 @@ namespace content::autoplay {
 
 namespace {
 
-constexpr float kStandWithin = 0.15f;   // metres from the chosen standing point
-constexpr float kBreakSeconds = 4.0f;   // a thrown object lands and breaks within this
-constexpr float kThrowAhead = 2.5f;     // metres: the floor point the cat throws at
-constexpr float kDoorStandOff = 1.5f;   // metres in front of a closed door, clear of its swing
-constexpr float kDoorNearPath = 0.8f;   // metres: a door this close to the path is in the way
-constexpr float kHideReach = 1.2f;      // metres from a box: well inside its detection radius
+constexpr float kStandWithin = 0.15f;  // metres from the chosen standing point
+constexpr float kBreakSeconds = 4.0f;  // a thrown object lands and breaks within this
+constexpr float kThrowAhead = 2.5f;    // metres: the floor point the cat throws at
+constexpr float kDoorStandOff = 1.5f;  // metres in front of a closed door, clear of its swing
+constexpr float kDoorNearPath = 0.8f;  // metres: a door this close to the path is in the way
+constexpr float kHideReach = 1.2f;     // metres from a box: well inside its detection radius
 
 GrannyMovementScene02* Granny() {
     GameplayManager02* manager = GameplayManager02::instance.get();
     return manager != nullptr ? manager->Granny.get() : nullptr;
 }
 
-bool Shown(const SceneObject* object) { return object != nullptr && object->activeInHierarchy(); }
+bool Shown(const SceneObject* object) {
+    return object != nullptr && object->activeInHierarchy();
+}
 
 bool TaskDone(int index) {
     const TaskUIManager* board = TaskUIManager::instance.get();
@@ -85,15 +87,6 @@ Vector3 CatPosition() {
     return cat != nullptr ? cat->transform().position() : Vector3(0.0f);
 }
 
-// Flat distance from `p` to the segment a-b.
-float FlatSegmentDistance(Vector3 p, Vector3 a, Vector3 b) {
-    const Vector2 ab(b.x - a.x, b.z - a.z);
-    const Vector2 ap(p.x - a.x, p.z - a.z);
-    const float len2 = glm::dot(ab, ab);
-    const float t = len2 > 1e-6f ? Clamp01(glm::dot(ap, ab) / len2) : 0.0f;
-    return glm::length(ap - t * ab);
-}
-
 std::string Seconds(float s) {
     std::ostringstream out;
     out.setf(std::ios::fixed);
@@ -104,7 +97,9 @@ std::string Seconds(float s) {
 
 }  // namespace
 
-void MischiefAutoplay::Start() { StartRoutine(Run()); }
+void MischiefAutoplay::Start() {
+    StartRoutine(Run());
+}
 
 void MischiefAutoplay::Say(const std::string& line) const {
     if (report) {
@@ -121,7 +116,9 @@ void MischiefAutoplay::Finish(int code, const std::string& line) {
     result = code;
 }
 
-float MischiefAutoplay::Remaining() const { return std::max(deadline_ - Time::time(), 0.0f); }
+float MischiefAutoplay::Remaining() const {
+    return std::max(deadline_ - Time::time(), 0.0f);
+}
 
 Routine MischiefAutoplay::Run() {
     Say("autoplay: mischief run started");
@@ -212,7 +209,8 @@ Routine MischiefAutoplay::Act(const std::string& name, SceneObject& button, Key 
     // Stand at the walkable point nearest the object.
     co_await WalkTo(Vector3(centre.x, 0.0f, centre.z), kStandWithin, Remaining());
     if (!ok_ || !target) {
-        Log::Debug("autoplay: could not get to " + name);
+        Log::Debug("autoplay: could not get to " + name + " from " +
+                   std::to_string(CatPosition().x) + "," + std::to_string(CatPosition().z));
         ok_ = false;
         co_return;
     }
@@ -426,36 +424,61 @@ Routine MischiefAutoplay::KeepAway() {
 }
 
 Routine MischiefAutoplay::OpenDoorsOnTheWay(Vector3 goal) {
+    if (doorways_.empty()) {
+        // Taken while every door is still shut: a shut leaf marks its doorway's middle.
+        for (Doorhandler* door : FindObjectsOfType<Doorhandler>()) {
+            Vector3 normal = door->transform().forward();
+            normal.y = 0.0f;
+            Vector3 centre = door->transform().position();
+            centre.y = 0.0f;
+            doorways_.push_back({Ref<Doorhandler>(door), centre, glm::normalize(normal)});
+        }
+    }
     goal.y = 0.0f;
     if (const auto hit = NavMesh::SamplePosition(goal, 2.0f)) goal = hit->position;
-    NavMeshPath path;
-    if (!NavMesh::CalculatePath(CatPosition(), goal, path)) co_return;
-    for (Doorhandler* door : FindObjectsOfType<Doorhandler>()) {
-        if (door->isOpen) continue;
-        const Vector3 leaf = door->transform().position();
-        bool inTheWay = false;
-        for (std::size_t i = 1; i < path.corners.size() && !inTheWay; ++i) {
-            inTheWay = FlatSegmentDistance(leaf, path.corners[i - 1], path.corners[i]) <
-                       kDoorNearPath;
+    for (int passed = 0; passed < 4; ++passed) {
+        NavMeshPath path;
+        if (!NavMesh::CalculatePath(CatPosition(), goal, path)) co_return;
+        // The first doorway the path goes through.
+        const Doorway* through = nullptr;
+        for (std::size_t i = 1; i < path.corners.size() && through == nullptr; ++i) {
+            const Vector3 a = path.corners[i - 1];
+            const Vector3 b = path.corners[i];
+            for (const Doorway& d : doorways_) {
+                const float sa = glm::dot(a - d.centre, d.normal);
+                const float sb = glm::dot(b - d.centre, d.normal);
+                if ((sa < 0.0f) == (sb < 0.0f) || std::fabs(sa - sb) < 1e-4f) continue;
+                const Vector3 cross = a + (b - a) * (sa / (sa - sb));
+                if (FlatDistance(cross, d.centre) < kDoorNearPath) {
+                    through = &d;
+                    break;
+                }
+            }
         }
-        if (!inTheWay) continue;
-        // In front of the leaf on the cat's side, then look at it and press the door button.
-        Vector3 normal = door->transform().forward();
-        normal.y = 0.0f;
-        normal = glm::normalize(normal);
-        if (glm::dot(CatPosition() - leaf, normal) < 0.0f) normal = -normal;
-        const Ref<Doorhandler> handle(door);
-        co_await WalkTo(leaf + normal * kDoorStandOff, kStandWithin, Remaining());
-        if (!handle) co_return;
-        const CatController* cat = CatController::instance.get();
-        const float eyeHeight =
-            cat && cat->CameraTarget ? cat->CameraTarget->transform().position().y : 0.7f;
-        co_await LookAt(Vector3(leaf.x, eyeHeight, leaf.z), 3.0f);
-        PickedThrow* hand = PickedThrow::Instance.get();
-        if (hand == nullptr || !hand->doorButton) co_return;
-        co_await PressButton(*hand->doorButton, 1.0f);
-        if (ok_) Say("autoplay:   opened " + handle->name());
-        co_await WaitSeconds(1.0f);  // the swing
+        if (through == nullptr) co_return;
+        const Doorway doorway = *through;
+        const float side =
+            glm::dot(CatPosition() - doorway.centre, doorway.normal) < 0.0f ? -1.0f : 1.0f;
+        // Square in front of the doorway, clear of the leaf's swing.
+        co_await WalkTo(doorway.centre + doorway.normal * (side * kDoorStandOff), kStandWithin,
+                        Remaining());
+        if (!ok_ || !doorway.door) co_return;
+        if (!doorway.door->isOpen) {
+            const CatController* cat = CatController::instance.get();
+            const float eyeHeight =
+                cat && cat->CameraTarget ? cat->CameraTarget->transform().position().y : 0.7f;
+            co_await LookAt(doorway.centre + Vector3(0.0f, eyeHeight, 0.0f), 3.0f);
+            PickedThrow* hand = PickedThrow::Instance.get();
+            if (hand == nullptr || !hand->doorButton) co_return;
+            co_await PressButton(*hand->doorButton, 1.0f);
+            if (ok_ && doorway.door) Say("autoplay:   opened " + doorway.door->name());
+            co_await WaitSeconds(1.0f);  // the swing
+        }
+        // Straight through its middle, past the open leaf.
+        co_await WalkTo(doorway.centre, kStandWithin * 2.0f, Remaining());
+        co_await WalkTo(doorway.centre - doorway.normal * (side * 1.0f), kStandWithin * 2.0f,
+                        Remaining());
+        if (!ok_) co_return;
     }
 }
 

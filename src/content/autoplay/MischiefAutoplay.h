@@ -15,6 +15,7 @@
 #include "content/autoplay/Autoplayer.h"
 #include "platform/core/Object.h"
 
+class Doorhandler;
 class HidingBox;
 
 namespace content::autoplay {
@@ -49,7 +50,8 @@ private:
                         std::function<bool()> done);
     // While Granny chases (outside the hide prank), keeps away from her.
     engine::Routine KeepAway();
-    // Through a closed door on the way to `goal`: stops in front of it and opens it.
+    // Through the doorways on the way to `goal`: square in front of each, opening a shut door
+    // with the door button, then straight through its middle.
     engine::Routine OpenDoorsOnTheWay(engine::Vector3 goal);
 
     void Say(const std::string& line) const;
@@ -57,7 +59,13 @@ private:
     float Remaining() const;
     HidingBox* NearestBox() const;
 
-    float deadline_ = 0.0f;  // game time at which the current prank fails
+    struct Doorway {
+        engine::Ref<Doorhandler> door;
+        engine::Vector3 centre{0.0f};  // the doorway's middle on the floor
+        engine::Vector3 normal{0.0f};  // across the wall, flat
+    };
+    std::vector<Doorway> doorways_;
+    float deadline_ = 0.0f;                    // game time at which the current prank fails
     std::vector<engine::Vector3> safePoints_;  // floor points the cat has stood on
 };
 
