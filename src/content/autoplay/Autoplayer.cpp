@@ -178,6 +178,7 @@ Routine Autoplayer::WalkTo(Vector3 goal, float within, float seconds) {
         }
         if (Time::time() >= replanAt) {
             if (!NavMesh::CalculatePath(at, goal, path)) path.corners.clear();
+            Reroute(path.corners);
             corner = 1;
             replanAt = Time::time() + kReplanSeconds;
         }

@@ -9,6 +9,7 @@
 // leaves `ok()` true when it reached its goal within its time limit (game seconds).
 
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -58,6 +59,8 @@ public:
     void OnDisable() override;
 
 protected:
+    // Mends a planned path (start, turns, end) for what the navigation mesh does not know.
+    virtual void Reroute(std::vector<engine::Vector3>& /*corners*/) const {}
     // One frame's drag on the look area turning the view by about `yaw` and `pitch` degrees.
     void Drag(float yaw, float pitch);
     void SetKey(engine::Key key, bool down);

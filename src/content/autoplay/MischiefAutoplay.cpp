@@ -26,12 +26,16 @@ namespace content::autoplay {
 
 namespace {
 
-constexpr float kStandWithin = 0.15f;  // metres from the chosen standing point
-constexpr float kBreakSeconds = 4.0f;  // a thrown object lands and breaks within this
-constexpr float kThrowAhead = 2.5f;    // metres: the floor point the cat throws at
-constexpr float kDoorStandOff = 1.5f;  // metres in front of a closed door, clear of its swing
-constexpr float kDoorNearPath = 0.8f;  // metres: a door this close to the path is in the way
-constexpr float kHideReach = 1.2f;     // metres from a box: well inside its detection radius
+constexpr float kStandWithin = 0.15f;    // metres from the chosen standing point
+constexpr float kBreakSeconds = 4.0f;    // a thrown object lands and breaks within this
+constexpr float kThrowAhead = 2.5f;      // metres: the floor point the cat throws at
+constexpr float kDoorStandOff = 1.5f;    // metres in front of a closed door, clear of its swing
+constexpr float kDoorNearPath = 0.8f;    // metres: a door this close to the path is in the way
+constexpr float kHideReach = 1.2f;       // metres from a box: well inside its detection radius
+constexpr float kPassBy = 2.0f;          // metres: a flight never passes her closer than this
+constexpr float kLeafClearance = 0.45f;  // metres the cat keeps from an open leaf's end
+constexpr float kRingStep = 2.0f;        // metres from a doorway to its rooms' points of the ring
+constexpr float kFleeReach = 6.0f;       // metres: how far ahead a flight looks for its next point
 
 GrannyMovementScene02* Granny() {
     GameplayManager02* manager = GameplayManager02::instance.get();
@@ -87,6 +91,27 @@ Vector3 CatPosition() {
     return cat != nullptr ? cat->transform().position() : Vector3(0.0f);
 }
 
+// Flat distance from `p` to the segment a-b.
+float FlatSegmentDistance(Vector3 p, Vector3 a, Vector3 b) {
+    const Vector2 ab(b.x - a.x, b.z - a.z);
+    const Vector2 ap(p.x - a.x, p.z - a.z);
+    const float len2 = glm::dot(ab, ab);
+    const float t = len2 > 1e-6f ? Clamp01(glm::dot(ap, ab) / len2) : 0.0f;
+    return glm::length(ap - t * ab);
+}
+
+// The flat segments a-b and c-d cross.
+bool FlatSegmentsCross(Vector3 a, Vector3 b, Vector3 c, Vector3 d) {
+    const auto side = [](Vector3 p, Vector3 q, Vector3 r) {
+        return (q.x - p.x) * (r.z - p.z) - (q.z - p.z) * (r.x - p.x);
+    };
+    const float d1 = side(c, d, a);
+    const float d2 = side(c, d, b);
+    const float d3 = side(a, b, c);
+    const float d4 = side(a, b, d);
+    return ((d1 > 0.0f) != (d2 > 0.0f)) && ((d3 > 0.0f) != (d4 > 0.0f));
+}
+
 std::string Seconds(float s) {
     std::ostringstream out;
     out.setf(std::ios::fixed);
@@ -122,13 +147,13 @@ float MischiefAutoplay::Remaining() const {
 
 Routine MischiefAutoplay::Run() {
     Say("autoplay: mischief run started");
+    LearnDoorways();
     deadline_ = Time::time() + kTaskSeconds;
     co_await PassOpening();
     if (!ok_) {
         Finish(1, "autoplay: FAILED at the opening: the objective panel never closed");
         co_return;
     }
-    safePoints_.push_back(CatPosition());
 
     struct Prank {
         const char* name;
@@ -142,6 +167,7 @@ Routine MischiefAutoplay::Run() {
         {"hide from Granny while she chases", &MischiefAutoplay::HideFromGranny},
         {"tear the coat", &MischiefAutoplay::TearCoat},
     };
+    co_await OpenAllDoors();
     const float runStart = Time::time();
     int index = 0;
     for (const Prank& prank : pranks) {
@@ -171,6 +197,39 @@ Routine MischiefAutoplay::Run() {
     }
     Finish(0, "autoplay: mischief complete: 6/6 tasks in " + Seconds(Time::time() - runStart) +
                   " s of game time, completion panel shown");
+}
+
+void MischiefAutoplay::Reroute(std::vector<Vector3>& corners) const {
+    for (const Doorway& d : doorways_) {
+        if (!d.door || !d.door->isOpen || !d.door->hingePoint) continue;
+        // The open leaf as a flat segment from its hinge to a little past its free end.
+        Vector3 hinge = d.door->hingePoint->position();
+        Vector3 middle = d.door->transform().position();
+        hinge.y = middle.y = 0.0f;
+        const Vector3 along = middle - hinge;
+        const float half = glm::length(along);
+        if (half < 1e-3f) continue;
+        const Vector3 u = along / half;
+        const Vector3 end = hinge + u * (2.0f * half + kLeafClearance);
+        for (std::size_t i = 1; i < corners.size(); ++i) {
+            if (!FlatSegmentsCross(corners[i - 1], corners[i], hinge, end)) continue;
+            corners.insert(corners.begin() + static_cast<std::ptrdiff_t>(i),
+                           end + u * kLeafClearance);
+            ++i;
+        }
+    }
+}
+
+void MischiefAutoplay::LearnDoorways() {
+    // Taken while every door is still shut: a shut leaf marks its doorway's middle.
+    doorways_.clear();
+    for (Doorhandler* door : FindObjectsOfType<Doorhandler>()) {
+        Vector3 normal = door->transform().forward();
+        normal.y = 0.0f;
+        Vector3 centre = door->transform().position();
+        centre.y = 0.0f;
+        doorways_.push_back({Ref<Doorhandler>(door), centre, glm::normalize(normal)});
+    }
 }
 
 Routine MischiefAutoplay::PassOpening() {
@@ -209,12 +268,10 @@ Routine MischiefAutoplay::Act(const std::string& name, SceneObject& button, Key 
     // Stand at the walkable point nearest the object.
     co_await WalkTo(Vector3(centre.x, 0.0f, centre.z), kStandWithin, Remaining());
     if (!ok_ || !target) {
-        Log::Debug("autoplay: could not get to " + name + " from " +
-                   std::to_string(CatPosition().x) + "," + std::to_string(CatPosition().z));
+        Log::Debug("autoplay: could not get to " + name);
         ok_ = false;
         co_return;
     }
-    safePoints_.push_back(CatPosition());
 
     // From the floor: look at it and press the button the hand offers.
     co_await LookAt(centre, 3.0f);
@@ -405,17 +462,63 @@ Routine MischiefAutoplay::HideFromGranny() {
     }
 }
 
+float MischiefAutoplay::PathLength(Vector3 from, Vector3 to, bool throughShutDoors,
+                                   const Vector3* avoid) const {
+    NavMeshPath path;
+    if (!NavMesh::CalculatePath(from, to, path) || path.status != NavPathStatus::Complete) {
+        return std::numeric_limits<float>::max();
+    }
+    float length = 0.0f;
+    for (std::size_t i = 1; i < path.corners.size(); ++i) {
+        const Vector3 a = path.corners[i - 1];
+        const Vector3 b = path.corners[i];
+        length += Distance(a, b);
+        if (avoid != nullptr && FlatSegmentDistance(*avoid, a, b) < kPassBy) {
+            return std::numeric_limits<float>::max();
+        }
+        if (throughShutDoors) continue;
+        for (const Doorway& d : doorways_) {
+            if (!d.door || d.door->isOpen) continue;
+            const float sa = glm::dot(a - d.centre, d.normal);
+            const float sb = glm::dot(b - d.centre, d.normal);
+            if ((sa < 0.0f) == (sb < 0.0f) || std::fabs(sa - sb) < 1e-4f) continue;
+            if (FlatDistance(a + (b - a) * (sa / (sa - sb)), d.centre) < kDoorNearPath) {
+                return std::numeric_limits<float>::max();
+            }
+        }
+    }
+    return length;
+}
+
 Routine MischiefAutoplay::KeepAway() {
-    // Outside the hide prank a catch would cost time and a hide would use up the one that
-    // counts, so the cat walks to whichever place it knows lies farthest from her.
+    // Outside the hide prank a catch would cost the run and a hide would use up the one that
+    // counts, so while she chases the cat runs round the ring of rooms: of the ring's points a
+    // short run away that do not lead past her, to the one farthest for her to walk to,
+    // looking again twice a second.
+    if (fleePoints_.empty()) {
+        // Each doorway's middle and a point in each of the two rooms it joins: with every door
+        // open they make a ring without dead ends.
+        for (const Doorway& d : doorways_) {
+            for (const float out : {0.0f, kRingStep, -kRingStep}) {
+                if (const auto hit = NavMesh::SamplePosition(d.centre + d.normal * out, 0.6f)) {
+                    fleePoints_.push_back(hit->position);
+                }
+            }
+        }
+    }
     while (Granny() != nullptr && Granny()->isFollowingCat && Remaining() > 0.0f) {
         const Vector3 her = Granny()->transform().position();
-        Vector3 best = CatPosition();
-        float bestDistance = FlatDistance(best, her);
-        for (const Vector3& p : safePoints_) {
-            if (FlatDistance(p, her) > bestDistance + 0.5f) {
+        const Vector3 at = CatPosition();
+        Vector3 best = at;
+        float bestLead = -std::numeric_limits<float>::max();
+        for (const Vector3& p : fleePoints_) {
+            const float run = PathLength(at, p, false, &her);
+            if (run == std::numeric_limits<float>::max()) continue;
+            if (run > kFleeReach) continue;
+            const float lead = std::min(PathLength(her, p, true), 30.0f);
+            if (lead > bestLead) {
+                bestLead = lead;
                 best = p;
-                bestDistance = FlatDistance(p, her);
             }
         }
         co_await WalkTo(best, 0.3f, 0.5f);
@@ -423,17 +526,35 @@ Routine MischiefAutoplay::KeepAway() {
     }
 }
 
-Routine MischiefAutoplay::OpenDoorsOnTheWay(Vector3 goal) {
-    if (doorways_.empty()) {
-        // Taken while every door is still shut: a shut leaf marks its doorway's middle.
-        for (Doorhandler* door : FindObjectsOfType<Doorhandler>()) {
-            Vector3 normal = door->transform().forward();
-            normal.y = 0.0f;
-            Vector3 centre = door->transform().position();
-            centre.y = 0.0f;
-            doorways_.push_back({Ref<Doorhandler>(door), centre, glm::normalize(normal)});
+Routine MischiefAutoplay::OpenAllDoors() {
+    // Every room open to the next gives the cat a ring of rooms to run around when Granny
+    // comes after it. The nearest shut door first, from whichever side the cat can reach.
+    for (std::size_t round = 0; round < doorways_.size(); ++round) {
+        const Doorway* next = nullptr;
+        float nextSide = 1.0f;
+        float nearest = std::numeric_limits<float>::max();
+        for (const Doorway& d : doorways_) {
+            if (!d.door || d.door->isOpen) continue;
+            for (const float side : {1.0f, -1.0f}) {
+                const float length =
+                    PathLength(CatPosition(), d.centre + d.normal * (side * kDoorStandOff), false);
+                if (length < nearest) {
+                    nearest = length;
+                    next = &d;
+                    nextSide = side;
+                }
+            }
         }
+        if (next == nullptr) co_return;
+        const Doorway doorway = *next;
+        co_await WalkTo(doorway.centre + doorway.normal * (nextSide * kDoorStandOff), kStandWithin,
+                        Remaining());
+        if (!ok_) co_return;
+        co_await OpenDoorsOnTheWay(doorway.centre - doorway.normal * (nextSide * 1.0f));
     }
+}
+
+Routine MischiefAutoplay::OpenDoorsOnTheWay(Vector3 goal) {
     goal.y = 0.0f;
     if (const auto hit = NavMesh::SamplePosition(goal, 2.0f)) goal = hit->position;
     for (int passed = 0; passed < 4; ++passed) {

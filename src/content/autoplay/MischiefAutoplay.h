@@ -53,11 +53,21 @@ private:
     // Through the doorways on the way to `goal`: square in front of each, opening a shut door
     // with the door button, then straight through its middle.
     engine::Routine OpenDoorsOnTheWay(engine::Vector3 goal);
+    // Opens every door of the house, nearest first.
+    engine::Routine OpenAllDoors();
 
+    // Around the free end of every open door leaf the path would cut through.
+    void Reroute(std::vector<engine::Vector3>& corners) const override;
+    void LearnDoorways();
     void Say(const std::string& line) const;
     void Finish(int code, const std::string& line);
     float Remaining() const;
     HidingBox* NearestBox() const;
+    // Metres along the walkable path, or the largest float when there is none (or, unless
+    // `throughShutDoors`, when it leads through a shut door).
+    // With `avoid`, also when it passes that point too closely.
+    float PathLength(engine::Vector3 from, engine::Vector3 to, bool throughShutDoors,
+                     const engine::Vector3* avoid = nullptr) const;
 
     struct Doorway {
         engine::Ref<Doorhandler> door;
@@ -65,8 +75,8 @@ private:
         engine::Vector3 normal{0.0f};  // across the wall, flat
     };
     std::vector<Doorway> doorways_;
+    std::vector<engine::Vector3> fleePoints_;  // walkable points all over the house
     float deadline_ = 0.0f;                    // game time at which the current prank fails
-    std::vector<engine::Vector3> safePoints_;  // floor points the cat has stood on
 };
 
 }  // namespace content::autoplay
