@@ -1,5 +1,5 @@
 // Frame time of the renderer at 1280x720 on a furnished room (about 150 boxes and the UI).
-// Run it on the software rasteriser with LP_NUM_THREADS=2 for comparable figures.
+// It runs on the software rasteriser with LP_NUM_THREADS=2 (set here unless already set).
 // `render_bench --picture FILE` writes one frame of the room as a PNG instead.
 
 #include <benchmark/benchmark.h>
@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@ struct Setup {
     std::unique_ptr<engine::Engine> engine;
     engine::Renderer* renderer = nullptr;
 
-    explicit Setup(int width, int height) {
+    explicit Setup(int width, int height, bool withUi = true) {
         std::string error;
         window = engine::Window::Open({.width = width, .height = height, .offscreen = true}, error);
         if (!window) {
@@ -31,9 +32,11 @@ struct Setup {
         engine = std::make_unique<engine::Engine>();
         renderer = &engine->AddService<engine::Renderer>();
         renderer->SetFramebufferSize(width, height);
-        renderer->SetOverlay([renderer = renderer](engine::UiPainter& p) {
-            bench_scene::DrawHud(p, renderer->width(), renderer->height());
-        });
+        if (withUi) {
+            renderer->SetOverlay([renderer = renderer](engine::UiPainter& p) {
+                bench_scene::DrawHud(p, renderer->width(), renderer->height());
+            });
+        }
         bench_scene::SetView(*renderer);
         engine::Scene& scene = engine->scenes().CreateScene("Room");
         engine::Engine::BuildScope build(*engine);
@@ -46,7 +49,7 @@ struct Setup {
 };
 
 void BM_RenderRoom_1280x720(benchmark::State& state) {
-    Setup setup(1280, 720);
+    Setup setup(1280, 720, state.range(0) != 0);
     if (setup.renderer == nullptr || !setup.renderer->ok()) {
         state.SkipWithError("no GL context");
         return;
@@ -68,11 +71,19 @@ void BM_RenderRoom_1280x720(benchmark::State& state) {
     state.counters["p50_ms"] = at(0.50);
     state.counters["p99_ms"] = at(0.99);
 }
-BENCHMARK(BM_RenderRoom_1280x720)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+// Argument: 1 with the UI, 0 the 3D view alone.
+BENCHMARK(BM_RenderRoom_1280x720)
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Figures are quoted for the software rasteriser on two threads unless told otherwise.
+    setenv("LP_NUM_THREADS", "2", 0);
     if (argc == 3 && std::strcmp(argv[1], "--picture") == 0) {
         Setup setup(1280, 720);
         if (setup.renderer == nullptr || !setup.renderer->ok()) return 1;

@@ -5,6 +5,7 @@
 #include "boot/LoadScene.h"
 #include "boot/PrivacyPoliciesLink.h"
 #include "boot/SmoothLoading.h"
+#include "config/FirebaseRemoteConfig.h"
 #include "content/LoadingScreens.h"
 #include "content/UiKit.h"
 
@@ -57,8 +58,8 @@ PolicyButtons BuildPrivacyPolicy(engine::Scene& scene, engine::SceneObject& canv
     ui::MakeText(scene, c, "PolicyTitle", "Privacy Policy", 76, palette::Ink, Vector2(0.5f, 0.86f),
                  Vector2(1100.0f, 110.0f));
     ui::MakeText(scene, c, "PolicyBody",
-                 "Mischief Cat is free to play. We show ads and count how the game is played\n"
-                 "to keep it that way. Please read our privacy policy and accept it to continue.",
+                 "Mischief Cat is free to play. We show ads and count how the game is played to "
+                 "keep it that way. Please read our privacy policy and accept it to continue.",
                  36, palette::Slate, Vector2(0.5f, 0.62f), Vector2(1160.0f, 200.0f));
     engine::Button& link =
         ui::MakeButton(scene, c, "PolicyLinkButton", "Read the Privacy Policy", palette::Link,
@@ -86,9 +87,15 @@ void BuildBootScene(engine::Scene& scene) {
     splash.canvasState[static_cast<std::size_t>(CanvasStats::InternetNotAvailable)] = &noInternet;
     splash.canvasState[static_cast<std::size_t>(CanvasStats::PrivacyPolicy)] = &policy;
 
+    // The remote configuration that the internet check starts (the router came with the
+    // loading screens). Its facade reference stays empty until the boot scene holds the ad
+    // facade: the remote values are then applied and no ad network is started.
+    auto& remoteConfig = scene.CreateObject("RemoteConfig").AddComponent<FirebaseRemoteConfig>();
+
     engine::SceneObject& systems = *screens.systems;
     auto& check = systems.AddComponent<InternetCheck>();
     check.tryAgain = &tryAgain;
+    check.remoteConfig = &remoteConfig;
 
     // Its creation marks the first play, so that accepting the policy for the first time
     // leads into the tutorial; it has no play button of its own here.

@@ -1,5 +1,6 @@
 #include "content/LoadingScreens.h"
 
+#include "analytics/KIV_AnalyticalManager.h"
 #include "boot/CanvasScriptSplash.h"
 #include "boot/SmoothLoading.h"
 #include "content/UiKit.h"
@@ -11,6 +12,9 @@ namespace palette = ui::palette;
 
 LoadingScreens BuildLoadingScreens(engine::Scene& scene) {
     LoadingScreens out;
+    // Each scene brings its own analytics router: the newest takes the slot, so events of
+    // this scene (its scene switches, tasks and ad requests) are never skipped.
+    scene.CreateObject("AnalyticalManager").AddComponent<KIV_AnalyticalManager>();
     out.systems = &scene.CreateObject("SplashSystems");
     out.splash = &out.systems->AddComponent<CanvasScriptSplash>();
     out.splash->currentStats = CanvasStats::MainScreen;
@@ -19,7 +23,9 @@ LoadingScreens BuildLoadingScreens(engine::Scene& scene) {
 
     engine::SceneObject& loading = ui::MakeCanvas(scene, "LoadingCanvas", 20);
     out.loading = &loading;
-    // The background and everything on it slide in from above and out again.
+    // The background and everything on it slide in from above and out again, over a still
+    // backdrop that covers the scene meanwhile.
+    ui::MakeBackdrop(scene, loading, "LoadingBackdrop", palette::Plum);
     engine::Image& bg = ui::MakeBackdrop(scene, loading, "LoadingBackground", palette::Night);
     auto* bgRect = bg.sceneObject().GetComponent<engine::RectTransform>();
     bgRect->anchoredPosition = Vector2(0.0f, SmoothLoading::kHiddenHeight);

@@ -1,12 +1,13 @@
 #pragma once
-// Application facts the scene tests set and read (defined in Network.cpp, which is kept
-// apart because the application and input layers each declare a Screen facade).
+// Application facts the scene tests set and read, through the application facade.
 
 #include <string>
 
 namespace scene_test {
 
 void SetOnline(bool online);
+// "android", "ios", "editor" or "desktop".
+void SetPlatform(const std::string& name);
 int TargetFrameRate();
 int SleepTimeout();
 int OpenedUrlCount();
