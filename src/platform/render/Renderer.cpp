@@ -203,7 +203,7 @@ void Renderer::Impl::Collect(const RenderView& view, float seconds) {
 }
 
 bool Renderer::Impl::Setup() {
-    lit = Link(shaders::kLitVertex, shaders::kLitFragment, error);
+    lit = Link(shaders::kLitVertex, shaders::kVertexColorFragment, error);
     if (lit == 0) return false;
     litViewProjection = glGetUniformLocation(lit, "uViewProjection");
     litToLight = glGetUniformLocation(lit, "uToLight");
@@ -214,7 +214,7 @@ bool Renderer::Impl::Setup() {
     litFogDensity = glGetUniformLocation(lit, "uFogDensity");
     litCamera = glGetUniformLocation(lit, "uCamera");
 
-    sky = Link(shaders::kSkyVertex, shaders::kSkyFragment, error);
+    sky = Link(shaders::kSkyVertex, shaders::kVertexColorFragment, error);
     if (sky == 0) return false;
     skyInverse = glGetUniformLocation(sky, "uInverseViewProjection");
     skyCamera = glGetUniformLocation(sky, "uCamera");
