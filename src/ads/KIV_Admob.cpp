@@ -527,6 +527,10 @@ void KIV_Admob::ShowAppOpenAd() {
 
 void KIV_Admob::OnApplicationPause(bool paused) {
     if (paused) return;
+    // The flag is shared: only the service of the facade in the slot answers the return (a
+    // second boot scene would otherwise bring a second answer).
+    const KivAdsManager* facade = KivAdsManager::_Instance.get();
+    if (facade != nullptr && facade->admobInstance.get() != this) return;
     if (isInterstialAdPresent) {
         isInterstialAdPresent = false;
         return;
