@@ -42,9 +42,9 @@ struct UiPainter::Backend {
     bool rendererReady = false;
 
     ImDrawList& list() { return *ImGui::GetBackgroundDrawList(); }
-    ImU32 Color(const Vector4& c, float alpha) const {
+    ImU32 Color(const Vector4& c, float opacity) const {
         return ImGui::ColorConvertFloat4ToU32(
-            {Clamp01(c.r), Clamp01(c.g), Clamp01(c.b), Clamp01(c.a * alpha)});
+            {Clamp01(c.r), Clamp01(c.g), Clamp01(c.b), Clamp01(c.a * opacity)});
     }
     ImFont* Font(bool wantBold, float size) const {
         const bool small = size <= kAtlasSmall * 1.2f;
