@@ -519,6 +519,10 @@ void KIV_Admob::ShowAppOpenAd() {
             facade->HideBanner();
         }
         HideBanner();
+        // The game's return from this ad is no return from another application: without the
+        // flag it would ask for the next app-open ad and so discard this one before its close
+        // (which restores the banner) is reported.
+        isInterstialAdPresent = true;
         appOpenAd_->Show();
         return;
     }
