@@ -105,6 +105,23 @@ TEST(KIV_AdmobBanners, EachKindSitsWhereItBelongs) {
     EXPECT_TRUE(rig.admob->RectbannerView()->loaded());
 }
 
+TEST(KIV_AdmobBanners, AClickedBannerIsReplacedHiddenASecondAfterTheGameComesBack) {
+    AdsRig rig;
+    rig.Start();
+    rig.facade->ShowBanner("MainMenu");
+    rig.h.Step(2);
+    ASSERT_TRUE(rig.admob->bannerView()->visible());
+    const int clicked = rig.admob->bannerView()->overlayId();
+
+    rig.overlay().ClickBanner(clicked);
+    rig.h.Advance(2.5);  // the advertiser's page, then the game again
+    EXPECT_EQ(rig.admob->bannerView()->overlayId(), clicked);
+    rig.h.Advance(1.0);
+    EXPECT_NE(rig.admob->bannerView()->overlayId(), clicked);
+    EXPECT_FALSE(rig.admob->bannerView()->visible());
+    EXPECT_EQ(rig.h.log().Count(engine::LogLevel::Info, "Banner ad recorded a click."), 1);
+}
+
 // Leaves the game for another application and comes back.
 void ReturnFromAnotherApp(AdsRig& rig) {
     rig.h.engine().SetApplicationPaused(true);
