@@ -106,7 +106,8 @@ int main(int argc, char** argv) {
         window = engine::Window::Open({.width = options.windowWidth,
                                        .height = options.windowHeight,
                                        .fullscreen = options.fullscreen && !options.headless,
-                                       .offscreen = options.headless},
+                                       .offscreen = options.headless,
+                                       .touchEmulation = options.touch},
                                       error);
         if (!window) {
             if (options.headless) {

@@ -21,7 +21,7 @@ struct Setup {
     std::unique_ptr<engine::Engine> engine;
     engine::Renderer* renderer = nullptr;
 
-    explicit Setup(int width, int height) {
+    explicit Setup(int width, int height, bool withUi = true) {
         std::string error;
         window = engine::Window::Open({.width = width, .height = height, .offscreen = true}, error);
         if (!window) {
@@ -31,9 +31,11 @@ struct Setup {
         engine = std::make_unique<engine::Engine>();
         renderer = &engine->AddService<engine::Renderer>();
         renderer->SetFramebufferSize(width, height);
-        renderer->SetOverlay([renderer = renderer](engine::UiPainter& p) {
-            bench_scene::DrawHud(p, renderer->width(), renderer->height());
-        });
+        if (withUi) {
+            renderer->SetOverlay([renderer = renderer](engine::UiPainter& p) {
+                bench_scene::DrawHud(p, renderer->width(), renderer->height());
+            });
+        }
         bench_scene::SetView(*renderer);
         engine::Scene& scene = engine->scenes().CreateScene("Room");
         engine::Engine::BuildScope build(*engine);
@@ -46,7 +48,7 @@ struct Setup {
 };
 
 void BM_RenderRoom_1280x720(benchmark::State& state) {
-    Setup setup(1280, 720);
+    Setup setup(1280, 720, state.range(0) != 0);
     if (setup.renderer == nullptr || !setup.renderer->ok()) {
         state.SkipWithError("no GL context");
         return;
@@ -68,7 +70,13 @@ void BM_RenderRoom_1280x720(benchmark::State& state) {
     state.counters["p50_ms"] = at(0.50);
     state.counters["p99_ms"] = at(0.99);
 }
-BENCHMARK(BM_RenderRoom_1280x720)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+// Argument: 1 with the UI, 0 the 3D view alone.
+BENCHMARK(BM_RenderRoom_1280x720)
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "boot/InternetCheck.h"
 
 #include "boot/CanvasScriptSplash.h"
+#include "config/FirebaseRemoteConfig.h"
 #include "platform/app/Application.h"
 #include "platform/core/Time.h"
 #include "platform/tween/Tween.h"
@@ -49,8 +50,8 @@ engine::Routine InternetCheck::InternetWatch() {
 void InternetCheck::Initlize() {
     engine::Application::SetTargetFrameRate(90);
     // The remote configuration runs on by itself (analytics, fetch, then the ad networks);
-    // nothing here waits for it. Its behaviour is not part of the build yet: the slot stays
-    // empty and this step is skipped.
+    // nothing here waits for it.
+    if (remoteConfig) remoteConfig->InternetAvailable();
 
     const std::int32_t accepted = PrivacyPolicy();
     if (accepted == 0) {

@@ -1,5 +1,6 @@
 #include "boot/MainMenuManager.h"
 
+#include "ads/KivAdsManager.h"
 #include "boot/SmoothLoading.h"
 #include "platform/app/Haptics.h"
 #include "platform/core/Engine.h"
@@ -32,8 +33,7 @@ void MainMenuManager::ShowMenu() {
     }
     SetAll(mainMenuObjects, true);
     if (gameplayManager) gameplayManager->sceneObject().SetActive(false);
-    // ADS SEAM: the ad facade's banner with the placement "MainMenu" (when its scene-wide
-    // slot is filled) goes here once the ad facade is part of the build.
+    if (KivAdsManager::_Instance) KivAdsManager::_Instance->ShowBanner("MainMenu");
 }
 
 void MainMenuManager::StartGame() {
@@ -46,8 +46,7 @@ void MainMenuManager::StartGame() {
 }
 
 void MainMenuManager::RestartScene() {
-    // ADS SEAM: the ad facade's interstitial with the placement "RestartScene" (when its
-    // scene-wide slot is filled) goes here once the ad facade is part of the build.
+    if (KivAdsManager::_Instance) KivAdsManager::_Instance->ShowInterstitial("RestartScene");
     loading->StartLoading(sceneObject().scene().buildIndex());
     // The story manager is reached through the menu's own reference to it: the story code
     // builds on the menu, not the other way round.

@@ -1,5 +1,7 @@
 #include "boot/SceneSwitch.h"
 
+#include "ads/KivAdsManager.h"
+#include "analytics/KIV_AnalyticalManager.h"
 #include "boot/CanvasScriptSplash.h"
 #include "boot/SmoothLoading.h"
 #include "platform/core/Engine.h"
@@ -13,18 +15,20 @@ void SceneSwitch::OnButtonClick() {
         AudioManager::Instance->PlaySFX(AudioManager::Instance->buttonClick);
     ChangeScene(GetSceneIndexByName(sceneToLoad));
     // The load has only begun, so the active scene is still the one the button is in.
-    const std::string event = "User going to scene: " + sceneToLoad +
-                              " from scene: " + engine::Scenes().GetActiveScene().name();
-    // ANALYTICS SEAM: the router's button event (CustomBtnEvent on its scene-wide slot, when
-    // the slot is filled) goes here once the analytics router is part of the build.
-    static_cast<void>(event);
+    if (KIV_AnalyticalManager::instance) {
+        KIV_AnalyticalManager::instance->CustomBtnEvent(
+            "User going to scene: " + sceneToLoad +
+            " from scene: " + engine::Scenes().GetActiveScene().name());
+    }
 }
 
 void SceneSwitch::ChangeScene(int i) {
     engine::Time::SetTimeScale(1.0f);
     CanvasScriptSplash::instance->loading->StartLoading(i);
-    // ADS SEAM: the ad facade's interstitial ("SceneSwitch" + the active scene's name, when
-    // its scene-wide slot is filled) goes here once the ad facade is part of the build.
+    if (KivAdsManager::_Instance) {
+        KivAdsManager::_Instance->ShowInterstitial("SceneSwitch" +
+                                                   engine::Scenes().GetActiveScene().name());
+    }
 }
 
 int SceneSwitch::GetSceneIndexByName(const std::string& sceneName) {

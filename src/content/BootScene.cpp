@@ -5,6 +5,7 @@
 #include "boot/LoadScene.h"
 #include "boot/PrivacyPoliciesLink.h"
 #include "boot/SmoothLoading.h"
+#include "config/FirebaseRemoteConfig.h"
 #include "content/LoadingScreens.h"
 #include "content/UiKit.h"
 
@@ -86,9 +87,15 @@ void BuildBootScene(engine::Scene& scene) {
     splash.canvasState[static_cast<std::size_t>(CanvasStats::InternetNotAvailable)] = &noInternet;
     splash.canvasState[static_cast<std::size_t>(CanvasStats::PrivacyPolicy)] = &policy;
 
+    // The remote configuration that the internet check starts (the router came with the
+    // loading screens). Its facade reference stays empty until the boot scene holds the ad
+    // facade: the remote values are then applied and no ad network is started.
+    auto& remoteConfig = scene.CreateObject("RemoteConfig").AddComponent<FirebaseRemoteConfig>();
+
     engine::SceneObject& systems = *screens.systems;
     auto& check = systems.AddComponent<InternetCheck>();
     check.tryAgain = &tryAgain;
+    check.remoteConfig = &remoteConfig;
 
     // Its creation marks the first play, so that accepting the policy for the first time
     // leads into the tutorial; it has no play button of its own here.

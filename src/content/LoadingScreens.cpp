@@ -1,5 +1,6 @@
 #include "content/LoadingScreens.h"
 
+#include "analytics/KIV_AnalyticalManager.h"
 #include "boot/CanvasScriptSplash.h"
 #include "boot/SmoothLoading.h"
 #include "content/UiKit.h"
@@ -11,6 +12,9 @@ namespace palette = ui::palette;
 
 LoadingScreens BuildLoadingScreens(engine::Scene& scene) {
     LoadingScreens out;
+    // Each scene brings its own analytics router: the newest takes the slot, so events of
+    // this scene (its scene switches, tasks and ad requests) are never skipped.
+    scene.CreateObject("AnalyticalManager").AddComponent<KIV_AnalyticalManager>();
     out.systems = &scene.CreateObject("SplashSystems");
     out.splash = &out.systems->AddComponent<CanvasScriptSplash>();
     out.splash->currentStats = CanvasStats::MainScreen;

@@ -1,6 +1,7 @@
 #pragma once
 // The canvases every scene that changes scene through the loader holds: the main screen of
-// the scene and the loading screen with its bar, plus the splash that switches between them.
+// the scene and the loading screen with its bar, plus the splash that switches between them;
+// and the scene's analytics router.
 
 #include <string>
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "analytics/KIV_AnalyticalManager.h"
 #include "boot/MainMenuBtn.h"
 #include "boot/MainMenuManager.h"
 #include "boot/MainMenuUIcontroller.h"
@@ -156,6 +157,8 @@ MainMenuParts BuildStoryModeScene(engine::Scene& scene) {
     MenuScreen menu = BuildMenuScreen(scene, canvas);
     SettingsPanel settings = BuildSettingsPanel(scene, canvas);
     PausePanel pause = BuildPausePanel(scene, canvas);
+
+    scene.CreateObject("Analytics").AddComponent<KIV_AnalyticalManager>();
 
     engine::SceneObject& menuMusic = scene.CreateObject("MenuMusic");
     auto& music = menuMusic.AddComponent<engine::AudioSource>();

@@ -13,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
+#include "settings/MusicFollower.h"
 
 namespace engine {
 class FirstPersonController;
@@ -21,7 +22,7 @@ class Slider;
 }  // namespace engine
 class GrannyMovementScene02;
 
-class GameplayManager02 : public engine::Behaviour {
+class GameplayManager02 : public engine::Behaviour, public MusicFollower {
 public:
     // The player's character, controls and heads-up display; empty entries are skipped.
     std::vector<engine::Ref<engine::SceneObject>> playerObjects;
@@ -63,6 +64,8 @@ public:
 
     // Called by the audio settings with the music setting whenever it is applied.
     void BGMOff(bool val);
+    void FollowMusicSetting(bool on) override { BGMOff(on); }
+    bool HoldsSceneSlot() const override { return instance.get() == this; }
 
 private:
     void StartCutscenes();

@@ -1,13 +1,31 @@
 #include "mischief/MischiefSound.h"
 
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/ui/Selectable.h"
+#include "settings/AudioManager.h"
 
-// The stored settings are 1 for on and 0 for off, on by default.
+namespace {
+// The settings toggle when the scene's sound service has one, else the stored setting
+// (1 on, 0 off, on by default), which the toggle writes and flushes at each change.
+bool SettingOn(engine::Ref<engine::Toggle> AudioManager::*toggle, const char* key) {
+    if (AudioManager* audio = AudioManager::Instance.get()) {
+        if (engine::Toggle* t = (audio->*toggle).get()) return t->isOn();
+    }
+    return engine::PlayerPrefs::GetInt(key, 1) == 1;
+}
+}  // namespace
+
 bool MischiefSound::SoundOn() {
-    return engine::PlayerPrefs::GetInt("Sound", 1) == 1;
+    return SettingOn(&AudioManager::soundT, "Sound");
 }
 bool MischiefSound::MusicOn() {
-    return engine::PlayerPrefs::GetInt("Music", 1) == 1;
+    return SettingOn(&AudioManager::musicT, "Music");
 }
-void MischiefSound::ButtonClicked() {}
-void MischiefSound::DoorSound() {}
+
+void MischiefSound::ButtonClicked() {
+    if (AudioManager* audio = AudioManager::Instance.get()) audio->ButtonClicked();
+}
+
+void MischiefSound::DoorSound() {
+    if (AudioManager* audio = AudioManager::Instance.get()) audio->PlaySFX(audio->doorOpen);
+}

@@ -81,8 +81,9 @@ PersonPose PosePerson(FigurePose pose, float t) {
     return p;
 }
 
-void BuildPerson(const CharacterFigure& f, float t, float k, std::vector<FigurePart>& out) {
-    const PersonPose p = PosePerson(f.pose, t);
+void BuildPerson(const CharacterFigure& f, FigurePose pose, float t, float k,
+                 std::vector<FigurePart>& out) {
+    const PersonPose p = PosePerson(pose, t);
     const Matrix4 root = glm::scale(Matrix4(1.0f), Vector3(k));
     const float hip = p.pelvisY + p.bob;
     const Matrix4 upper = root * Translate({0.0f, hip, 0.0f}) * Rotate(p.lean, kRight) *
@@ -110,9 +111,10 @@ void BuildPerson(const CharacterFigure& f, float t, float k, std::vector<FigureP
         {"eye", MeshShape::Sphere, head * Blob({0.06f, 0.02f, 0.135f}, Vector3(0.04f)), eye});
 }
 
-void BuildFourLegged(const CharacterFigure& f, float t, float k, std::vector<FigurePart>& out) {
+void BuildFourLegged(const CharacterFigure& f, FigurePose pose, float t, float k,
+                     std::vector<FigurePart>& out) {
     float legFront = 0.0f, legBack = 0.0f, rearDrop = 0.0f, headYaw = 0.0f, hop = 0.0f;
-    switch (f.pose) {
+    switch (pose) {
         case FigurePose::Idle:
             break;
         case FigurePose::Walk:
@@ -171,12 +173,12 @@ void BuildFourLegged(const CharacterFigure& f, float t, float k, std::vector<Fig
 
 }  // namespace
 
-std::vector<FigurePart> CharacterFigure::Parts(float seconds) const {
+std::vector<FigurePart> CharacterFigure::Parts(FigurePose shown, float seconds) const {
     std::vector<FigurePart> out;
     if (build == FigureBuild::Person) {
-        BuildPerson(*this, seconds, height / 1.7f, out);
+        BuildPerson(*this, shown, seconds, height / 1.7f, out);
     } else {
-        BuildFourLegged(*this, seconds, height / 0.75f, out);
+        BuildFourLegged(*this, shown, seconds, height / 0.75f, out);
     }
     return out;
 }

@@ -26,7 +26,9 @@ struct FigurePart {
 class CharacterFigure final : public Component {
 public:
     FigureBuild build = FigureBuild::Person;
-    FigurePose pose = FigurePose::Idle;
+    FigurePose pose = FigurePose::Idle;  // shown when no Animator drives the figure
+    // Take the pose from an Animator on this object or above it, when there is one.
+    bool followAnimator = true;
     float height = 1.7f;  // metres from the feet to the top of the head (a person standing)
     Vector4 bodyColor{0.55f, 0.45f, 0.75f, 1.0f};
     Vector4 skinColor{0.98f, 0.82f, 0.70f, 1.0f};
@@ -34,8 +36,10 @@ public:
     Vector4 hairColor{0.92f, 0.92f, 0.95f, 1.0f};
     bool visible = true;
 
-    // The parts of the figure at `seconds` of animation time (walk cycles, head turns).
-    std::vector<FigurePart> Parts(float seconds) const;
+    // The parts of the figure in `shown` at `seconds` of animation time (walk cycles, head
+    // turns).
+    std::vector<FigurePart> Parts(FigurePose shown, float seconds) const;
+    std::vector<FigurePart> Parts(float seconds) const { return Parts(pose, seconds); }
 };
 
 }  // namespace engine

@@ -4,27 +4,17 @@
 
 namespace engine::shaders {
 
-// Lit shapes: one colour per draw, a directional light and a two-colour sky ambient.
+// Lit shapes: one colour per draw, a directional light and a two-colour sky ambient. The
+// light is worked out per vertex: the shapes are simple and a software rasteriser spends
+// its time per pixel, so the pixel stage only passes the colour on.
 inline constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+// Per instance: object to world, its normal matrix, and the colour.
+layout(location = 2) in mat4 aModel;
+layout(location = 6) in mat3 aNormalMatrix;
+layout(location = 9) in vec3 aColor;
 uniform mat4 uViewProjection;
-out vec3 vNormal;
-out vec3 vWorld;
-void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
-    gl_Position = uViewProjection * world;
-}
-)";
-
-inline constexpr const char* kLitFragment = R"(
-in vec3 vNormal;
-in vec3 vWorld;
-uniform vec3 uColor;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uSkyTop;
@@ -32,35 +22,39 @@ uniform vec3 uSkyGround;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform vec3 uCamera;
-out vec4 fragColor;
+out vec3 vColor;
 void main() {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    vec3 n = normalize(aNormalMatrix * aNormal);
     // Hemispheric ambient: sky colour from above, floor bounce from below.
     vec3 ambient = mix(uSkyGround, uSkyTop, n.y * 0.5 + 0.5);
     // Soft, slightly banded diffuse for a painted look.
     float ndl = max(dot(n, uToLight), 0.0);
     float diffuse = smoothstep(0.0, 0.6, ndl) * 0.6 + ndl * 0.4;
-    vec3 toEye = normalize(uCamera - vWorld);
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.18;
-    vec3 color = uColor * (ambient + uLightColor * diffuse) + rim * uSkyTop;
-    float fog = 1.0 - exp(-uFogDensity * length(uCamera - vWorld));
-    fragColor = vec4(mix(color, uFogColor, fog), 1.0);
+    vec3 toEye = uCamera - world.xyz;
+    float distance = length(toEye);
+    float rim = pow(1.0 - max(dot(n, toEye / max(distance, 1e-4)), 0.0), 3.0) * 0.18;
+    vec3 color = aColor * (ambient + uLightColor * diffuse) + rim * uSkyTop;
+    float fog = 1.0 - exp(-uFogDensity * distance);
+    vColor = mix(color, uFogColor, fog);
+    gl_Position = uViewProjection * world;
 }
 )";
 
-// The sky: a full-screen triangle, coloured by the height of the view ray.
-inline constexpr const char* kSkyVertex = R"(
-out vec2 vNdc;
+inline constexpr const char* kLitFragment = R"(
+in vec3 vColor;
+out vec4 fragColor;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);
+    fragColor = vec4(vColor, 1.0);
 }
 )";
 
-inline constexpr const char* kSkyFragment = R"(
-in vec2 vNdc;
+// The sky: a grid over the whole screen on the far plane, coloured per vertex by the height
+// of the view ray (a gradient needs no more). It is drawn after the shapes, so only the
+// pixels they left open are filled.
+inline constexpr int kSkyColumns = 16;
+inline constexpr int kSkyRows = 12;
+inline constexpr const char* kSkyVertex = R"(
 uniform mat4 uInverseViewProjection;
 uniform vec3 uCamera;
 uniform vec3 uTop;
@@ -68,15 +62,32 @@ uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
-out vec4 fragColor;
+out vec3 vColor;
+const int kColumns = 16;
+const int kRows = 12;
 void main() {
-    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+    int cell = gl_VertexID / 6;
+    int corner = gl_VertexID - cell * 6;
+    // Two triangles per cell: corners (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1).
+    int cx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+    int cy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+    vec2 p = vec2(float(cell % kColumns + cx) / float(kColumns),
+                  float(cell / kColumns + cy) / float(kRows)) * 2.0 - 1.0;
+    vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
     vec3 dir = normalize(far.xyz / far.w - uCamera);
     vec3 color = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.55))
                               : mix(uHorizon, uGround, pow(-dir.y, 0.4));
-    float sun = max(dot(dir, uToLight), 0.0);
-    color += uLightColor * (pow(sun, 300.0) * 0.6 + pow(sun, 12.0) * 0.12);
-    fragColor = vec4(color, 1.0);
+    color += uLightColor * pow(max(dot(dir, uToLight), 0.0), 12.0) * 0.12;
+    vColor = color;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(
+in vec3 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vColor, 1.0);
 }
 )";
 

@@ -3,7 +3,9 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -105,15 +107,15 @@ struct Renderer::Impl {
     int height = 720;
 
     GLuint lit = 0;
-    GLint litModel = -1, litNormal = -1, litViewProjection = -1, litColor = -1, litToLight = -1,
-          litLightColor = -1, litSkyTop = -1, litSkyGround = -1, litFogColor = -1,
-          litFogDensity = -1, litCamera = -1;
+    GLint litViewProjection = -1, litToLight = -1, litLightColor = -1, litSkyTop = -1,
+          litSkyGround = -1, litFogColor = -1, litFogDensity = -1, litCamera = -1;
     GLuint sky = 0;
     GLint skyInverse = -1, skyCamera = -1, skyTop = -1, skyHorizon = -1, skyGround = -1,
           skyToLight = -1, skyLightColor = -1;
     GLuint sprite = 0;
     GLint spriteViewProjection = -1;
     GLuint emptyVao = 0;
+    GLuint instanceVbo = 0;
     GLuint spriteVao = 0;
     GLuint spriteVbo = 0;
     std::array<GpuMesh, 5> meshes{};
@@ -130,18 +132,74 @@ struct Renderer::Impl {
     bool Setup();
     void Release();
     void Upload(MeshShape shape);
-    void DrawShape(MeshShape shape, const Matrix4& model, const Vector4& color);
+    // Draws every collected shape with the lit program bound.
+    void DrawShapes();
     void AddSprite(const Vector3& centre, float size, const Vector4& color, bool rim,
                    const Vector3& right, const Vector3& up);
+    // Gathers this frame's shapes and sprites from the active objects.
+    void Collect(const RenderView& view, float seconds);
+
+    struct ShapeDraw {
+        MeshShape shape;
+        Matrix4 model;
+        Vector4 color;
+        float distance;  // squared, from the camera to the shape's origin
+    };
+    std::vector<ShapeDraw> draws;
+    struct ShapeInstance {
+        Matrix4 model;
+        glm::mat3 normal;
+        Vector3 color;
+    };
+    std::vector<ShapeInstance> instances;
+    SkySource skySource;
 };
+
+void Renderer::Impl::Collect(const RenderView& view, float seconds) {
+    draws.clear();
+    sprites.clear();
+    if (!Engine::HasCurrent()) return;
+    const Vector3 camRight = view.rotation * kRight;
+    const Vector3 camUp = view.rotation * kUp;
+    const auto addShape = [&](MeshShape shape, const Matrix4& model, const Vector4& color) {
+        const Vector3 at(model[3]);
+        draws.push_back({shape, model, color, SqrMagnitude(at - view.position)});
+    };
+    ForEachObject([&](SceneObject& object) {
+        for (const auto& component : object.components()) {
+            Component* c = component.get();
+            if (auto* mesh = dynamic_cast<MeshRenderer*>(c)) {
+                if (mesh->visible) addShape(mesh->shape, mesh->ModelMatrix(), mesh->color);
+            } else if (auto* figure = dynamic_cast<CharacterFigure*>(c)) {
+                if (!figure->visible) continue;
+                const Matrix4 world = object.transform().localToWorldMatrix();
+                for (const FigurePart& part : figure->Parts(PoseOf(*figure), seconds)) {
+                    addShape(part.shape, world * part.local, part.color);
+                }
+            } else if (auto* burst = dynamic_cast<ParticleBurst*>(c)) {
+                if (!burst->isActiveAndEnabled()) continue;
+                for (const ParticleBurst::Particle& p : burst->particles()) {
+                    const float left = burst->Remaining(p);
+                    Vector4 color = burst->color;
+                    color.a *= Clamp01(left * 2.0f);
+                    AddSprite(p.position, burst->size * (0.5f + 0.5f * left), color, false,
+                              camRight, camUp);
+                }
+            } else if (auto* marker = dynamic_cast<Billboard*>(c)) {
+                if (!marker->visible) continue;
+                const Vector3 at = object.transform().position() + marker->offset +
+                                   kUp * (marker->bob * std::sin(seconds * 6.2831853f));
+                AddSprite(at, marker->size, marker->color, true, camRight, camUp);
+            }
+        }
+        return true;
+    });
+}
 
 bool Renderer::Impl::Setup() {
     lit = Link(shaders::kLitVertex, shaders::kLitFragment, error);
     if (lit == 0) return false;
-    litModel = glGetUniformLocation(lit, "uModel");
-    litNormal = glGetUniformLocation(lit, "uNormalMatrix");
     litViewProjection = glGetUniformLocation(lit, "uViewProjection");
-    litColor = glGetUniformLocation(lit, "uColor");
     litToLight = glGetUniformLocation(lit, "uToLight");
     litLightColor = glGetUniformLocation(lit, "uLightColor");
     litSkyTop = glGetUniformLocation(lit, "uSkyTop");
@@ -165,6 +223,7 @@ bool Renderer::Impl::Setup() {
     spriteViewProjection = glGetUniformLocation(sprite, "uViewProjection");
 
     glGenVertexArrays(1, &emptyVao);
+    glGenBuffers(1, &instanceVbo);
     glGenVertexArrays(1, &spriteVao);
     glGenBuffers(1, &spriteVbo);
     glBindVertexArray(spriteVao);
@@ -219,6 +278,12 @@ void Renderer::Impl::Upload(MeshShape shape) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+    // Per-instance attributes; their pointers are set at each draw (DrawShapes).
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    for (GLuint location = 2; location <= 9; ++location) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribDivisor(location, 1);
+    }
     m.indexCount = static_cast<GLsizei>(data.indices.size());
 }
 
@@ -231,25 +296,63 @@ void Renderer::Impl::Release() {
         m = {};
     }
     if (spriteVbo != 0) glDeleteBuffers(1, &spriteVbo);
+    if (instanceVbo != 0) glDeleteBuffers(1, &instanceVbo);
     if (spriteVao != 0) glDeleteVertexArrays(1, &spriteVao);
     if (emptyVao != 0) glDeleteVertexArrays(1, &emptyVao);
     if (lit != 0) glDeleteProgram(lit);
     if (sky != 0) glDeleteProgram(sky);
     if (sprite != 0) glDeleteProgram(sprite);
-    spriteVbo = spriteVao = emptyVao = lit = sky = sprite = 0;
+    spriteVbo = spriteVao = emptyVao = instanceVbo = lit = sky = sprite = 0;
 }
 
-void Renderer::Impl::DrawShape(MeshShape shape, const Matrix4& model, const Vector4& color) {
-    const GpuMesh& m = meshes[static_cast<std::size_t>(shape)];
-    const glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
-    glUniformMatrix4fv(litModel, 1, GL_FALSE, &model[0][0]);
-    glUniformMatrix3fv(litNormal, 1, GL_FALSE, &normal[0][0]);
-    glUniform3f(litColor, color.r, color.g, color.b);
-    // A plane is one-sided; show its underside too rather than let it vanish.
-    if (shape == MeshShape::Plane) glDisable(GL_CULL_FACE);
-    glBindVertexArray(m.vao);
-    glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
-    if (shape == MeshShape::Plane) glEnable(GL_CULL_FACE);
+void Renderer::Impl::DrawShapes() {
+    // One instanced draw per shape: group the instances by shape, nearest first within each
+    // group so hidden pixels are rejected before they are filled.
+    std::sort(draws.begin(), draws.end(), [](const ShapeDraw& x, const ShapeDraw& y) {
+        return x.shape != y.shape ? x.shape < y.shape : x.distance < y.distance;
+    });
+    instances.clear();
+    for (const ShapeDraw& d : draws) {
+        ShapeInstance i;
+        i.model = d.model;
+        i.normal = glm::inverseTranspose(glm::mat3(d.model));
+        i.color = Rgb(d.color);
+        instances.push_back(i);
+    }
+    if (instances.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(ShapeInstance)),
+                 instances.data(), GL_STREAM_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(ShapeInstance));
+    std::size_t first = 0;
+    while (first < draws.size()) {
+        const MeshShape shape = draws[first].shape;
+        std::size_t end = first;
+        while (end < draws.size() && draws[end].shape == shape) ++end;
+        const GpuMesh& m = meshes[static_cast<std::size_t>(shape)];
+        glBindVertexArray(m.vao);
+        const std::size_t base = first * sizeof(ShapeInstance);
+        for (GLuint column = 0; column < 4; ++column) {
+            glVertexAttribPointer(
+                2 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<const void*>(base + offsetof(ShapeInstance, model) +
+                                              column * sizeof(glm::vec4)));
+        }
+        for (GLuint column = 0; column < 3; ++column) {
+            glVertexAttribPointer(
+                6 + column, 3, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<const void*>(base + offsetof(ShapeInstance, normal) +
+                                              column * sizeof(glm::vec3)));
+        }
+        glVertexAttribPointer(9, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + offsetof(ShapeInstance, color)));
+        // A plane is one-sided; show its underside too rather than let it vanish.
+        if (shape == MeshShape::Plane) glDisable(GL_CULL_FACE);
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(end - first));
+        if (shape == MeshShape::Plane) glEnable(GL_CULL_FACE);
+        first = end;
+    }
 }
 
 void Renderer::Impl::AddSprite(const Vector3& centre, float size, const Vector4& color, bool rim,
@@ -334,6 +437,12 @@ void Renderer::Draw() {
     if (!ok()) return;
     Impl& d = *impl_;
     const RenderView view = CurrentView();
+    SkyLook drawnSky = sky;
+    SkyLook lightingSky = sky;
+    if (ReadSky(d.skySource)) {
+        drawnSky = d.skySource.drawn;
+        lightingSky = d.skySource.lighting;
+    }
     const float aspect = static_cast<float>(d.width) / static_cast<float>(d.height);
     const Matrix4 projection =
         glm::perspective(view.fieldOfView * kDeg2Rad, aspect, view.nearClip, view.farClip);
@@ -348,31 +457,20 @@ void Renderer::Draw() {
     const Vector3 lightColor = Rgb(light.color) * light.intensity;
     const float seconds = Engine::HasCurrent() ? Engine::Current().clock().time() : 0.0f;
 
+    d.Collect(view, seconds);
+
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, d.width, d.height);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    glClearColor(sky.horizon.r, sky.horizon.g, sky.horizon.b, 1.0f);
+    glClearColor(drawnSky.horizon.r, drawnSky.horizon.g, drawnSky.horizon.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    // Sky.
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(d.sky);
-    glUniformMatrix4fv(d.skyInverse, 1, GL_FALSE, &inverseViewProjection[0][0]);
-    glUniform3fv(d.skyCamera, 1, &view.position[0]);
-    glUniform3f(d.skyTop, sky.top.r, sky.top.g, sky.top.b);
-    glUniform3f(d.skyHorizon, sky.horizon.r, sky.horizon.g, sky.horizon.b);
-    glUniform3f(d.skyGround, sky.ground.r, sky.ground.g, sky.ground.b);
-    glUniform3fv(d.skyToLight, 1, &toLight[0]);
-    glUniform3fv(d.skyLightColor, 1, &lightColor[0]);
-    glBindVertexArray(d.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-
-    // Lit shapes. The mirrored view turns the meshes' counter-clockwise faces clockwise.
+    // Lit shapes, nearest first so hidden pixels are rejected before they are shaded. The
+    // mirrored view turns the meshes' counter-clockwise faces clockwise.
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
+    glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
@@ -380,55 +478,33 @@ void Renderer::Draw() {
     glUniformMatrix4fv(d.litViewProjection, 1, GL_FALSE, &viewProjection[0][0]);
     glUniform3fv(d.litToLight, 1, &toLight[0]);
     glUniform3fv(d.litLightColor, 1, &lightColor[0]);
-    const Vector3 skyTop = Rgb(sky.top) * light.ambient;
-    const Vector3 skyGround = Rgb(sky.ground) * light.ambient;
+    const Vector3 skyTop = Rgb(lightingSky.top) * light.ambient;
+    const Vector3 skyGround = Rgb(lightingSky.ground) * light.ambient;
     glUniform3fv(d.litSkyTop, 1, &skyTop[0]);
     glUniform3fv(d.litSkyGround, 1, &skyGround[0]);
-    glUniform3f(d.litFogColor, sky.horizon.r, sky.horizon.g, sky.horizon.b);
+    glUniform3f(d.litFogColor, drawnSky.horizon.r, drawnSky.horizon.g, drawnSky.horizon.b);
     glUniform1f(d.litFogDensity, light.fogDensity);
     glUniform3fv(d.litCamera, 1, &view.position[0]);
+    d.DrawShapes();
 
-    d.sprites.clear();
-    const Vector3 camRight = view.rotation * kRight;
-    const Vector3 camUp = view.rotation * kUp;
-    if (Engine::HasCurrent()) {
-        ForEachObject([&](SceneObject& object) {
-            for (const auto& component : object.components()) {
-                Component* c = component.get();
-                if (auto* mesh = dynamic_cast<MeshRenderer*>(c)) {
-                    if (mesh->visible) d.DrawShape(mesh->shape, mesh->ModelMatrix(), mesh->color);
-                } else if (auto* figure = dynamic_cast<CharacterFigure*>(c)) {
-                    if (!figure->visible) continue;
-                    const Matrix4 world = object.transform().localToWorldMatrix();
-                    for (const FigurePart& part : figure->Parts(seconds)) {
-                        d.DrawShape(part.shape, world * part.local, part.color);
-                    }
-                } else if (auto* burst = dynamic_cast<ParticleBurst*>(c)) {
-                    if (!burst->isActiveAndEnabled()) continue;
-                    for (const ParticleBurst::Particle& p : burst->particles()) {
-                        const float left = burst->Remaining(p);
-                        Vector4 color = burst->color;
-                        color.a *= Clamp01(left * 2.0f);
-                        d.AddSprite(p.position, burst->size * (0.5f + 0.5f * left), color, false,
-                                    camRight, camUp);
-                    }
-                } else if (auto* marker = dynamic_cast<Billboard*>(c)) {
-                    if (!marker->visible) continue;
-                    const Vector3 at = object.transform().position() + marker->offset +
-                                       kUp * (marker->bob * std::sin(seconds * 6.2831853f));
-                    d.AddSprite(at, marker->size, marker->color, true, camRight, camUp);
-                }
-            }
-            return true;
-        });
-    }
+    // The sky fills what the shapes left open (depth still at the far plane).
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glUseProgram(d.sky);
+    glUniformMatrix4fv(d.skyInverse, 1, GL_FALSE, &inverseViewProjection[0][0]);
+    glUniform3fv(d.skyCamera, 1, &view.position[0]);
+    glUniform3f(d.skyTop, drawnSky.top.r, drawnSky.top.g, drawnSky.top.b);
+    glUniform3f(d.skyHorizon, drawnSky.horizon.r, drawnSky.horizon.g, drawnSky.horizon.b);
+    glUniform3f(d.skyGround, drawnSky.ground.r, drawnSky.ground.g, drawnSky.ground.b);
+    glUniform3fv(d.skyToLight, 1, &toLight[0]);
+    glUniform3fv(d.skyLightColor, 1, &lightColor[0]);
+    glBindVertexArray(d.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 6 * shaders::kSkyColumns * shaders::kSkyRows);
 
     // Particles and markers: blended over the shapes, not hiding each other.
     if (!d.sprites.empty()) {
-        glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
         glUseProgram(d.sprite);
         glUniformMatrix4fv(d.spriteViewProjection, 1, GL_FALSE, &viewProjection[0][0]);
         glBindVertexArray(d.spriteVao);
@@ -437,9 +513,9 @@ void Renderer::Draw() {
                      static_cast<GLsizeiptr>(d.sprites.size() * sizeof(SpriteVertex)),
                      d.sprites.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(d.sprites.size()));
-        glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    glDepthMask(GL_TRUE);
     glBindVertexArray(0);
     glFrontFace(GL_CCW);
 

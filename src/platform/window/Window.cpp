@@ -7,8 +7,11 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/app/Application.h"
+#include "platform/app/Haptics.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/window/SdlInput.h"
 
 namespace engine {
 
@@ -16,10 +19,15 @@ struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool ownsVideo = false;
+    bool ownsPads = false;
     int targetFps = 60;
     std::chrono::steady_clock::time_point nextFrame = std::chrono::steady_clock::now();
+    std::unique_ptr<SdlInput> input;
+    HapticsService* hapticsHooked = nullptr;
 
     ~Impl() {
+        input.reset();
+        if (ownsPads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         if (context != nullptr) SDL_GL_DeleteContext(context);
         if (window != nullptr) SDL_DestroyWindow(window);
         if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -83,15 +91,61 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         return nullptr;
     }
     SDL_GL_MakeCurrent(impl->window, impl->context);
-    if (!settings.offscreen) SDL_SetWindowMinimumSize(impl->window, 320, 240);
-    auto window = std::unique_ptr<Window>(new Window(std::move(impl)));
-    window->SetTargetFrameRate(60);
-    return window;
+    if (!settings.offscreen) {
+        SDL_SetWindowMinimumSize(impl->window, 320, 240);
+        // Gamepads are a bonus: without them the game still runs.
+        impl->ownsPads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    }
+    impl->input = std::make_unique<SdlInput>(impl->window, settings.touchEmulation);
+    // Frames are paced by the clock to the target rate, not by the display's refresh.
+    SDL_GL_SetSwapInterval(0);
+    return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
+namespace {
+
+// How strongly and how long the gamepad rumbles for each kind of haptic.
+std::pair<float, int> RumbleOf(HapticType type) {
+    switch (type) {
+        case HapticType::Selection:
+            return {0.2f, 30};
+        case HapticType::LightImpact:
+            return {0.35f, 50};
+        case HapticType::MediumImpact:
+            return {0.6f, 80};
+        case HapticType::HeavyImpact:
+            return {1.0f, 120};
+        case HapticType::Success:
+            return {0.5f, 150};
+        case HapticType::Failure:
+            return {0.8f, 250};
+    }
+    return {0.5f, 60};
+}
+
+}  // namespace
+
 void Window::PumpEvents(Engine& engine) {
+    impl_->input->Attach(engine);
+    if (const auto* app = engine.GetService<ApplicationService>()) {
+        SetTargetFrameRate(app->targetFrameRate());
+    }
+    if (auto* haptics = engine.GetService<HapticsService>();
+        haptics != nullptr && haptics != impl_->hapticsHooked) {
+        SdlInput* input = impl_->input.get();
+        haptics->SetPlayer([input](HapticType type) {
+            const auto [strength, ms] = RumbleOf(type);
+            input->Rumble(strength, ms);
+        });
+        impl_->hapticsHooked = haptics;
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 &&
+            event.key.repeat == 0) {
+            SetFullscreen(!fullscreen());
+        }
+        if (impl_->input->Handle(event)) continue;
         switch (event.type) {
             case SDL_QUIT:
                 engine.RequestQuit();
@@ -99,15 +153,13 @@ void Window::PumpEvents(Engine& engine) {
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                     event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    impl_->input->LoseFocus();
                     engine.SetApplicationPaused(true);
                 } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                            event.window.event == SDL_WINDOWEVENT_RESTORED) {
                     engine.SetApplicationPaused(false);
-                }
-                break;
-            case SDL_KEYDOWN:
-                if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) {
-                    SetFullscreen(!fullscreen());
+                } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    impl_->input->Attach(engine);  // the new screen size
                 }
                 break;
             default:
@@ -118,7 +170,6 @@ void Window::PumpEvents(Engine& engine) {
 
 void Window::Present() {
     SDL_GL_SwapWindow(impl_->window);
-    if (impl_->targetFps <= 0) return;
     using SteadyClock = std::chrono::steady_clock;
     const auto period = std::chrono::duration_cast<SteadyClock::duration>(
         std::chrono::duration<double>(1.0 / impl_->targetFps));
@@ -131,10 +182,9 @@ void Window::Present() {
 }
 
 void Window::SetTargetFrameRate(int framesPerSecond) {
+    if (framesPerSecond <= 0) framesPerSecond = 60;
     if (framesPerSecond == impl_->targetFps) return;
     impl_->targetFps = framesPerSecond;
-    // Pace by the clock when a rate is set, else let the display's refresh pace us.
-    SDL_GL_SetSwapInterval(framesPerSecond > 0 ? 0 : 1);
     impl_->nextFrame = std::chrono::steady_clock::now();
 }
 

@@ -1,9 +1,14 @@
 #pragma once
 // Window: the desktop window with its OpenGL context, made with SDL. It turns window events
 // into engine calls (focus lost and regained pause and resume the application, closing
-// asks the engine to quit, F11 toggles full screen), paces frames to the target frame rate
-// on the real clock, and can also be opened off screen, with a real GL context and no
-// display, for pictures taken in headless runs.
+// asks the engine to quit, F11 toggles full screen), feeds the touchscreen, mouse, keyboard
+// and gamepad to the engine's input service (see DesktopControls.h for the keys), rumbles
+// the gamepad for haptics, paces frames to the application's target frame rate on the real
+// clock, and can also be opened off screen, with a real GL context and no display, for
+// pictures taken in headless runs.
+//
+// The window must outlive the engine it pumps events into (its GL context and the haptics
+// hook it leaves with the engine's services).
 
 #include <memory>
 #include <string>
@@ -16,7 +21,8 @@ struct WindowSettings {
     int width = 1280;  // in screen units (points)
     int height = 720;
     bool fullscreen = false;
-    bool offscreen = false;  // no display needed: a hidden surface to draw into
+    bool offscreen = false;       // no display needed: a hidden surface to draw into
+    bool touchEmulation = false;  // the mouse acts as a finger
     std::string title = "Mischief Cat";
 };
 
@@ -29,12 +35,14 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Handles the events that arrived since the last call. Before the engine's frame.
+    // Handles the events that arrived since the last call, before the engine's frame, and
+    // takes the engine's target frame rate.
     void PumpEvents(Engine& engine);
     // Shows the frame just drawn, then waits for the next frame's turn.
     void Present();
 
-    // Frames per second to pace to; 0 or less means the display's own rate (vsync).
+    // Frames per second to pace to; 0 or less means 60, a phone's usual rate. PumpEvents
+    // sets it from the application settings when the engine has them.
     void SetTargetFrameRate(int framesPerSecond);
     void SetFullscreen(bool fullscreen);
     bool fullscreen() const;

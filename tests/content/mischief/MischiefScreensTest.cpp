@@ -5,6 +5,8 @@
 
 #include "Harness.h"
 #include "content/HouseLayout.h"
+#include "content/SoundService.h"
+#include "content/UiKit.h"
 #include "content/mischief/MischiefCutscenes.h"
 #include "content/mischief/MischiefUi.h"
 #include "mischief/GameplayManager02.h"
@@ -12,8 +14,11 @@
 #include "mischief/TaskUIManager.h"
 #include "platform/anim/Camera.h"
 #include "platform/anim/PlayableDirector.h"
+#include "platform/audio/AudioBackend.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Graphic.h"
+#include "settings/AudioManager.h"
 
 using namespace engine;
 namespace mischief = content::mischief;
@@ -134,6 +139,45 @@ TEST_F(MischiefScreensTest, TheButtonsReachTheManagerTheBoardAndTheBox) {
     EXPECT_EQ(box->hideButton.get(), &boxButtons.hide->sceneObject());
     EXPECT_EQ(boxButtons.hide->onClick.listenerName(0), "EnterHiding");
     EXPECT_EQ(boxButtons.comeOut->onClick.listenerName(0), "ExitHiding");
+}
+
+// The scene's sound service with its settings toggles beside the mischief screens.
+TEST(MischiefSound, TheMusicToggleSwitchesTheGameplayMusicAndTheControlsClick) {
+    testing_support::Harness h;
+    auto backend = std::make_unique<NullAudioBackend>();
+    NullAudioBackend& heard = *backend;
+    h.engine().AddService<AudioSystem>(std::move(backend));
+    GameplayManager02* manager = nullptr;
+    Toggle* music = nullptr;
+    h.Build([&](Scene& s) {
+        manager = &s.CreateObject("GameplayManager").AddComponent<GameplayManager02>();
+        mischief::BuildMischiefUi(s, *manager);
+        mischief::BuildMischiefAudio(s, *manager, content::GameSounds());
+        SceneObject& settings = content::ui::MakeCanvas(s, "Settings", 50);
+        content::SettingsControls controls;
+        music =
+            &content::ui::MakeToggle(s, settings, "Music", "Music", Vector2(0.5f), Vector2(0.0f));
+        controls.music = music;
+        controls.sound = &content::ui::MakeToggle(s, settings, "Sound", "Sound", Vector2(0.5f),
+                                                  Vector2(0.0f, -120.0f));
+        controls.haptics = &content::ui::MakeToggle(s, settings, "Haptics", "Haptics",
+                                                    Vector2(0.5f), Vector2(0.0f, -240.0f));
+        content::BuildSoundService(s, controls);
+    });
+    h.Step();
+    ASSERT_TRUE(manager->GameplayBGM->activeSelf());
+
+    music->SetIsOn(false);
+    EXPECT_FALSE(manager->GameplayBGM->activeSelf());
+    music->SetIsOn(true);
+    EXPECT_TRUE(manager->GameplayBGM->activeSelf());
+
+    heard.Clear();
+    manager->PauseOn();
+    manager->PauseOff();
+    int clicks = 0;
+    for (const auto& r : heard.played()) clicks += r.clip == "ButtonClick" ? 1 : 0;
+    EXPECT_EQ(clicks, 2);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "SceneFixture.h"
 #include "boot/InternetCheck.h"
@@ -39,6 +40,7 @@ TEST_P(FirstStartAccept, PolicyFollowsTheEmptyRunAndAcceptLoadsOnce) {
     EXPECT_FALSE(f.Shown("PrivacyPolicyCanvas"));
     EXPECT_EQ(scene_test::TargetFrameRate(), 90);
     EXPECT_EQ(scene_test::SleepTimeout(), -1);
+    EXPECT_TRUE(f.StepUntil([&] { return f.log().Contains("Fetching data..."); }, 0.5));
     // The play-button behaviour of the boot scene counts the first play when it is created.
     EXPECT_EQ(PrefKeys::Get(PrefKeys::FirstPlay), c.firstPlayBefore == 0 ? 1 : c.firstPlayBefore);
 
@@ -121,6 +123,7 @@ TEST(BootOffline, PanelHoldsUntilTryAgainFindsAConnection) {
     EXPECT_TRUE(f.Shown("NoInternetCanvas"));
     EXPECT_EQ(engine::Time::timeScale(), 0.0f);
     EXPECT_NE(scene_test::TargetFrameRate(), 90);  // the sequence has not gone on
+    EXPECT_FALSE(f.log().Contains("Fetching data..."));
 
     scene_test::SetOnline(true);
     f.Tap("TryAgainButton");
@@ -130,6 +133,7 @@ TEST(BootOffline, PanelHoldsUntilTryAgainFindsAConnection) {
     // On from the branching step as if it had been online: the empty run, then the policy.
     EXPECT_TRUE(f.Shown("LoadingCanvas"));
     EXPECT_TRUE(f.StepUntil([&] { return f.Shown("PrivacyPolicyCanvas"); }, 4.0));
+    EXPECT_EQ(f.log().Count(engine::LogLevel::Info, "Fetching data..."), 1);
 }
 
 TEST(BootOffline, LostConnectionCoversTheCanvasAndTryAgainReturnsToIt) {
@@ -161,7 +165,7 @@ TEST(BootOffline, LostConnectionCoversTheCanvasAndTryAgainReturnsToIt) {
 }
 
 struct LinkCase {
-    const char* stored;  // nullptr: never written
+    const char* remote;  // the remote configuration's address; nullptr: the key is not there
     const char* opened;  // nullptr: nothing may be opened
 };
 
@@ -169,10 +173,15 @@ class PolicyLink : public ::testing::TestWithParam<LinkCase> {};
 
 TEST_P(PolicyLink, OpensOnlyWebAddresses) {
     const LinkCase c = GetParam();
-    SceneFixture f;
-    if (c.stored != nullptr) PrefKeys::Set(PrefKeys::PrivacyPoliciesLInk, c.stored);
+    engine::sdk::SdkConfig sdk;  // the fetch succeeds
+    if (c.remote != nullptr) {
+        sdk.remoteTemplate.parameters["PrivacyPoliciesLInk"].defaultValue = c.remote;
+    }
+    SceneFixture f(std::move(sdk));
     f.Start(0);
     ASSERT_TRUE(f.StepUntil([&] { return f.Shown("PrivacyPolicyCanvas"); }, 4.0));
+    ASSERT_TRUE(
+        f.StepUntil([&] { return f.log().Contains("Remote data loaded and ready"); }, 10.0));
     const int before = scene_test::OpenedUrlCount();
     f.Tap("PolicyLinkButton");
     if (c.opened == nullptr) {
@@ -186,7 +195,7 @@ TEST_P(PolicyLink, OpensOnlyWebAddresses) {
 }
 
 std::string LinkCaseName(const ::testing::TestParamInfo<LinkCase>& info) {
-    static const char* const kNames[] = {"NeverStored", "StoredEmpty", "Https", "FileScheme",
+    static const char* const kNames[] = {"NotConfigured", "ConfiguredEmpty", "Https", "FileScheme",
                                          "Script"};
     return kNames[info.index];
 }

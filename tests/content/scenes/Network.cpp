@@ -8,6 +8,9 @@ void SetOnline(bool online) {
     engine::Application::SetNetworkMode(online ? engine::NetworkMode::Online
                                                : engine::NetworkMode::Offline);
 }
+void SetPlatform(const std::string& name) {
+    engine::Application::Service().SetPlatform(engine::ParsePlatform(name).value());
+}
 int TargetFrameRate() {
     return engine::Application::targetFrameRate();
 }

@@ -7,6 +7,8 @@
 namespace scene_test {
 
 void SetOnline(bool online);
+// "android", "ios", "editor" or "desktop".
+void SetPlatform(const std::string& name);
 int TargetFrameRate();
 int SleepTimeout();
 int OpenedUrlCount();

@@ -5,23 +5,42 @@
 #include <unistd.h>
 
 #include <memory>
+#include <utility>
 
 #include "content/BuildList.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/sdk/SdkHost.h"
 #include "platform/ui/RectTransform.h"
 
 namespace scene_test {
 
 namespace fs = std::filesystem;
 
-SceneFixture::SceneFixture()
-    : folder_(fs::temp_directory_path() /
-              ("mc-scenes-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+engine::sdk::SdkConfig SceneFixture::NoRemoteConfig() {
+    engine::sdk::SdkConfig config;
+    config.sim.firebase.fetches = {{engine::sdk::FirebaseSim::FetchResult::Failure, 0.5}};
+    return config;
+}
+
+namespace {
+
+// A folder of its own for each test (parameterised names hold a '/').
+fs::path FreshFolder() {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& ch : name) {
+        if (ch == '/') ch = '_';
+    }
+    return fs::temp_directory_path() / ("mc-scenes-" + std::to_string(::getpid()) + "-" + name);
+}
+
+}  // namespace
+
+SceneFixture::SceneFixture(engine::sdk::SdkConfig sdk) : folder_(FreshFolder()) {
     fs::remove_all(folder_);
     prefs_ = &engine().AddService<engine::PreferenceStore>(folder_.string());
     input_ = &engine().AddService<engine::Input>();
     engine().AddService<engine::EventSystem>(*input_);
+    sdk_ = &engine::sdk::InstallSdk(engine(), std::move(sdk));
     auto backend = std::make_unique<engine::NullAudioBackend>();
     sounds_ = backend.get();
     engine().AddService<engine::AudioSystem>(std::move(backend));
@@ -30,6 +49,7 @@ SceneFixture::SceneFixture()
 }
 
 SceneFixture::~SceneFixture() {
+    engine().Shutdown();  // the services write their files now, while the folder exists
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
 }

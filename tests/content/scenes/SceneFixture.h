@@ -15,13 +15,17 @@
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/sdk/SdkHost.h"
 #include "platform/ui/EventSystem.h"
 
 namespace scene_test {
 
 class SceneFixture {
 public:
-    SceneFixture();
+    // The outside services answer as `sdk` says; by default the remote configuration never
+    // arrives, so the run keeps the links stored before it and starts no ad network.
+    explicit SceneFixture(engine::sdk::SdkConfig sdk = NoRemoteConfig());
+    static engine::sdk::SdkConfig NoRemoteConfig();
     ~SceneFixture();
     SceneFixture(const SceneFixture&) = delete;
     SceneFixture& operator=(const SceneFixture&) = delete;
@@ -29,6 +33,7 @@ public:
     engine::Engine& engine() { return harness_.engine(); }
     engine::LogCapture& log() { return harness_.log(); }
     engine::PreferenceStore& prefs() { return *prefs_; }
+    engine::sdk::SdkHost& sdk() { return *sdk_; }
     // What the scenes played, as the headless sound device records it.
     engine::NullAudioBackend& sounds() { return *sounds_; }
     int Played(const std::string& clip) const;
@@ -76,6 +81,7 @@ private:
     testing_support::Harness harness_;
     engine::Input* input_ = nullptr;
     engine::PreferenceStore* prefs_ = nullptr;
+    engine::sdk::SdkHost* sdk_ = nullptr;
     engine::NullAudioBackend* sounds_ = nullptr;
 };
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "SceneFixture.h"
+#include "ads/KivAdsManager.h"
 #include "boot/MainMenuManager.h"
 #include "boot/SceneSwitch.h"
 #include "config/GlobalConstant.h"
@@ -18,6 +20,23 @@ namespace {
 using scene_test::SceneFixture;
 
 constexpr const char* kClick = "ButtonClick";
+
+// An ad facade that only notes what it was asked for; kept across scene loads as the real
+// one is.
+class NotingAds : public KivAdsManager {
+public:
+    std::vector<std::string> asked;
+    void Awake() override {
+        if (!_Instance) _Instance = this;
+    }
+    void Init() override {}
+    void ShowInterstitial(const std::string& placement) override {
+        asked.push_back("interstitial " + placement);
+    }
+    void ShowBanner(const std::string& placement) override {
+        asked.push_back("banner " + placement);
+    }
+};
 
 // The story-mode scene opened straight from a fresh install (the menu is its first screen).
 class MenuScene : public ::testing::Test {
@@ -139,6 +158,11 @@ TEST_F(MenuScene, SecondOptionSwitchesToMischiefModeThroughTheLoader) {
     const int clicks = f.Played(kClick);
     f.Tap("Option2Play");
     EXPECT_EQ(f.Played(kClick), clicks + 1);
+    // Reported while the menu's scene is still the active one.
+    EXPECT_EQ(
+        f.log().Count(engine::LogLevel::Info,
+                      "FB_GD_BTN_User going to scene: MischiefMode from scene: StoryModeScene"),
+        1);
     EXPECT_TRUE(f.Shown("LoadingCanvas"));
     ASSERT_TRUE(f.StepUntil([&] { return f.activeName() != "StoryModeScene"; }, 3.0));
     EXPECT_EQ(f.activeName(), "MischiefMode");
@@ -162,6 +186,31 @@ TEST_F(MenuScene, PausePanelStopsGameTimeAndRestartReloadsTheScene) {
     EXPECT_EQ(f.activeName(), "StoryModeScene");
     EXPECT_TRUE(f.Shown("MainMenuPanel"));
     EXPECT_EQ(MainMenuManager::instance.get(), &f.Part<MainMenuManager>("MenuSystems"));
+}
+
+TEST_F(MenuScene, AdsAreAskedForWithTheirPlacementsWhenTheFacadeExists) {
+    NotingAds* ads = nullptr;
+    {
+        engine::Engine::BuildScope scope(f.engine());
+        engine::SceneObject& object = f.active().CreateObject("Ads");
+        ads = &object.AddComponent<NotingAds>();
+        engine::DontDestroyOnLoad(object);
+    }
+    Open();
+    f.Tap("RightArrow");
+    f.Tap("Option2Play");
+    ASSERT_TRUE(f.StepUntil([&] { return f.activeName() == "MischiefMode"; }, 3.0));
+    // The mode's own scene may ask for more once it runs; the menu's requests come first.
+    ASSERT_GE(ads->asked.size(), 2u);
+    EXPECT_EQ(ads->asked[0], "banner MainMenu");
+    EXPECT_EQ(ads->asked[1], "interstitial SceneSwitchStoryModeScene");
+    ads->asked.clear();
+    f.Start(1);
+    f.Step();
+    f.Tap("PauseButton");
+    f.Tap("RestartButton");
+    EXPECT_EQ(ads->asked,
+              (std::vector<std::string>{"banner MainMenu", "interstitial RestartScene"}));
 }
 
 TEST_F(MenuScene, QualitySliderSetsTheWholeLevel) {

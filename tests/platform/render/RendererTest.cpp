@@ -5,9 +5,14 @@
 
 #include "RenderTestScene.h"
 #include "platform/core/Engine.h"
+#include "platform/input/Input.h"
 #include "platform/render/CharacterFigure.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/UiPainter.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 
 using engine::MeshRenderer;
 using engine::MeshShape;
@@ -84,29 +89,80 @@ TEST_F(OffscreenRender, EveryShapeFacesTheCameraAndRightIsRight) {
     }
 }
 
-TEST_F(OffscreenRender, UiDrawsOverTheSceneWithReadableText) {
-    const Vector4 blue{0.2f, 0.4f, 0.95f, 1};
-    renderer().SetOverlay([&](engine::UiPainter& p) {
-        p.Rect({40, 40}, {280, 120}, blue, 18.0f);
-        p.Text({40, 40}, {280, 120}, "PLAY", 40.0f, {1, 1, 1, 1}, {0.5f, 0.5f}, true);
-        p.alpha = 0.0f;
-        p.Rect({0, 200}, {kWidth, kHeight}, {1, 0, 0, 1});  // a fully faded group
+TEST_F(OffscreenRender, UiShowsButtonsInTheirStatesFillsAndGroupAlpha) {
+    auto& input = h().engine().AddService<engine::Input>();
+    h().engine().AddService<engine::EventSystem>(input);
+    input.SetScreenSize(kWidth, kHeight);
+    const engine::Color blue{0.2f, 0.4f, 0.95f, 1};
+    engine::Button* play = nullptr;
+    h().Build([&](engine::Scene& s) {
+        engine::SceneObject& canvas = s.CreateObject("Canvas");
+        canvas.AddComponent<engine::RectTransform>();
+        canvas.AddComponent<engine::Canvas>();
+        // Elements by their lower-left corner, in pixels from the bottom-left of the screen.
+        const auto element = [&](const char* name, engine::Vector2 at, engine::Vector2 size,
+                                 engine::SceneObject& parent) -> engine::SceneObject& {
+            engine::SceneObject& o = s.CreateObject(name, &parent.transform());
+            auto& rt = o.AddComponent<engine::RectTransform>();
+            rt.AnchorAt({0, 0});
+            rt.anchoredPosition = at;
+            rt.sizeDelta = size;
+            return o;
+        };
+        const auto button = [&](const char* name, engine::Vector2 at) -> engine::Button& {
+            engine::SceneObject& o = element(name, at, {240, 70}, canvas);
+            o.AddComponent<engine::Image>().color = blue;
+            auto& b = o.AddComponent<engine::Button>();
+            engine::SceneObject& label = element("Label", {0, 0}, {240, 70}, o);
+            auto& text = label.AddComponent<engine::Text>();
+            text.text = "PLAY";
+            text.fontSize = 40;
+            text.color = {1, 1, 1, 1};
+            text.alignment = engine::TextAlignment::MiddleCenter;
+            text.raycastTarget = false;
+            return b;
+        };
+        play = &button("Play", {40, 150});
+        button("Locked", {40, 60}).interactable = false;
+        auto& bar = element("Bar", {40, 10}, {240, 30}, canvas).AddComponent<engine::Image>();
+        bar.color = {0.95f, 0.3f, 0.3f, 1};
+        bar.type = engine::ImageType::Filled;
+        bar.SetFillAmount(0.5f);
+        engine::SceneObject& hidden = element("Hidden", {290, 10}, {30, 220}, canvas);
+        hidden.AddComponent<engine::CanvasGroup>().alpha = 0.0f;
+        hidden.AddComponent<engine::Image>().color = {1, 0, 0, 1};
     });
-    const engine::PixelImage image = Frame();
-    const glm::u8vec4 inside = image.At(50, 100);
-    EXPECT_NEAR(inside.b, 242, 3);
-    EXPECT_NEAR(inside.r, 51, 3);
-    // Rounded corner: the very corner shows the sky, not the button.
-    EXPECT_GT(std::abs(image.At(41, 41).r - inside.r), 30);
+    // PixelImage rows count from the top; the UI's from the bottom.
+    const auto at = [](const engine::PixelImage& image, int x, int yUp) {
+        return image.At(x, kHeight - 1 - yUp);
+    };
+    engine::PixelImage image = Frame();
+    const glm::u8vec4 face = at(image, 50, 200);
+    EXPECT_NEAR(face.r, 51, 4);
+    EXPECT_NEAR(face.b, 242, 4);
+    EXPECT_GT(std::abs(at(image, 41, 219).r - face.r), 30) << "the corners are rounded";
     int white = 0;
-    for (int y = 50; y < 110; ++y) {
-        for (int x = 100; x < 220; ++x) {
-            if (Brightness(image.At(x, y)) > 700) ++white;
-        }
+    for (int y = 160; y < 210; ++y) {
+        for (int x = 110; x < 210; ++x) white += Brightness(at(image, x, y)) > 700 ? 1 : 0;
     }
-    EXPECT_GT(white, 200) << "the label's glyphs are drawn";
-    const glm::u8vec4 faded = image.At(kWidth / 2, 220);
-    EXPECT_FALSE(faded.r > 200 && faded.g < 50) << "a group at alpha 0 is invisible";
+    EXPECT_GT(white, 150) << "the label's glyphs are drawn";
+    const glm::u8vec4 locked = at(image, 50, 110);
+    EXPECT_LT(locked.b, face.b - 40) << "a button that cannot be used is faded";
+    const glm::u8vec4 filled = at(image, 80, 25);
+    const glm::u8vec4 empty = at(image, 240, 25);
+    EXPECT_GT(filled.r, filled.b + 100) << "the filled half shows";
+    EXPECT_LT(empty.r, empty.b + 40) << "the rest is left open";
+    const glm::u8vec4 faded = at(image, 305, 120);
+    EXPECT_FALSE(faded.r > 200 && faded.g < 60) << "a group at alpha 0 is invisible";
+
+    int clicks = 0;
+    play->onClick.AddListener([&] { ++clicks; });
+    input.InjectTouch(1, engine::TouchPhase::Began, {60, 190});
+    image = Frame();
+    EXPECT_LT(at(image, 50, 200).b, face.b - 30) << "a held button darkens";
+    input.InjectTouch(1, engine::TouchPhase::Ended, {60, 190});
+    h().Step();
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(OffscreenRender, CaptureWritesThePictureOnceItsTimeComes) {

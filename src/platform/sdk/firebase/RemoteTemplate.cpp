@@ -154,13 +154,7 @@ void ReadParameters(const json& j, const std::string& place, RemoteTemplate& out
 
 RemoteTemplateLoad ParseRemoteTemplate(const std::string& text, const std::string& fileName) {
     RemoteTemplateLoad result;
-    json root;
-    std::string error;
-    if (!json_read::Parse(text, root, error)) {
-        result.error = fileName + ": " + error;
-        return result;
-    }
-    try {
+    result.error = json_read::ReadDocument(text, fileName, [&](const json& root) {
         ObjectReader r(root, "");
         if (const json* list = r.Find("conditions")) {
             if (!list->is_array()) throw JsonProblem{"/conditions", "expected a list"};
@@ -195,10 +189,8 @@ RemoteTemplateLoad ParseRemoteTemplate(const std::string& text, const std::strin
         r.Find("version");
         r.Find("etag");
         r.Finish();
-    } catch (const JsonProblem& p) {
-        result.value = RemoteTemplate{};
-        result.error = fileName + ": at " + p.place + ": " + p.problem;
-    }
+    });
+    if (!result.error.empty()) result.value = RemoteTemplate{};
     return result;
 }
 

@@ -48,6 +48,19 @@ bool ReadFile(const std::string& path, std::string& text, std::string& error) {
     return true;
 }
 
+std::string ReadDocument(const std::string& text, const std::string& fileName,
+                         const std::function<void(const nlohmann::json&)>& read) {
+    nlohmann::json root;
+    std::string error;
+    if (!Parse(text, root, error)) return fileName + ": " + error;
+    try {
+        read(root);
+    } catch (const JsonProblem& p) {
+        return fileName + ": at " + p.place + ": " + p.problem;
+    }
+    return {};
+}
+
 ObjectReader::ObjectReader(const nlohmann::json& object, std::string place)
     : object_(object), place_(std::move(place)) {
     if (!object_.is_object()) {

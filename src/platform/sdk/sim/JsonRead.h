@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <initializer_list>
 #include <set>
 #include <string>
@@ -21,6 +22,10 @@ struct JsonProblem {
 bool Parse(const std::string& text, nlohmann::json& out, std::string& error);
 // Reads a whole file; false with `error` set when it cannot be read.
 bool ReadFile(const std::string& path, std::string& text, std::string& error);
+// Parses `text` and hands the root to `read`, which throws JsonProblem at the first problem.
+// Returns the message "FILE: line L, column C: ..." or "FILE: at PLACE: ...", empty when good.
+std::string ReadDocument(const std::string& text, const std::string& fileName,
+                         const std::function<void(const nlohmann::json&)>& read);
 
 class ObjectReader {
 public:

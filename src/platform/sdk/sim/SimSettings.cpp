@@ -185,27 +185,18 @@ const FirebaseSim::Fetch& FirebaseSim::FetchAt(std::size_t index) const {
 
 SimLoadResult ParseSimSettings(const std::string& text, const std::string& fileName) {
     SimLoadResult result;
-    json root;
-    std::string error;
-    if (!json_read::Parse(text, root, error)) {
-        result.error = fileName + ": " + error;
-        return result;
-    }
-    try {
+    result.error = json_read::ReadDocument(text, fileName, [&](const json& root) {
         ObjectReader r(root, "");
-        if (const json* j = r.Find("admob")) ReadAdMob(*j, result.settings.admob);
-        if (const json* j = r.Find("max")) ReadMax(*j, result.settings.max);
-        if (const json* j = r.Find("consent")) ReadConsent(*j, result.settings.consent);
-        if (const json* j = r.Find("firebase")) ReadFirebase(*j, result.settings.firebase);
-        if (const json* j = r.Find("gameAnalytics")) {
-            ReadGameAnalytics(*j, result.settings.gameAnalytics);
-        }
+        SimSettings& out = result.settings;
+        if (const json* j = r.Find("admob")) ReadAdMob(*j, out.admob);
+        if (const json* j = r.Find("max")) ReadMax(*j, out.max);
+        if (const json* j = r.Find("consent")) ReadConsent(*j, out.consent);
+        if (const json* j = r.Find("firebase")) ReadFirebase(*j, out.firebase);
+        if (const json* j = r.Find("gameAnalytics")) ReadGameAnalytics(*j, out.gameAnalytics);
         r.Find("comment");
         r.Finish();
-    } catch (const JsonProblem& p) {
-        result.settings = SimSettings{};
-        result.error = fileName + ": at " + p.place + ": " + p.problem;
-    }
+    });
+    if (!result.error.empty()) result.settings = SimSettings{};
     return result;
 }
 
