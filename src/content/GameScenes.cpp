@@ -4,6 +4,7 @@
 
 #include "content/HouseBuilder.h"
 #include "content/LoadingScreens.h"
+#include "content/mischief/GrannyBuilder.h"
 #include "platform/anim/Camera.h"
 #include "platform/app/Assets.h"
 #include "platform/core/Log.h"
@@ -37,6 +38,8 @@ void BuildMischiefScene(Scene& scene) {
     eye.transform().SetPositionAndRotation(start.position + Vector3(0.0f, 0.45f, 0.0f),
                                            Euler(8.0f, start.yaw, 0.0f));
     eye.AddComponent<Camera>().fieldOfView = 70.0f;
+
+    mischief::AddGranny(scene, *layout, eye.transform());
 }
 
 }  // namespace content
