@@ -50,8 +50,11 @@ void GrannyMovementScene02::Update() {
     if (animator) animator->SetFloat("Walk", agent ? Magnitude(agent->velocity()) : 0.0f);
     // 2. A chase or a look-around drives her.
     if (isFollowingCat || isLookingAround) return;
-    // 3. Arrived: the next leg (which begins with a pause).
-    if (agent && !agent->pathPending() && agent->remainingDistance() <= agent->stoppingDistance) {
+    // 3. Arrived: the next leg (which begins with a pause). After a catch her path is cleared,
+    // which reads as arrived; the resume after the catch starts her next leg itself, so that
+    // she goes on to the point after the one she was heading for, not the one after that.
+    if (!resumingAfterCatch_ && agent && !agent->pathPending() &&
+        agent->remainingDistance() <= agent->stoppingDistance) {
         MoveToNextPoint();
     }
     // 4. The body stays on the agent.
@@ -288,7 +291,9 @@ Routine GrannyMovementScene02::BlendPosition(Ref<Transform> target, Vector3 from
 }
 
 Routine GrannyMovementScene02::ResumePatrolAfterAnimation(float /*delay*/) {
+    resumingAfterCatch_ = true;
     co_await WaitSeconds(1.0f);
+    resumingAfterCatch_ = false;
     ReleaseAgent();
     MoveToNextPoint();
 }

@@ -84,4 +84,6 @@ private:
                                   engine::Quaternion to, float seconds);
     engine::Routine BlendPosition(engine::Ref<engine::Transform> target, engine::Vector3 from,
                                   engine::Vector3 to, float seconds);
+
+    bool resumingAfterCatch_ = false;  // the second between a catch and her next leg
 };
