@@ -1,5 +1,5 @@
 // Frame time of the renderer at 1280x720 on a furnished room (about 150 boxes and the UI).
-// Run it on the software rasteriser with LP_NUM_THREADS=2 for comparable figures.
+// It runs on the software rasteriser with LP_NUM_THREADS=2 (set here unless already set).
 // `render_bench --picture FILE` writes one frame of the room as a PNG instead.
 
 #include <benchmark/benchmark.h>
@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -81,6 +82,8 @@ BENCHMARK(BM_RenderRoom_1280x720)
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Figures are quoted for the software rasteriser on two threads unless told otherwise.
+    setenv("LP_NUM_THREADS", "2", 0);
     if (argc == 3 && std::strcmp(argv[1], "--picture") == 0) {
         Setup setup(1280, 720);
         if (setup.renderer == nullptr || !setup.renderer->ok()) return 1;

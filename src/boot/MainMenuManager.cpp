@@ -24,7 +24,9 @@ void MainMenuManager::Awake() {
 }
 
 void MainMenuManager::OnDisable() {
-    if (instance && !instance->sceneObject().destroyQueued()) engine::Destroy(*instance.get());
+    // Only while the slot holds this menu: an older menu that a newcomer has just replaced
+    // is disabled on its way out and must not take the newcomer with it.
+    if (instance.get() == this && !sceneObject().destroyQueued()) engine::Destroy(*this);
 }
 
 void MainMenuManager::ShowMenu() {

@@ -24,6 +24,7 @@ public:
 
     void Awake() override;
     void Start() override { ShowMenu(); }
+    // A disabled menu removes itself, and with it the slot's holder.
     void OnDisable() override;
 
     // Music object by the sound toggle, menu objects on, story manager off, the menu banner.

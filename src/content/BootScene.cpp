@@ -58,8 +58,8 @@ PolicyButtons BuildPrivacyPolicy(engine::Scene& scene, engine::SceneObject& canv
     ui::MakeText(scene, c, "PolicyTitle", "Privacy Policy", 76, palette::Ink, Vector2(0.5f, 0.86f),
                  Vector2(1100.0f, 110.0f));
     ui::MakeText(scene, c, "PolicyBody",
-                 "Mischief Cat is free to play. We show ads and count how the game is played\n"
-                 "to keep it that way. Please read our privacy policy and accept it to continue.",
+                 "Mischief Cat is free to play. We show ads and count how the game is played to "
+                 "keep it that way. Please read our privacy policy and accept it to continue.",
                  36, palette::Slate, Vector2(0.5f, 0.62f), Vector2(1160.0f, 200.0f));
     engine::Button& link =
         ui::MakeButton(scene, c, "PolicyLinkButton", "Read the Privacy Policy", palette::Link,

@@ -4,10 +4,16 @@
 
 #include "content/HouseBuilder.h"
 #include "content/LoadingScreens.h"
+#include "content/PlayerPrefab.h"
 #include "content/mischief/GrannyBuilder.h"
-#include "platform/anim/Camera.h"
+#include "content/mischief/MischiefMode.h"
+#include "mischief/GrannyMovementScene02.h"
+#include "mischief/GameplayManager02.h"
 #include "platform/app/Assets.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "player/CatController.h"
+#include "player/PlayerBehavior.h"
 
 using namespace engine;
 
@@ -29,17 +35,26 @@ void BuildMischiefScene(Scene& scene) {
     BuildLoadingScreens(scene);
     const auto layout = LoadHouse();
     if (!layout) return;
-    BuildHouse(scene, *layout);
-
-    // The cat's eye sits low: the house is seen from 45 cm above the floor.
+    const BuiltHouse house = BuildHouse(scene, *layout);
     const Pose start = layout->starts.count("mischief") ? layout->starts.at("mischief") : Pose{};
-    SceneObject& eye = scene.CreateObject("Main Camera");
-    eye.SetTag("MainCamera");
-    eye.transform().SetPositionAndRotation(start.position + Vector3(0.0f, 0.45f, 0.0f),
-                                           Euler(8.0f, start.yaw, 0.0f));
-    eye.AddComponent<Camera>().fieldOfView = 70.0f;
+    const PlayerRig player = BuildPlayer(scene, start);
 
-    mischief::AddGranny(scene, *layout, eye.transform());
+    // The mode's own pieces: flow, screens, cutscenes, rules, listeners, doors and boxes.
+    const mischief::MischiefMode mode = mischief::BuildMischiefMode(scene, *layout, house);
+    mode.manager->fpc = player.controller.get();
+    mode.manager->playerObjects.push_back(player.cat);
+    mode.manager->playerObjects.push_back(player.controls);
+
+    PlayerBehavior* doors = &player.cat->AddComponent<PlayerBehavior>();
+    player.doorButton->onClick.AddListener([doors] { doors->OpenDoor(); }, "OpenDoor");
+
+    mischief::GrannyLinks links;
+    links.cat = &player.cat->transform();
+    links.playerCamera = &player.eye->transform();
+    links.hidingBoxes = mode.boxes;
+    if (AudioSystem* audio = AudioSystem::Current()) links.sounds = &audio->sounds();
+    mode.manager->Granny = &mischief::BuildGranny(scene, *layout, links);
+    mischief::BuildPunishmentPanel(scene);
 }
 
 }  // namespace content

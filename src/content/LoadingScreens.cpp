@@ -23,7 +23,9 @@ LoadingScreens BuildLoadingScreens(engine::Scene& scene) {
 
     engine::SceneObject& loading = ui::MakeCanvas(scene, "LoadingCanvas", 20);
     out.loading = &loading;
-    // The background and everything on it slide in from above and out again.
+    // The background and everything on it slide in from above and out again, over a still
+    // backdrop that covers the scene meanwhile.
+    ui::MakeBackdrop(scene, loading, "LoadingBackdrop", palette::Plum);
     engine::Image& bg = ui::MakeBackdrop(scene, loading, "LoadingBackground", palette::Night);
     auto* bgRect = bg.sceneObject().GetComponent<engine::RectTransform>();
     bgRect->anchoredPosition = Vector2(0.0f, SmoothLoading::kHiddenHeight);

@@ -71,13 +71,25 @@ engine::Button& MakeButton(engine::Scene& scene, engine::SceneObject& parent,
     return button;
 }
 
-engine::Toggle& MakeToggle(engine::Scene& scene, engine::SceneObject& parent,
-                           const std::string& name, const std::string& caption, Vector2 centre,
-                           Vector2 offset) {
+namespace {
+
+// A 640 x 110 row of the settings panel with its caption on the left, `labelWidth` wide.
+engine::SceneObject& MakeSettingRow(engine::Scene& scene, engine::SceneObject& parent,
+                                    const std::string& name, const std::string& caption,
+                                    Vector2 centre, Vector2 offset, float labelWidth) {
     engine::SceneObject& row = scene.CreateObject(name, &parent.transform());
     Place(row, centre, Vector2(640.0f, 110.0f), offset);
     MakeText(scene, row, name + "Label", caption, 46, palette::Ink, Vector2(0.0f, 0.5f),
-             Vector2(360.0f, 100.0f), Vector2(180.0f, 0.0f));
+             Vector2(labelWidth, 100.0f), Vector2(labelWidth / 2.0f, 0.0f));
+    return row;
+}
+
+}  // namespace
+
+engine::Toggle& MakeToggle(engine::Scene& scene, engine::SceneObject& parent,
+                           const std::string& name, const std::string& caption, Vector2 centre,
+                           Vector2 offset) {
+    engine::SceneObject& row = MakeSettingRow(scene, parent, name, caption, centre, offset, 360.0f);
     engine::Image& box = MakeImage(scene, row, name + "Box", palette::Slate, Vector2(1.0f, 0.5f),
                                    Vector2(96.0f), Vector2(-60.0f, 0.0f));
     engine::Image& check = MakeImage(scene, box.sceneObject(), name + "Check", palette::Mint,
@@ -92,10 +104,7 @@ engine::Toggle& MakeToggle(engine::Scene& scene, engine::SceneObject& parent,
 engine::Slider& MakeSlider(engine::Scene& scene, engine::SceneObject& parent,
                            const std::string& name, const std::string& caption, Vector2 centre,
                            Vector2 offset) {
-    engine::SceneObject& row = scene.CreateObject(name, &parent.transform());
-    Place(row, centre, Vector2(640.0f, 110.0f), offset);
-    MakeText(scene, row, name + "Label", caption, 46, palette::Ink, Vector2(0.0f, 0.5f),
-             Vector2(260.0f, 100.0f), Vector2(130.0f, 0.0f));
+    engine::SceneObject& row = MakeSettingRow(scene, parent, name, caption, centre, offset, 260.0f);
     engine::Image& track =
         MakeImage(scene, row, name + "Track", palette::Slate, Vector2(1.0f, 0.5f),
                   Vector2(340.0f, 28.0f), Vector2(-190.0f, 0.0f));

@@ -4,7 +4,6 @@
 
 #include "content/UiKit.h"
 #include "content/mischief/GrannyPose.h"
-#include "mischief/GameplayManager02.h"
 #include "mischief/GrannyMovementScene02.h"
 #include "mischief/HidingBox.h"
 #include "mischief/UIManager.h"
@@ -168,23 +167,6 @@ UIManager& BuildPunishmentPanel(Scene& scene) {
     auto& manager = canvas.AddComponent<UIManager>();
     manager.punishmentPanel = &panel;
     return manager;
-}
-
-GrannyMovementScene02& AddGranny(Scene& scene, const HouseLayout& layout, Transform& playerCamera) {
-    GrannyLinks links;
-    links.playerCamera = &playerCamera;
-    for (const auto& object : scene.objects()) {
-        if (!links.cat && object->CompareTag("Player")) links.cat = &object->transform();
-        for (HidingBox* box : object->GetComponents<HidingBox>())
-            links.hidingBoxes.emplace_back(box);
-    }
-    if (AudioSystem* audio = AudioSystem::Current()) links.sounds = &audio->sounds();
-    GrannyMovementScene02& granny = BuildGranny(scene, layout, links);
-    BuildPunishmentPanel(scene);
-    for (const auto& object : scene.objects()) {
-        if (auto* manager = object->GetComponent<GameplayManager02>()) manager->Granny = &granny;
-    }
-    return granny;
 }
 
 }  // namespace content::mischief

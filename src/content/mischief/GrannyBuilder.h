@@ -33,12 +33,6 @@ struct GrannyLinks {
 GrannyMovementScene02& BuildGranny(engine::Scene& scene, const HouseLayout& layout,
                                    const GrannyLinks& links);
 
-// Granny and the punishment panel in a built mischief scene: links her to what the scene
-// already holds (the object tagged "Player", the hiding boxes, the game's sounds) and to the
-// scene manager, whose `Granny` field the mode's behaviours reach her through.
-GrannyMovementScene02& AddGranny(engine::Scene& scene, const HouseLayout& layout,
-                                 engine::Transform& playerCamera);
-
 // The panel a catch puts on screen, hidden, on its own canvas above the heads-up display.
 UIManager& BuildPunishmentPanel(engine::Scene& scene);
 

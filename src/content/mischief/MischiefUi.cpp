@@ -121,13 +121,18 @@ MischiefUi BuildMischiefUi(engine::Scene& scene, GameplayManager02& manager) {
     Bind(open, manager, &GameplayManager02::ShowTaskbar, "ShowTaskbar");
     Bind(close, manager, &GameplayManager02::HideTaskbar, "HideTaskbar");
 
+    // The current-task line on a bar at the top, its button at the bar's left end.
+    engine::Image& bar =
+        ui::MakeImage(scene, hud, "CurrentTaskBar", engine::Color{0.09f, 0.08f, 0.14f, 0.82f},
+                      Vector2(0.55f, 0.93f), Vector2(820.0f, 88.0f));
+    bar.raycastTarget = false;
     engine::Text& line =
-        ui::MakeText(scene, hud, "CurrentTask", "", 40, palette::Cream, Vector2(0.5f, 0.94f),
-                     Vector2(900.0f, 70.0f), Vector2(40.0f, 0.0f));
+        ui::MakeText(scene, bar.sceneObject(), "CurrentTask", "", 40, palette::Cream, Vector2(0.5f),
+                     Vector2(700.0f, 80.0f), Vector2(40.0f, 0.0f));
     board.secondaryTaskText = &line;
     engine::Button& pulse =
-        ui::MakeButton(scene, hud, "CurrentTaskButton", "!", palette::Marmalade,
-                       Vector2(0.5f, 0.94f), Vector2(72.0f), Vector2(-470.0f, 0.0f));
+        ui::MakeButton(scene, bar.sceneObject(), "CurrentTaskButton", "!", palette::Marmalade,
+                       Vector2(0.0f, 0.5f), Vector2(72.0f), Vector2(46.0f, 0.0f));
     out.currentTaskButton = &pulse;
     board.secondaryTaskButton = &pulse.sceneObject();
     Bind(pulse, board, &TaskUIManager::OnSecondaryTaskButtonPressed,

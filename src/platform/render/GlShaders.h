@@ -35,6 +35,8 @@ void main() {
     float distance = length(toEye);
     float rim = pow(1.0 - max(dot(n, toEye / max(distance, 1e-4)), 0.0), 3.0) * 0.18;
     vec3 color = aColor * (ambient + uLightColor * diffuse) + rim * uSkyTop;
+    // A soft exposure curve: lifts the shadows towards pastel, never clips the highlights.
+    color = (1.0 - exp(-1.6 * color)) / (1.0 - exp(-1.6));
     float fog = 1.0 - exp(-uFogDensity * distance);
     vColor = mix(color, uFogColor, fog);
     gl_Position = uViewProjection * world;

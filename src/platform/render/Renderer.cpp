@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include <glm/gtc/matrix_inverse.hpp>
@@ -29,11 +30,16 @@ namespace engine {
 
 namespace {
 
-constexpr const char* kShaderHeader = "#version 330 core\n";
+// The first lines of every shader, for the context we were given.
+const char* ShaderHeader() {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const bool es = version != nullptr && std::string_view(version).starts_with("OpenGL ES");
+    return es ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
+}
 
 GLuint Compile(GLenum kind, const char* body, std::string& error) {
     const GLuint shader = glCreateShader(kind);
-    const std::array<const char*, 2> sources{kShaderHeader, body};
+    const std::array<const char*, 2> sources{ShaderHeader(), body};
     glShaderSource(shader, 2, sources.data(), nullptr);
     glCompileShader(shader);
     GLint ok = 0;
@@ -478,7 +484,9 @@ void Renderer::Draw() {
     glUniformMatrix4fv(d.litViewProjection, 1, GL_FALSE, &viewProjection[0][0]);
     glUniform3fv(d.litToLight, 1, &toLight[0]);
     glUniform3fv(d.litLightColor, 1, &lightColor[0]);
-    const Vector3 skyTop = Rgb(lightingSky.top) * light.ambient;
+    // Indoors the sky's blue reaches the walls mixed with the warmer light of the horizon.
+    const Vector3 skyTop =
+        glm::mix(Rgb(lightingSky.top), Rgb(lightingSky.horizon), 0.4f) * light.ambient;
     const Vector3 skyGround = Rgb(lightingSky.ground) * light.ambient;
     glUniform3fv(d.litSkyTop, 1, &skyTop[0]);
     glUniform3fv(d.litSkyGround, 1, &skyGround[0]);

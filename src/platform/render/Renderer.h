@@ -31,7 +31,7 @@ struct LightLook {
     Vector3 direction{-0.35f, -1.0f, 0.45f};  // the way the light travels (world)
     Vector4 color{1.0f, 0.95f, 0.86f, 1.0f};
     float intensity = 0.55f;    // of the directional light
-    float ambient = 0.75f;      // of the sky's ambient
+    float ambient = 0.62f;      // of the sky's ambient
     float fogDensity = 0.008f;  // per metre
 };
 

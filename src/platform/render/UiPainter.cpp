@@ -1,11 +1,15 @@
 #include "platform/render/UiPainter.h"
 
 #include <backends/imgui_impl_opengl3.h>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
 #include <imgui.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string_view>
 
 #include "platform/core/Log.h"
 #include "platform/render/UiLayer.h"
@@ -182,7 +186,9 @@ UiLayer::UiLayer() : backend_(std::make_unique<UiPainter::Backend>()) {
         fallback.SizePixels = 26.0f;
         backend_->regular = io.Fonts->AddFontDefault(&fallback);
     }
-    backend_->rendererReady = ImGui_ImplOpenGL3_Init("#version 330 core");
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const bool es = version != nullptr && std::string_view(version).starts_with("OpenGL ES");
+    backend_->rendererReady = ImGui_ImplOpenGL3_Init(es ? "#version 300 es" : "#version 330 core");
     if (!backend_->rendererReady) error_ = "the UI drawing layer could not start";
     painter_ = std::make_unique<UiPainter>(*backend_);
     ImGui::SetCurrentContext(previous);

@@ -1,0 +1,115 @@
+#include "content/mischief/MischiefMode.h"
+
+#include <string>
+
+#include "content/SoundService.h"
+#include "content/mischief/MischiefCutscenes.h"
+#include "mischief/CoatListener.h"
+#include "mischief/CurtainListener.h"
+#include "mischief/CushionListener.h"
+#include "mischief/Doorhandler.h"
+#include "mischief/GameplayManager02.h"
+#include "mischief/HidingBox.h"
+#include "mischief/PlateBreakListenenr.h"
+#include "mischief/TaskCheckManager.h"
+#include "mischief/VaseBreakListener.h"
+#include "platform/core/Log.h"
+#include "platform/render/ParticleBurst.h"
+
+namespace content::mischief {
+
+using engine::Vector3;
+
+namespace {
+
+template <class Listener>
+void AddListeners(const HouseLayout& layout, const BuiltHouse& house, const char* role) {
+    for (engine::SceneObject* object : house.WithRole(layout, role)) {
+        object->AddComponent<Listener>();
+    }
+}
+
+// A burst that removes its own object once its last particle has faded.
+engine::ParticleBurst& Burst(engine::Scene& scene, const char* name, engine::Vector4 colour,
+                             int count, float speed, float gravity) {
+    engine::SceneObject& object = scene.CreateObject(name);
+    auto& burst = object.AddComponent<engine::ParticleBurst>();
+    burst.color = colour;
+    burst.count = count;
+    burst.speed = speed;
+    burst.gravity = gravity;
+    burst.destroyWhenDone = true;
+    return burst;
+}
+
+void SetUpManager(GameplayManager02& manager) {
+    manager.cutsceneSkybox.name = "Evening";
+    manager.cutsceneSkybox.top = {0.16f, 0.14f, 0.36f};
+    manager.cutsceneSkybox.horizon = {0.93f, 0.55f, 0.36f};
+    manager.gameplaySkybox.name = "Day";
+    manager.throwEffect = [](engine::Scene& s) -> engine::SceneObject& {
+        return Burst(s, "BreakDust", {0.92f, 0.88f, 0.8f, 1.0f}, 28, 2.0f, 3.0f).sceneObject();
+    };
+    manager.BrokenVase = [](engine::Scene& s) -> engine::SceneObject& {
+        return Burst(s, "BrokenPieces", {0.55f, 0.72f, 0.86f, 1.0f}, 14, 1.2f, 9.0f).sceneObject();
+    };
+}
+
+// The hiding spot sits inside the box a little above its floor; the cat faces the box's way.
+void AddHidingBoxes(engine::Scene& scene, const HouseLayout& layout, const BuiltHouse& house,
+                    MischiefMode& out) {
+    for (const LayoutObject* spot : layout.OfKind(ObjectKind::HidingBox)) {
+        engine::SceneObject* object = house.Object(spot->name);
+        if (object == nullptr) {
+            engine::Log::Warning("Hiding box " + spot->name + " was not built");
+            continue;
+        }
+        auto& box = object->AddComponent<HidingBox>();
+        box.hidePosition = spot->position + Vector3(0.0f, 0.1f, 0.0f);
+        box.hideRotation = {0.0f, spot->yaw, 0.0f};
+        AddBoxButtons(scene, out.screens, box);
+        out.boxes.emplace_back(&box);
+    }
+}
+
+}  // namespace
+
+MischiefMode BuildMischiefMode(engine::Scene& scene, const HouseLayout& layout,
+                               const BuiltHouse& house) {
+    MischiefMode out;
+    engine::SceneObject& flow = scene.CreateObject("GameplayManager");
+    auto& manager = flow.AddComponent<GameplayManager02>();
+    out.manager = &manager;
+    SetUpManager(manager);
+    // Drifting motes in the living room while the cutscenes play.
+    engine::ParticleBurst& motes =
+        Burst(scene, "CutsceneFireflies", {1.0f, 0.9f, 0.5f, 1.0f}, 40, 0.6f, -0.2f);
+    motes.destroyWhenDone = false;
+    motes.loop = true;
+    engine::SceneObject& fireflies = motes.sceneObject();
+    fireflies.transform().SetPosition(Vector3(-4.0f, 1.0f, -3.0f));
+    fireflies.SetActive(false);
+    manager.cutsceneParticles = &fireflies;
+
+    out.rules = &scene.CreateObject("TaskRules").AddComponent<TaskCheckManager>();
+    AddListeners<VaseBreakListener>(layout, house, "vase");
+    AddListeners<PlateBreakListenenr>(layout, house, "plate");
+    AddListeners<CushionListener>(layout, house, "cushion");
+    AddListeners<CurtainListener>(layout, house, "curtain");
+    AddListeners<CoatListener>(layout, house, "coat");
+
+    for (const BuiltDoor& built : house.doors) {
+        if (!built.leaf || !built.hinge) continue;
+        auto& door = built.leaf->AddComponent<Doorhandler>();
+        door.hingePoint = &built.hinge->transform();
+        out.doors.emplace_back(&door);
+    }
+
+    out.screens = BuildMischiefUi(scene, manager);
+    AddHidingBoxes(scene, layout, house, out);
+    out.cutscenes = BuildMischiefCutscenes(scene, manager, layout);
+    BuildMischiefAudio(scene, manager, GameSounds());
+    return out;
+}
+
+}  // namespace content::mischief

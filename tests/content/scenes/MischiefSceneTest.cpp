@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "SceneFixture.h"
+
+#include <cmath>
+#include "mischief/GameplayManager02.h"
+#include "mischief/TaskCheckManager.h"
+#include "player/CatController.h"
+#include "player/PickedThrow.h"
+
+using namespace engine;
+
+namespace {
+
+// The mischief scene as the game builds it, past its opening cutscenes.
+class MischiefSceneTest : public ::testing::Test {
+protected:
+    MischiefSceneTest() {
+        f.Start(engine::Scenes().GetBuildIndexByName("MischiefMode"));
+        f.Step();
+        GameplayManager02::instance->SkipAllCutscenes();
+        f.Step(2);
+        cat = FindWithTag("Player");
+    }
+    void Key(Key k, bool down) { f.engine().GetService<Input>()->InjectKey(k, down); }
+    void Touch(int finger, TouchPhase phase, Vector2 p) {
+        f.engine().GetService<Input>()->InjectTouch(finger, phase, p);
+        f.Step();
+    }
+
+    scene_test::SceneFixture f;
+    SceneObject* cat = nullptr;
+};
+
+TEST_F(MischiefSceneTest, TheCatWalksTheHouseWithoutFallingThroughIt) {
+    ASSERT_NE(cat, nullptr);
+    EXPECT_EQ(f.log().CountAtLeast(LogLevel::Error), 0);
+    const Vector3 start = cat->transform().position();
+    Key(Key::W, true);
+    f.Advance(1.0);
+    Key(Key::W, false);
+    f.Step();
+    const Vector3 end = cat->transform().position();
+    EXPECT_GT(Distance(start, end), 2.0f);
+    EXPECT_NEAR(end.y, 0.0f, 0.1f);
+}
+
+TEST_F(MischiefSceneTest, AVaseThrownAtTheFloorBreaksAndCounts) {
+    ASSERT_NE(cat, nullptr);
+    // Stand in front of the coffee table, looking at the vase on it.
+    cat->transform().SetPositionAndRotation({-4.3f, 0.0f, -3.2f}, Euler(0, 180, 0));
+    Transform& eye = CatController::instance->CameraTarget->transform();
+    const Vector3 vase = f.Find("Vase 1")->transform().position();
+    const float drop = eye.position().y - vase.y;
+    eye.SetLocalRotation(Euler(std::atan2(drop, Distance(eye.position(), vase)) * kRad2Deg, 0, 0));
+    f.Step(3);
+    Key(Key::E, true);
+    f.Step();
+    Key(Key::E, false);
+    f.Step();
+    ASSERT_TRUE(PickedThrow::Instance->isHolding);
+    EXPECT_EQ(PickedThrow::Instance->heldObject->name(), "Vase 1");
+
+    // Turned towards the open floor, a tap on the right half throws it; it lands and breaks.
+    cat->transform().SetRotation(Euler(0, 0, 0));
+    f.Step(10);
+    Touch(1, TouchPhase::Began, {1000, 500});
+    Touch(1, TouchPhase::Ended, {1000, 500});
+    EXPECT_FALSE(PickedThrow::Instance->isHolding);
+    ASSERT_TRUE(f.StepUntil([] { return TaskCheckManager::instance->brokenVaseCount == 1; }, 4.0));
+    f.Step();
+    EXPECT_EQ(f.Find("Vase 1"), nullptr);
+}
+
+}  // namespace
