@@ -188,7 +188,7 @@ Routine GrannyMovementScene02::FollowCatForTime(float duration) {
             }
             std::ostringstream line;
             line << d << " distance";
-            Log::Info(line.str());
+            Log::Debug(line.str());  // every follow frame: kept off the console
             SetDestinationNear(cat->position(), true);
         }
         followTimer += Time::deltaTime();

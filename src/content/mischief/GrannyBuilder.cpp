@@ -3,7 +3,6 @@
 #include <string>
 
 #include "content/UiKit.h"
-#include "content/mischief/GrannyPose.h"
 #include "mischief/GrannyMovementScene02.h"
 #include "mischief/HidingBox.h"
 #include "mischief/UIManager.h"
@@ -85,11 +84,9 @@ GrannyMovementScene02& BuildGranny(Scene& scene, const HouseLayout& layout,
     auto& figure = body.AddComponent<CharacterFigure>();
     figure.build = FigureBuild::Person;
     figure.height = kHeight;
+    figure.followAnimator = true;  // shows the controller's state
     auto& animator = body.AddComponent<Animator>();
     SetUpAnimator(animator);
-    auto& pose = body.AddComponent<GrannyPose>();
-    pose.animator = &animator;
-    pose.figure = &figure;
     auto& capsule = body.AddComponent<CapsuleCollider>();
     capsule.radius = kRadius;
     capsule.height = kHeight;

@@ -7,6 +7,7 @@
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/render/CharacterFigure.h"
+#include "platform/render/ViewSource.h"
 
 using namespace engine;
 
@@ -46,7 +47,7 @@ TEST_F(GrannySceneTest, SheKnowsTheCatItsCameraAndBoxesAndWalksHerRooms) {
 
     f.Advance(6.5);  // the stand at her start is over
     EXPECT_GT(Magnitude(granny->agent->velocity()), 0.5f);
-    EXPECT_EQ(granny->sceneObject().GetComponent<CharacterFigure>()->pose, FigurePose::Walk);
+    EXPECT_EQ(PoseOf(*granny->sceneObject().GetComponent<CharacterFigure>()), FigurePose::Walk);
 }
 
 TEST_F(GrannySceneTest, ACatStandingStillNearANoiseIsCaughtAndTheCameraHandedBack) {
