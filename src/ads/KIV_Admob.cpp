@@ -519,6 +519,10 @@ void KIV_Admob::ShowAppOpenAd() {
             facade->HideBanner();
         }
         HideBanner();
+        // The game's return from this ad is no return from another application: without the
+        // flag it would ask for the next app-open ad and so discard this one before its close
+        // (which restores the banner) is reported.
+        isInterstialAdPresent = true;
         appOpenAd_->Show();
         return;
     }
@@ -527,6 +531,10 @@ void KIV_Admob::ShowAppOpenAd() {
 
 void KIV_Admob::OnApplicationPause(bool paused) {
     if (paused) return;
+    // The flag is shared: only the service of the facade in the slot answers the return (a
+    // second boot scene would otherwise bring a second answer).
+    const KivAdsManager* facade = KivAdsManager::_Instance.get();
+    if (facade != nullptr && facade->admobInstance.get() != this) return;
     if (isInterstialAdPresent) {
         isInterstialAdPresent = false;
         return;

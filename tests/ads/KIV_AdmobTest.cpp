@@ -105,6 +105,23 @@ TEST(KIV_AdmobBanners, EachKindSitsWhereItBelongs) {
     EXPECT_TRUE(rig.admob->RectbannerView()->loaded());
 }
 
+TEST(KIV_AdmobBanners, AClickedBannerIsReplacedHiddenASecondAfterTheGameComesBack) {
+    AdsRig rig;
+    rig.Start();
+    rig.facade->ShowBanner("MainMenu");
+    rig.h.Step(2);
+    ASSERT_TRUE(rig.admob->bannerView()->visible());
+    const int clicked = rig.admob->bannerView()->overlayId();
+
+    rig.overlay().ClickBanner(clicked);
+    rig.h.Advance(2.5);  // the advertiser's page, then the game again
+    EXPECT_EQ(rig.admob->bannerView()->overlayId(), clicked);
+    rig.h.Advance(1.0);
+    EXPECT_NE(rig.admob->bannerView()->overlayId(), clicked);
+    EXPECT_FALSE(rig.admob->bannerView()->visible());
+    EXPECT_EQ(rig.h.log().Count(engine::LogLevel::Info, "Banner ad recorded a click."), 1);
+}
+
 // Leaves the game for another application and comes back.
 void ReturnFromAnotherApp(AdsRig& rig) {
     rig.h.engine().SetApplicationPaused(true);
@@ -118,11 +135,6 @@ TEST(KIV_AdmobAppOpen, ShownOnReturnFromAnotherAppButNotAfterAnInterstitial) {
     rig.Start();
     rig.h.Advance(1.0);
 
-    ReturnFromAnotherApp(rig);
-    EXPECT_EQ(rig.FullScreen(), "AdMob App open");
-    rig.h.Advance(7.0);  // it closes by itself; the return asks for the next one
-    ASSERT_EQ(rig.FullScreen(), "");
-
     rig.facade->ShowInterstitial("RetryGame");
     rig.h.Step(2);
     EXPECT_EQ(rig.FullScreen(), "AdMob Interstitial");
@@ -133,6 +145,37 @@ TEST(KIV_AdmobAppOpen, ShownOnReturnFromAnotherAppButNotAfterAnInterstitial) {
 
     ReturnFromAnotherApp(rig);
     EXPECT_EQ(rig.FullScreen(), "AdMob App open");
+    rig.h.Advance(7.0);
+    ASSERT_EQ(rig.FullScreen(), "");
+
+    // Used up: the next return asks for a fresh one, which the return after that shows.
+    ReturnFromAnotherApp(rig);
+    EXPECT_EQ(rig.FullScreen(), "");
+    ReturnFromAnotherApp(rig);
+    EXPECT_EQ(rig.FullScreen(), "AdMob App open");
+}
+
+TEST(KIV_AdmobAppOpen, TheBannerComesBackOnlyIfTheGameAskedForItMeanwhile) {
+    for (const bool askedMeanwhile : {false, true}) {
+        SCOPED_TRACE(askedMeanwhile ? "asked while the ad was up" : "not asked");
+        AdsRig rig;
+        rig.Start();
+        rig.h.Advance(1.0);
+        rig.facade->ShowBanner("MainMenu");
+        ASSERT_TRUE(rig.admob->bannerView()->visible());
+
+        ReturnFromAnotherApp(rig);
+        ASSERT_EQ(rig.FullScreen(), "AdMob App open");
+        EXPECT_FALSE(rig.admob->bannerView()->visible());
+        EXPECT_FALSE(rig.facade->_isBannerShowing);
+        if (askedMeanwhile) rig.facade->ShowBanner("StoryModeStarted");
+        rig.ClearEvents();
+        rig.h.Advance(7.0);
+
+        const bool shownAgain = rig.Events() == Both({"GD_SCREEN_appOpenedClosed"});
+        EXPECT_EQ(shownAgain, askedMeanwhile);
+        EXPECT_EQ(rig.admob->bannerView()->visible(), askedMeanwhile);
+    }
 }
 
 TEST(KIV_AdmobAppOpen, ExpiredAdIsReplacedInsteadOfShown) {

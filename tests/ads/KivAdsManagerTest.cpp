@@ -104,3 +104,51 @@ TEST(KivAdsManagerStart, CopiesTheRemoteUnitsAndKeyIntoBothServices) {
 
 }  // namespace
 }  // namespace ads_test
+
+namespace ads_test {
+namespace {
+
+struct RewardRow {
+    const char* situation;
+    int priority;
+    Kind admobAnswer;
+    bool closedEarly;  // the player closes the ad a second in, before its reward
+    int rewards;       // how often the game's callback ran
+    std::string shown;
+};
+
+TEST(KivAdsManagerRewarded, TheCallbackComesAsEachNetworkDeliversIt) {
+    const std::vector<RewardRow> rows = {
+        {"AdMob, watched", 0, Kind::Fill, false, 1, "AdMob Rewarded"},
+        {"AdMob, closed early: the reward comes on close", 0, Kind::Fill, true, 1,
+         "AdMob Rewarded"},
+        {"MAX, watched", 1, Kind::Fill, false, 1, "AppLovin MAX Rewarded"},
+        {"MAX, closed early: no reward", 1, Kind::Fill, true, 0, "AppLovin MAX Rewarded"},
+        {"AdMob empty, MAX stands in", 0, Kind::NoFill, false, 1, "AppLovin MAX Rewarded"},
+    };
+    for (const RewardRow& row : rows) {
+        SCOPED_TRACE(row.situation);
+        AdsRig rig(QuickSim(row.admobAnswer, Kind::Fill));
+        GlobalConstant::ISMAXON = true;
+        GlobalConstant::adPriority = static_cast<Priority>(row.priority);
+        rig.Start();
+        rig.h.Advance(1.0);
+        rig.ClearEvents();
+
+        int rewards = 0;
+        rig.facade->ShowRewardedAd([&rewards] { ++rewards; }, "DoubleCoins");
+        rig.h.Step(2);
+        EXPECT_EQ(rig.FullScreen(), row.shown);
+        if (row.closedEarly) {
+            rig.h.Advance(1.0);
+            EXPECT_TRUE(rig.overlay().CloseFullScreen());
+        }
+        rig.h.Advance(7.0);
+        EXPECT_EQ(rig.FullScreen(), "");
+        EXPECT_EQ(rewards, row.rewards);
+        EXPECT_EQ(rig.Events(), Both({"ADS_REWARDED_DoubleCoins"}));
+    }
+}
+
+}  // namespace
+}  // namespace ads_test
