@@ -66,7 +66,12 @@ TEST_F(GrannySceneTest, ACatStandingStillNearANoiseIsCaughtAndTheCameraHandedBac
     EXPECT_EQ(&Camera::Active()->transform(), granny->followCamera.get()) << "seen through it";
 
     SceneObject& panel = *UIManager::instance->punishmentPanel;
-    f.Advance(3.6);
+    f.Advance(1.05);  // turned to face her
+    const Transform& eye = *granny->followCamera;
+    EXPECT_GT(
+        glm::dot(eye.forward(), Normalized(granny->grannyReference->position() - eye.position())),
+        0.999f);
+    f.Advance(2.55);
     EXPECT_TRUE(panel.activeSelf());
     f.Advance(4.1);
     EXPECT_FALSE(panel.activeSelf());
