@@ -6,6 +6,7 @@
 #include "mischief/HidingBox.h"
 #include "mischief/TaskCheckManager.h"
 #include "mischief/UIManager.h"
+#include "platform/anim/Camera.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/render/CharacterFigure.h"
@@ -61,9 +62,16 @@ TEST_F(GrannySceneTest, ACatStandingStillNearANoiseIsCaughtAndTheCameraHandedBac
     EXPECT_TRUE(granny->followingEmoji->activeSelf());
     ASSERT_TRUE(f.StepUntil([&] { return granny->isLookingAround; }, 8.5));
     EXPECT_EQ(granny->followCamera->parent(), nullptr);
+    ASSERT_NE(Camera::Active(), nullptr);
+    EXPECT_EQ(&Camera::Active()->transform(), granny->followCamera.get()) << "seen through it";
 
     SceneObject& panel = *UIManager::instance->punishmentPanel;
-    f.Advance(3.6);
+    f.Advance(1.05);  // turned to face her
+    const Transform& eye = *granny->followCamera;
+    EXPECT_GT(
+        glm::dot(eye.forward(), Normalized(granny->grannyReference->position() - eye.position())),
+        0.999f);
+    f.Advance(2.55);
     EXPECT_TRUE(panel.activeSelf());
     f.Advance(4.1);
     EXPECT_FALSE(panel.activeSelf());
