@@ -45,7 +45,12 @@ void SmoothLoading::RestartScene(int sceneNum) {
     auto unload = engine::Scenes().UnloadSceneAsync(sceneNum);
     if (!unload) return;
     unload->OnCompleted([self, sceneNum](engine::AsyncOperation&) {
-        if (!self) return;
+        if (!self) {
+            // The unloaded scene held this loader: no bar is left to wait for, so the scene
+            // comes back at once rather than never.
+            engine::Scenes().LoadSceneAsync(sceneNum);
+            return;
+        }
         auto operation = engine::Scenes().LoadSceneAsync(sceneNum);
         if (operation) operation->SetAllowSceneActivation(false);
         self->loadOperation = std::move(operation);

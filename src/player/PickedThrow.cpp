@@ -3,6 +3,7 @@
 #include "mischief/BreakObjsListner.h"
 #include "mischief/DestroyOnGroundScene02.h"
 #include "mischief/GameplayManager02.h"
+#include "mischief/GrannyHitHandler.h"
 #include "mischief/GrannyMovementScene02.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/Camera.h"
@@ -223,6 +224,9 @@ void PickedThrow::ThrowObject() {
             Log::Warning("No matching DestroyOnGround script found for this scene!");
         }
     }
+
+    // 8. Whatever is thrown can hit Granny.
+    if (object.GetComponent<GrannyHitHandler>() == nullptr) object.AddComponent<GrannyHitHandler>();
 
     // 9. The hand is empty again.
     isHolding = false;

@@ -91,6 +91,34 @@ TEST_F(SmoothLoadingTest, HeldLoadAtNineTenthsFillsExactlyAndSwapsThatFrame) {
     EXPECT_EQ(activeName(), "Third");
 }
 
+// Restarting the loader's own scene: the unload takes the loader with it, and the scene is
+// loaded again all the same.
+TEST_F(SmoothLoadingTest, RestartUnloadsThenLoadsTheSceneAgainWithoutItsCanvases) {
+    h.Advance(5.0);
+    engine::Ref<engine::SceneObject> before(rig.mainScreen);
+    rig.loader->RestartScene(0);
+    EXPECT_TRUE(rig.mainScreen->activeSelf());  // no canvas switch, no slide
+    EXPECT_FALSE(rig.loading->activeSelf());
+    EXPECT_FALSE(rig.loader->isLoading);
+    for (int i = 0; i < 10 && (before || activeName() != "Rig"); ++i) h.Step();
+    EXPECT_FALSE(before);
+    EXPECT_EQ(activeName(), "Rig");
+    EXPECT_TRUE(rig.mainScreen->activeSelf());
+}
+
+TEST_F(SmoothLoadingTest, UnloadRunsTheBarAsAnEmptyRun) {
+    h.Advance(5.0);
+    rig.splash->ChangeCanvas(CanvasStats::Loading);  // the loader runs while it is shown
+    rig.loader->UnloadScene(2);  // not loaded: the engine says so, the bar still runs
+    EXPECT_TRUE(rig.loader->isLoading);
+    h.Step();
+    EXPECT_FALSE(rig.loader->isLoading);
+    EXPECT_EQ(rig.bar->fillAmount(), 1.0f);
+    h.Advance(0.6);
+    EXPECT_TRUE(rig.mainScreen->activeSelf());
+    EXPECT_EQ(activeName(), "Rig");
+}
+
 TEST_F(SmoothLoadingTest, RestartOfASceneThatIsNotLoadedOnlyWarns) {
     rig.loader->RestartScene(2);
     EXPECT_EQ(h.log().Count(engine::LogLevel::Warning, "Scene 1 is not currently loaded!"), 1);

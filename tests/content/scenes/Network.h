@@ -1,6 +1,5 @@
 #pragma once
-// Application facts the scene tests set and read (defined in Network.cpp, which is kept
-// apart because the application and input layers each declare a Screen facade).
+// Application facts the scene tests set and read, through the application facade.
 
 #include <string>
 
