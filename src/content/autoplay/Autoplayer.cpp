@@ -283,8 +283,4 @@ Routine Autoplayer::PressKey(Key key) {
     co_await NextFrame();
 }
 
-Routine Autoplayer::Wait(float seconds) {
-    co_await WaitSeconds(seconds);
-}
-
 }  // namespace content::autoplay

@@ -46,8 +46,6 @@ public:
     engine::Routine PressKey(engine::Key key);
     // Lifts the look finger (after a move, so that the lift is no tap).
     engine::Routine LiftLook();
-    // Waits `seconds` of game time.
-    engine::Routine Wait(float seconds);
 
     // The object of that name in the active scene, or null.
     static engine::SceneObject* FindObject(const std::string& name);

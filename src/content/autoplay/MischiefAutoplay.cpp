@@ -257,7 +257,7 @@ Routine MischiefAutoplay::PassOpening() {
     if (ok_) Say("autoplay: objective panel closed");
 }
 
-Routine MischiefAutoplay::Act(const std::string& name, SceneObject& button, Key key,
+Routine MischiefAutoplay::Act(std::string name, SceneObject& button, Key key,
                               std::function<bool()> done) {
     ok_ = false;
     const Ref<SceneObject> target(FindObject(name));
@@ -324,11 +324,12 @@ Routine MischiefAutoplay::Act(const std::string& name, SceneObject& button, Key 
     if (!ok_) Log::Debug("autoplay: could not reach " + name);
 }
 
-Routine MischiefAutoplay::BreakOne(const std::string& name) {
+Routine MischiefAutoplay::BreakOne(std::string name) {
     ok_ = false;
     SceneObject* pickup = PickupButton();
     if (pickup == nullptr || FindObject(name) == nullptr) co_return;
-    co_await Act(name, *pickup, Key::E, [] { return Holding(); });
+    std::function<bool()> held = [] { return Holding(); };
+    co_await Act(name, *pickup, Key::E, held);
     if (!Holding()) co_return;
     // Back to the open floor the cat came over, a little down, and a tap throws it there.
     co_await WaitUntil([] {
@@ -347,19 +348,21 @@ Routine MischiefAutoplay::BreakOne(const std::string& name) {
     ok_ = !thrown;
 }
 
-Routine MischiefAutoplay::TearOne(const std::string& name) {
+Routine MischiefAutoplay::TearOne(std::string name) {
     ok_ = false;
     SceneObject* tear = TearButton();
     const Ref<SceneObject> target(FindObject(name));
     if (tear == nullptr || !target) co_return;
-    co_await Act(name, *tear, Key::R, [target] { return !target; });
+    std::function<bool()> torn = [target] { return !target; };
+    co_await Act(name, *tear, Key::R, torn);
 }
 
 Routine MischiefAutoplay::BreakVases() {
     for (int i = 1; i <= 5 && !TaskDone(0) && Remaining() > 0.0f; ++i) {
         co_await KeepAway();
         const int before = Counter(0);
-        co_await BreakOne("Vase " + std::to_string(i));
+        const std::string name = "Vase " + std::to_string(i);
+        co_await BreakOne(name);
         if (Counter(0) > before) Say("autoplay:   vase " + std::to_string(i) + " broken");
     }
 }
@@ -368,7 +371,8 @@ Routine MischiefAutoplay::TearCushions() {
     for (int i = 1; i <= 5 && !TaskDone(1) && Remaining() > 0.0f; ++i) {
         co_await KeepAway();
         const int before = Counter(1);
-        co_await TearOne("Cushion " + std::to_string(i));
+        const std::string name = "Cushion " + std::to_string(i);
+        co_await TearOne(name);
         if (Counter(1) > before) Say("autoplay:   cushion " + std::to_string(i) + " torn");
     }
 }
@@ -377,7 +381,8 @@ Routine MischiefAutoplay::BreakPlates() {
     for (int i = 1; i <= 5 && !TaskDone(2) && Remaining() > 0.0f; ++i) {
         co_await KeepAway();
         const int before = Counter(2);
-        co_await BreakOne("Plate " + std::to_string(i));
+        const std::string name = "Plate " + std::to_string(i);
+        co_await BreakOne(name);
         if (Counter(2) > before) Say("autoplay:   plate " + std::to_string(i) + " broken");
     }
 }
@@ -385,14 +390,16 @@ Routine MischiefAutoplay::BreakPlates() {
 Routine MischiefAutoplay::TearCurtain() {
     while (!TaskDone(3) && Remaining() > 0.0f && FindObject("Curtain") != nullptr) {
         co_await KeepAway();
-        co_await TearOne("Curtain");
+        const std::string name = "Curtain";
+        co_await TearOne(name);
     }
 }
 
 Routine MischiefAutoplay::TearCoat() {
     while (!TaskDone(5) && Remaining() > 0.0f && FindObject("Coat") != nullptr) {
         co_await KeepAway();
-        co_await TearOne("Coat");
+        const std::string name = "Coat";
+        co_await TearOne(name);
     }
 }
 

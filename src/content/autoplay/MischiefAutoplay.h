@@ -1,9 +1,11 @@
 #pragma once
 // The mischief run played by the scripted player: past the opening cutscenes, the objective
-// panel closed, then the six pranks of the board in its order (three vases, three cushions,
-// three plates, the curtain, a hide while Granny chases, the coat), each within its own
-// time limit, and the completion panel. Between pranks the cat keeps out of a chasing
-// Granny's reach; only the hide prank waits for her in a box.
+// panel closed, every door opened, then the six pranks of the board in its order (three
+// vases, three cushions, three plates, the curtain, a hide while Granny chases, the coat),
+// each within its own time limit, and the completion panel. Every break and tear sends
+// Granny after the cat; outside the hide prank it runs round the ring of open rooms until
+// she gives up (a catch would end the run, and only the first hide in a chase counts), and
+// while she looks around afterwards it carries on undisturbed.
 //
 // It reports one line per step through `report` and a summary at the end; `result` is 0 when
 // the board was completed, 1 when a step failed (the line says which).
@@ -41,12 +43,12 @@ private:
     engine::Routine TearCoat();
 
     // Picks the named object up and throws it at the floor; `ok()` when it broke.
-    engine::Routine BreakOne(const std::string& name);
+    engine::Routine BreakOne(std::string name);
     // Tears the named object; `ok()` when it was torn.
-    engine::Routine TearOne(const std::string& name);
+    engine::Routine TearOne(std::string name);
     // Goes to the named object and presses the button the hand offers for it (or, in the
     // air, its key `key`) until `done` holds: from the floor first, then from jumps.
-    engine::Routine Act(const std::string& name, engine::SceneObject& button, engine::Key key,
+    engine::Routine Act(std::string name, engine::SceneObject& button, engine::Key key,
                         std::function<bool()> done);
     // While Granny chases (outside the hide prank), keeps away from her.
     engine::Routine KeepAway();
