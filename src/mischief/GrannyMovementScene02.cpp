@@ -8,6 +8,7 @@
 #include "mischief/TaskCheckManager.h"
 #include "mischief/UIManager.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/Camera.h"
 #include "platform/anim/VirtualCamera.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -228,10 +229,12 @@ Routine GrannyMovementScene02::LookAtGranny() {
     const Ref<Transform> camera = followCamera;
     camera->SetParent(nullptr, true);
     if (auto* rig = camera->sceneObject().GetComponent<VirtualCamera>()) Destroy(*rig);
-    // 4. Its own behaviours (the look step and the like) hold still meanwhile.
+    // 4. Its own behaviours (the look step and the like) hold still meanwhile. The camera
+    // component itself keeps drawing: the whole point is that the player sees her.
     std::vector<Ref<Behaviour>> paused;
     for (const auto& component : camera->sceneObject().components()) {
-        if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) {
+        auto* behaviour = dynamic_cast<Behaviour*>(component.get());
+        if (behaviour != nullptr && dynamic_cast<Camera*>(behaviour) == nullptr) {
             behaviour->SetEnabled(false);
             paused.emplace_back(behaviour);
         }

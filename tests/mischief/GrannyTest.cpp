@@ -12,6 +12,7 @@
 #include "mischief/TaskCheckManager.h"
 #include "mischief/UIManager.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/Camera.h"
 #include "platform/anim/VirtualCamera.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioSource.h"
@@ -102,6 +103,7 @@ public:
             camera = &s.CreateObject("CatCamera", &cat.transform());
             camera->transform().SetLocalPosition({0, 0.45f, 0});
             camera->AddComponent<VirtualCamera>();
+            lens = &camera->AddComponent<Camera>();
             look = &camera->AddComponent<LookStep>();
 
             SceneObject& wardrobe = s.CreateObject("Wardrobe");
@@ -156,6 +158,7 @@ public:
     Transform* catTransform = nullptr;
     SceneObject* camera = nullptr;
     LookStep* look = nullptr;
+    Camera* lens = nullptr;
     HidingBox* box = nullptr;
     TaskCheckManager* rules = nullptr;
     SceneObject* panel = nullptr;
@@ -283,6 +286,7 @@ TEST(GrannyTest, ACatThatStandsStillIsCaughtAndTheCameraComesBackDetached) {
     EXPECT_EQ(s.camera->transform().parent(), nullptr);
     EXPECT_LT(Distance(s.camera->transform().position(), eye), 1e-4f);
     EXPECT_FALSE(s.look->enabled());
+    EXPECT_TRUE(s.lens->enabled()) << "the player goes on seeing through the camera";
     EXPECT_FALSE(s.animator->GetBool("Speed"));
     s.h.Step();
     EXPECT_EQ(s.camera->GetComponent<VirtualCamera>(), nullptr);

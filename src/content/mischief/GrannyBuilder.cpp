@@ -122,6 +122,7 @@ GrannyMovementScene02& BuildGranny(Scene& scene, const HouseLayout& layout,
     burst.count = 18;
     burst.speed = 1.2f;
     burst.gravity = 0.5f;
+    burst.hideWhenDone = true;  // each look-around shows it again
     effect.SetActive(false);
 
     SceneObject& hum = scene.CreateObject("LookAroundSound");

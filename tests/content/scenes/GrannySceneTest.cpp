@@ -3,7 +3,10 @@
 #include "SceneFixture.h"
 #include "mischief/GameplayManager02.h"
 #include "mischief/GrannyMovementScene02.h"
+#include "mischief/HidingBox.h"
+#include "mischief/TaskCheckManager.h"
 #include "mischief/UIManager.h"
+#include "platform/anim/Camera.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/render/CharacterFigure.h"
@@ -59,9 +62,16 @@ TEST_F(GrannySceneTest, ACatStandingStillNearANoiseIsCaughtAndTheCameraHandedBac
     EXPECT_TRUE(granny->followingEmoji->activeSelf());
     ASSERT_TRUE(f.StepUntil([&] { return granny->isLookingAround; }, 8.5));
     EXPECT_EQ(granny->followCamera->parent(), nullptr);
+    ASSERT_NE(Camera::Active(), nullptr);
+    EXPECT_EQ(&Camera::Active()->transform(), granny->followCamera.get()) << "seen through it";
 
     SceneObject& panel = *UIManager::instance->punishmentPanel;
-    f.Advance(3.6);
+    f.Advance(1.05);  // turned to face her
+    const Transform& eye = *granny->followCamera;
+    EXPECT_GT(
+        glm::dot(eye.forward(), Normalized(granny->grannyReference->position() - eye.position())),
+        0.999f);
+    f.Advance(2.55);
     EXPECT_TRUE(panel.activeSelf());
     f.Advance(4.1);
     EXPECT_FALSE(panel.activeSelf());
@@ -71,6 +81,25 @@ TEST_F(GrannySceneTest, ACatStandingStillNearANoiseIsCaughtAndTheCameraHandedBac
     f.Advance(1.1);  // resumed: the pause before her next point
     EXPECT_EQ(granny->currentMovePointIndex,
               (next + 1) % static_cast<std::int32_t>(granny->movePoints.size()));
+}
+
+TEST_F(GrannySceneTest, HidingInABoxWhileChasedEndsTheChaseAndCountsAsAHide) {
+    ASSERT_NE(granny, nullptr);
+    ASSERT_FALSE(granny->hidingBoxes.empty());
+    HidingBox& box = *granny->hidingBoxes.front();
+    granny->cat->SetPosition(box.transform().position() + box.transform().forward() * 1.5f);
+    f.Step(2);
+    ASSERT_TRUE(f.Shown(box.name() + "Hide"));
+
+    granny->StartFollowingCat(granny->cat->position());
+    ASSERT_TRUE(granny->isFollowingCat);
+    f.Tap(box.name() + "Hide");
+    ASSERT_TRUE(box.isPlayerInside);
+    f.Advance(3.1);  // the approach is over: she finds the cat hidden
+    EXPECT_FALSE(granny->isFollowingCat);
+    EXPECT_TRUE(granny->isLookingAround);
+    EXPECT_FALSE(granny->followingEmoji->activeSelf());
+    EXPECT_TRUE(TaskCheckManager::instance->hasHiddenWhileChased);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // A burst plays when its effect appears, its pieces fly up and fall, and it is gone after
-// its lifetime (removing its object when asked to).
+// its lifetime (removing or hiding its object when asked to).
 
 #include <gtest/gtest.h>
 
@@ -56,4 +56,21 @@ TEST(ParticleBurst, SameSeedSameBurstAndReplayOnEnable) {
     a->sceneObject().SetActive(true);
     ASSERT_TRUE(a->isPlaying()) << "an effect shown again plays again";
     EXPECT_NE(a->particles()[0].velocity, first) << "a new burst, not a copy of the last";
+}
+
+TEST(ParticleBurst, AnEffectThatHidesWhenDoneReplaysEachTimeItIsShown) {
+    testing_support::Harness h;
+    ParticleBurst* burst = nullptr;
+    h.Build([&](engine::Scene& s) {
+        burst = &s.CreateObject("LookAroundEffect").AddComponent<ParticleBurst>();
+        burst->lifetime = 0.5f;
+        burst->hideWhenDone = true;
+    });
+    engine::SceneObject& effect = burst->sceneObject();
+    for (int shown = 0; shown < 2; ++shown) {
+        ASSERT_TRUE(burst->isPlaying()) << "showing " << shown;
+        h.Advance(0.6);
+        EXPECT_FALSE(effect.activeSelf()) << "hidden, not removed, once its pieces are gone";
+        effect.SetActive(true);
+    }
 }
