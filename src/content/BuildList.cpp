@@ -4,6 +4,7 @@
 #include "content/GameScenes.h"
 #include "content/LoadingScreens.h"
 #include "content/StoryModeScene.h"
+#include "content/story/StoryPlay.h"
 
 namespace content {
 
@@ -12,7 +13,8 @@ namespace content {
 std::vector<engine::SceneEntry> BuildList() {
     return {
         {"scenes/Boot.scene", BuildBootScene},
-        {"scenes/StoryModeScene.scene", [](engine::Scene& scene) { BuildStoryModeScene(scene); }},
+        {"scenes/StoryModeScene.scene",
+         [](engine::Scene& scene) { story::BuildStoryPlay(scene, BuildStoryModeScene(scene)); }},
         {"scenes/Tutorial.scene",
          [](engine::Scene& scene) { BuildPlaceholderScene(scene, "Tutorial"); }},
         {"scenes/MischiefMode.scene", BuildMischiefScene},
