@@ -4,6 +4,7 @@
 #include "content/GameScenes.h"
 #include "content/LoadingScreens.h"
 #include "content/StoryModeScene.h"
+#include "content/TutorialScene.h"
 
 namespace content {
 
@@ -13,8 +14,7 @@ std::vector<engine::SceneEntry> BuildList() {
     return {
         {"scenes/Boot.scene", BuildBootScene},
         {"scenes/StoryModeScene.scene", [](engine::Scene& scene) { BuildStoryModeScene(scene); }},
-        {"scenes/Tutorial.scene",
-         [](engine::Scene& scene) { BuildPlaceholderScene(scene, "Tutorial"); }},
+        {"scenes/Tutorial.scene", [](engine::Scene& scene) { BuildTutorialScene(scene); }},
         {"scenes/MischiefMode.scene", BuildMischiefScene},
     };
 }
