@@ -14,6 +14,7 @@
 #include "platform/app/Assets.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/ui/OnScreenStick.h"
@@ -37,6 +38,9 @@ namespace palette = ui::palette;
 // walk away.
 const Pose kStart{{-3.0f, 0.0f, -1.6f}, 180.0f};
 const engine::Vector4 kHandColour{0.96f, 0.55f, 0.16f, 1.0f};  // the cat's fur
+const Vector3 kCushionAt{-3.0f, 0.13f, -4.5f};  // centre, on the floor before the sofa
+const Vector3 kCushionSize{0.6f, 0.26f, 0.5f};
+const engine::Vector4 kCushionColour{0.93f, 0.59f, 0.29f, 1.0f};
 constexpr float kLookSpeed = 10.0f;  // degrees per screen pixel-second of a look drag
 
 // Panel texts, two per step for the first three steps and one from then on. Entry s is
@@ -50,7 +54,7 @@ const std::vector<std::string> kMessages = {
     "Find the blue pot on the coffee table.",
     // step 2: tear
     "Claws for tearing, a tap on the right half for throwing.",
-    "Look at a cushion and press Tear. Later, at a box, press Hide.",
+    "Look at the cushion on the floor and press Tear. Later, at a box, press Hide.",
     // step 3: pick up
     "Look at the pot and press Pick up to take it in your mouth.",
     "",  // not shown: from step 3 on each step has one message
@@ -63,7 +67,7 @@ const std::vector<std::string> kMessages = {
 const std::vector<std::string> kSecondary = {
     "",
     "",
-    "Look at a cushion on the sofa and press Tear.",
+    "Look at the cushion on the floor and press Tear.",
     "Look at the pot and press Pick up.",
 };
 
@@ -87,7 +91,7 @@ engine::SceneObject& MakePanel(engine::Scene& scene, engine::SceneObject& canvas
     return dim.sceneObject();
 }
 
-// A pulsing outline behind `button`, started by the listener the caller binds.
+// A pulsing outline behind `button`, started by StartOutline.
 ButtonOutlineEffect& MakeOutline(engine::Scene& scene, engine::Button& button) {
     engine::Image& image = ui::MakeImage(scene, button.sceneObject(), button.name() + "Outline",
                                          palette::Marmalade, Vector2(0.5f), Vector2(100.0f));
@@ -96,10 +100,11 @@ ButtonOutlineEffect& MakeOutline(engine::Scene& scene, engine::Button& button) {
     return image.sceneObject().AddComponent<ButtonOutlineEffect>();
 }
 
-void StartOutline(engine::Button& button, ButtonOutlineEffect& outline) {
+// A press on `trigger` (re)starts the pulse of `outline` behind `button` when it is shown.
+void StartOutline(engine::Button& trigger, engine::Button& button, ButtonOutlineEffect& outline) {
     engine::Ref<ButtonOutlineEffect> effect(&outline);
     engine::Ref<engine::RectTransform> rect(button.GetComponent<engine::RectTransform>());
-    button.onClick.AddListener([effect, rect] {
+    trigger.onClick.AddListener([effect, rect] {
         if (effect && rect && effect->sceneObject().activeInHierarchy()) {
             effect->Initialize(*rect);
         }
@@ -153,6 +158,14 @@ TutorialParts BuildTutorialScene(engine::Scene& scene) {
     };
     PlayerBehavior* doors = &player.cat->AddComponent<PlayerBehavior>();
     player.doorButton->onClick.AddListener([doors] { doors->OpenDoor(); }, "OpenDoor");
+
+    // A cushion that has fallen off the sofa, easy to reach for small claws.
+    engine::SceneObject& cushion = scene.CreateObject("Fallen cushion");
+    cushion.SetTag("Tear");
+    cushion.transform().SetPosition(kCushionAt);
+    cushion.AddComponent<engine::BoxCollider>().size = kCushionSize;
+    cushion.AddComponent<engine::MeshRenderer>(engine::MeshShape::Box, kCushionColour).size =
+        kCushionSize;
 
     // The box to hide in, with its buttons beside the context buttons.
     engine::Button* hideButton = nullptr;
@@ -229,7 +242,7 @@ TutorialParts BuildTutorialScene(engine::Scene& scene) {
                                           Vector2(0.5f, 0.16f), Vector2(320.0f, 100.0f));
     ButtonOutlineEffect& nextOutline = MakeOutline(scene, next);
     Bind(next, manager, &TutoialManager::OnButtonClick, "OnButtonClick");
-    StartOutline(next, nextOutline);
+    StartOutline(next, next, nextOutline);
     messages.SetActive(false);
     out.nextButton = &next.sceneObject();
 
@@ -250,13 +263,13 @@ TutorialParts BuildTutorialScene(engine::Scene& scene) {
     engine::Button& start = ui::MakeButton(scene, *startCard, "StartButton", "Start", palette::Mint,
                                            Vector2(0.5f, 0.16f), Vector2(320.0f, 100.0f));
     Bind(start, manager, &TutoialManager::SetTutorialOn, "SetTutorialOn");
-    StartOutline(start, nextOutline);
+    StartOutline(start, next, nextOutline);
     startPanel.SetActive(false);
     out.startButton = &start.sceneObject();
 
     // The pause button pulses once the tutorial runs, until the player has found it.
     ButtonOutlineEffect& pauseOutline = MakeOutline(scene, pause);
-    StartOutline(start, pauseOutline);
+    StartOutline(start, pause, pauseOutline);
     engine::Ref<ButtonOutlineEffect> pauseRef(&pauseOutline);
     pause.onClick.AddListener([pauseRef] {
         if (pauseRef) pauseRef->HideEffect();
@@ -328,10 +341,7 @@ TutorialParts BuildTutorialScene(engine::Scene& scene) {
         manager.potHand =
             &MakeHand(scene, "PotHand", pot->transform().position() + Vector3(0.0f, 0.45f, 0.0f));
     }
-    if (engine::SceneObject* cushion = house.Object("Cushion 3")) {
-        manager.cusionHand = &MakeHand(
-            scene, "CushionHand", cushion->transform().position() + Vector3(0.0f, 0.35f, 0.0f));
-    }
+    manager.cusionHand = &MakeHand(scene, "CushionHand", kCushionAt + Vector3(0.0f, 0.4f, 0.0f));
     return out;
 }
 
