@@ -49,7 +49,7 @@ public:
     void Start() override;
 
     void SetTutorialOn();           // the start panel's button
-    void onTutorialStart();         // hides nothing itself; begins at step 0
+    void onTutorialStart();         // hides the later steps and the end panel; step 0
     void OnButtonClick();           // the message panel's dismiss button
     void PauseOpen();               // the pause button
     void PauseClose();              // the pause panel's resume button
