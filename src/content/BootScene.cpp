@@ -1,13 +1,20 @@
 #include "content/BootScene.h"
 
+#include "ads/AppLovinMax.h"
+#include "ads/GoogleConsent.h"
+#include "ads/KIV_Admob.h"
+#include "ads/KivAdsManager.h"
 #include "boot/CanvasScriptSplash.h"
 #include "boot/InternetCheck.h"
 #include "boot/LoadScene.h"
 #include "boot/PrivacyPoliciesLink.h"
 #include "boot/SmoothLoading.h"
 #include "config/FirebaseRemoteConfig.h"
+#include "content/AdSettings.h"
 #include "content/LoadingScreens.h"
 #include "content/UiKit.h"
+#include "platform/app/Assets.h"
+#include "platform/core/Log.h"
 
 namespace content {
 
@@ -69,6 +76,30 @@ PolicyButtons BuildPrivacyPolicy(engine::Scene& scene, engine::SceneObject& canv
     return {&accept, &link};
 }
 
+// The ad facade with both services below it. The facade keeps its whole subtree across
+// scene loads from its creation, so a remote configuration that arrives after the boot scene
+// was left still starts the networks.
+KivAdsManager& BuildAdObjects(engine::Scene& scene) {
+    engine::SceneObject& root = scene.CreateObject("AdsManager");
+    auto& facade = root.AddComponent<KivAdsManager>();
+    engine::SceneObject& admob = scene.CreateObject("KIV_Admob");
+    admob.transform().SetParent(&root.transform(), false);
+    facade.admobInstance = &admob.AddComponent<KIV_Admob>();
+    engine::SceneObject& max = scene.CreateObject("AppLovinMax");
+    max.transform().SetParent(&root.transform(), false);
+    facade.appLovinMax = &max.AddComponent<AppLovinMax>();
+
+    const AdSettingsLoad settings = LoadAdSettings(engine::AssetPath("ads.json"));
+    if (!settings.settings) {
+        engine::Log::Error("The ad settings could not be used, MAX will not start: " +
+                           settings.error);
+    }
+    const std::string key = settings.settings ? settings.settings->maxSdkKey : std::string();
+    facade.MaxSdkKey = key;
+    AppLovinMax::builtInSdkKey = key;  // read when the service is created, after this build
+    return facade;
+}
+
 }  // namespace
 
 void BuildBootScene(engine::Scene& scene) {
@@ -88,9 +119,11 @@ void BuildBootScene(engine::Scene& scene) {
     splash.canvasState[static_cast<std::size_t>(CanvasStats::PrivacyPolicy)] = &policy;
 
     // The remote configuration that the internet check starts (the router came with the
-    // loading screens). Its facade reference stays empty until the boot scene holds the ad
-    // facade: the remote values are then applied and no ad network is started.
+    // loading screens); once its values are applied it starts the ad facade.
     auto& remoteConfig = scene.CreateObject("RemoteConfig").AddComponent<FirebaseRemoteConfig>();
+    remoteConfig.adsManager = &BuildAdObjects(scene);
+    // Consent is asked for as soon as the boot scene runs; nothing waits for the answer.
+    scene.CreateObject("GoogleConsent").AddComponent<GoogleConsent>();
 
     engine::SceneObject& systems = *screens.systems;
     auto& check = systems.AddComponent<InternetCheck>();

@@ -5,9 +5,12 @@
 #include "content/HouseBuilder.h"
 #include "content/LoadingScreens.h"
 #include "content/PlayerPrefab.h"
+#include "content/mischief/GrannyBuilder.h"
 #include "content/mischief/MischiefMode.h"
+#include "mischief/GrannyMovementScene02.h"
 #include "mischief/GameplayManager02.h"
 #include "platform/app/Assets.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "player/CatController.h"
 #include "player/PlayerBehavior.h"
@@ -44,6 +47,14 @@ void BuildMischiefScene(Scene& scene) {
 
     PlayerBehavior* doors = &player.cat->AddComponent<PlayerBehavior>();
     player.doorButton->onClick.AddListener([doors] { doors->OpenDoor(); }, "OpenDoor");
+
+    mischief::GrannyLinks links;
+    links.cat = &player.cat->transform();
+    links.playerCamera = &player.eye->transform();
+    links.hidingBoxes = mode.boxes;
+    if (AudioSystem* audio = AudioSystem::Current()) links.sounds = &audio->sounds();
+    mode.manager->Granny = &mischief::BuildGranny(scene, *layout, links);
+    mischief::BuildPunishmentPanel(scene);
 }
 
 }  // namespace content

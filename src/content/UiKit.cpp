@@ -80,7 +80,8 @@ engine::SceneObject& MakeSettingRow(engine::Scene& scene, engine::SceneObject& p
     engine::SceneObject& row = scene.CreateObject(name, &parent.transform());
     Place(row, centre, Vector2(640.0f, 110.0f), offset);
     MakeText(scene, row, name + "Label", caption, 46, palette::Ink, Vector2(0.0f, 0.5f),
-             Vector2(labelWidth, 100.0f), Vector2(labelWidth / 2.0f, 0.0f));
+             Vector2(labelWidth, 100.0f), Vector2(labelWidth / 2.0f, 0.0f))
+        .alignment = engine::TextAlignment::MiddleLeft;
     return row;
 }
 

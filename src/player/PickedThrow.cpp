@@ -3,6 +3,7 @@
 #include "mischief/BreakObjsListner.h"
 #include "mischief/DestroyOnGroundScene02.h"
 #include "mischief/GameplayManager02.h"
+#include "mischief/GrannyHitHandler.h"
 #include "mischief/GrannyMovementScene02.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/Camera.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/Selectable.h"
 #include "player/PlayerManager.h"
 #include "player/SoundSetting.h"
+#include "story/TaskManager.h"
 
 using namespace engine;
 
@@ -31,6 +33,26 @@ SceneObject& ObjectOf(const RaycastHit& hit) {
 
 const std::string& ActiveSceneName() {
     return Scenes().GetActiveScene().name();
+}
+
+bool InStoryScene() {
+    return ActiveSceneName() == "StoryModeScene";
+}
+
+// The story errand buttons: all hidden, then the one of the trigger in view, if its errand
+// is due.
+void OfferErrandButton(const RaycastHit* hit) {
+    if (!InStoryScene() || !TaskManager::Instance) return;
+    TaskManager& errands = *TaskManager::Instance;
+    errands.HideAllButtons();
+    if (hit == nullptr) return;
+    if (Carries(*hit, "ToddlerBedTrigger")) {
+        errands.ShowBedButton();
+    } else if (Carries(*hit, "KitchenTrigger")) {
+        errands.ShowKitchenButton();
+    } else if (Carries(*hit, "BabyRoomTrigger")) {
+        errands.ShowBabyRoomButton();
+    }
 }
 
 }  // namespace
@@ -86,8 +108,11 @@ void PickedThrow::CheckForInteractable() {
         SetButton(pickup, false);
         SetButton(doorButton.get(), false);
         SetButton(tear, false);
+        OfferErrandButton(nullptr);
         return;
     }
+    // 3. The errand buttons of the story scene.
+    OfferErrandButton(&*hit);
     // 4. Pick-up button: pickables and breakables, unless the hand is full.
     if (Carries(*hit, interactableTag) || Carries(*hit, destroyTag)) {
         if (heldObject) {
@@ -136,6 +161,10 @@ void PickedThrow::PickupObject() {
     if (holdPosition) {
         object.transform().SetPositionAndRotation(holdPosition->position(),
                                                   holdPosition->rotation());
+    }
+    // 6. Picking up the toddler opens the first story errand.
+    if (object.name() == "Toddler") {
+        if (auto* errands = FindObjectOfType<TaskManager>()) errands->OnToddlerPicked();
     }
     // 7. The hand is full.
     isHolding = true;
@@ -195,6 +224,9 @@ void PickedThrow::ThrowObject() {
             Log::Warning("No matching DestroyOnGround script found for this scene!");
         }
     }
+
+    // 8. Whatever is thrown can hit Granny.
+    if (object.GetComponent<GrannyHitHandler>() == nullptr) object.AddComponent<GrannyHitHandler>();
 
     // 9. The hand is empty again.
     isHolding = false;

@@ -1,9 +1,22 @@
 // The window and picture settings of the command line: good values land, bad ones give
 // one clear error (the executable then exits 2 having written nothing).
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "Options.h"
+
+extern char** environ;
 
 TEST(WindowOptions, BadValuesAreRefusedWithAReason) {
     struct Case {
@@ -36,4 +49,82 @@ TEST(WindowOptions, GoodValuesAreKept) {
     EXPECT_TRUE(r.options.touch);
     EXPECT_EQ(r.options.screenshot, "docs/shot.png");
     EXPECT_DOUBLE_EQ(r.options.screenshotAt.value_or(-1), 1.5);
+}
+
+namespace {
+
+// Runs the game with `args` (leak checks off in the child: the GL driver keeps memory for the
+// life of the process); returns its exit status.
+int RunGame(const std::vector<std::string>& args, const std::string& extraEnv = {}) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (std::string_view(*e).rfind("ASAN_OPTIONS=", 0) != 0) env.emplace_back(*e);
+    }
+    env.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+    if (!extraEnv.empty()) env.push_back(extraEnv);
+    std::vector<std::string> storage{MC_GAME_BINARY};
+    storage.insert(storage.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& s : storage) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& s : env) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned =
+        posix_spawn(&pid, MC_GAME_BINARY, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Width and height from a PNG's header, or (0, 0).
+std::pair<int, int> PngSize(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::array<unsigned char, 24> head{};
+    if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) return {0, 0};
+    const auto word = [&](int at) {
+        return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3];
+    };
+    return {word(16), word(20)};
+}
+
+}  // namespace
+
+TEST(WindowOptions, HeadlessScreenshotWritesOnePictureOrNothing) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("mc-shot-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string shot = (dir / "shot.png").string();
+    const std::string data = (dir / "data").string();
+
+    EXPECT_EQ(RunGame({"--headless", "--screenshot", (dir / "missing" / "shot.png").string(),
+                       "--data-dir", data}),
+              2);
+    EXPECT_TRUE(std::filesystem::is_empty(dir)) << "a bad setting writes nothing";
+
+    EXPECT_EQ(RunGame({"--headless", "--screenshot", shot, "--at", "0.1", "--window", "320x200",
+                       "--data-dir", data}),
+              0);
+    EXPECT_EQ(PngSize(shot), std::make_pair(320, 200));
+
+    std::filesystem::remove(shot);
+    EXPECT_EQ(RunGame({"--headless", "--screenshot", shot, "--at", "5", "--seconds", "0.5",
+                       "--data-dir", data}),
+              1)
+        << "the run ended before the picture's time";
+    EXPECT_FALSE(std::filesystem::exists(shot));
+
+    // Without a picture to take, a headless run opens no video system at all.
+    EXPECT_EQ(RunGame({"--headless", "--frames", "3", "--data-dir", data},
+                      "SDL_VIDEODRIVER=no-such-driver"),
+              0);
+    std::filesystem::remove_all(dir);
 }

@@ -86,7 +86,7 @@ TEST_F(LandingTest, AVaseLandingOnTheGroundBreaksOnceSendsGrannyAndIsCounted) {
     EXPECT_FALSE(vase);
     EXPECT_EQ(scene.rules->brokenVaseCount, 1);
     EXPECT_TRUE(granny->isFollowingCat);
-    EXPECT_NEAR(granny->lastDisturbance.y, 0.15f, 0.1f);
+    EXPECT_TRUE(scene.rules->hasPlayerIrritatedGranny);
     EXPECT_NE(FindObjectByName("Dust"), nullptr);
     SceneObject* shards = FindObjectByName("Shards");
     ASSERT_NE(shards, nullptr);

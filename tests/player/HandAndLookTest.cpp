@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Harness.h"
+#include "mischief/GrannyHitHandler.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/Camera.h"
 #include "platform/character/CharacterController.h"
@@ -121,6 +122,8 @@ TEST_F(HandTest, PicksUpWhatTheCentreRayHitsAndATapThrowsItUpwards) {
     EXPECT_FALSE(controller->lookingAround());
     h.Step();
     EXPECT_GT(vase.GetComponent<Rigidbody>()->velocity().y, 4.0f * 0.9f);
+    // Whatever leaves the hand can hit Granny.
+    EXPECT_EQ(vase.GetComponents<GrannyHitHandler>().size(), 1u);
 }
 
 TEST_F(HandTest, ADragThatEndsOnTheRightTurnsTheViewButDoesNotThrow) {

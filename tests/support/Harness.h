@@ -12,9 +12,10 @@ namespace testing_support {
 
 class Harness {
 public:
-    explicit Harness(double frameTime = 1.0 / 90.0)
+    // `sceneName` matters to behaviours that act by the active scene's name.
+    explicit Harness(double frameTime = 1.0 / 90.0, const std::string& sceneName = "Test")
         : engine_({.clock = engine::ClockMode::Manual, .manualFrameTime = frameTime}),
-          scene_(&engine_.scenes().CreateScene("Test")) {}
+          scene_(&engine_.scenes().CreateScene(sceneName)) {}
 
     engine::Engine& engine() { return engine_; }
     engine::Scene& scene() { return *scene_; }

@@ -318,8 +318,9 @@ void Input::DispatchFingerEvents() {
         const bool down = t.phase == TouchPhase::Began;
         for (const auto& [token, isDown] : tokens) {
             if (isDown != down) continue;
+            const FingerEventToken wanted = token;  // lambdas cannot capture a binding in C++20
             auto it = std::find_if(subscriptions_.begin(), subscriptions_.end(),
-                                   [&](const Subscription& s) { return s.token == token; });
+                                   [&](const Subscription& s) { return s.token == wanted; });
             if (it == subscriptions_.end()) continue;
             FingerCallback callback = it->callback;  // the list may change during the call
             callback(t);

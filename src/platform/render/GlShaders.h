@@ -43,7 +43,8 @@ void main() {
 }
 )";
 
-inline constexpr const char* kLitFragment = R"(
+// The pixel stage of the lit shapes and the sky: the colour worked out per vertex.
+inline constexpr const char* kVertexColorFragment = R"(
 in vec3 vColor;
 out vec4 fragColor;
 void main() {
@@ -85,13 +86,6 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSkyFragment = R"(
-in vec3 vColor;
-out vec4 fragColor;
-void main() {
-    fragColor = vec4(vColor, 1.0);
-}
-)";
 
 // Round, camera-facing sprites for particles and markers.
 inline constexpr const char* kSpriteVertex = R"(

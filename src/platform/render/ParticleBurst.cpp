@@ -62,6 +62,7 @@ void ParticleBurst::Update() {
     sinceBurst_ += dt;
     if (loop && sinceBurst_ >= lifetime) Play();
     if (destroyWhenDone && particles_.empty() && !loop) Destroy(sceneObject());
+    if (hideWhenDone && particles_.empty() && !loop) sceneObject().SetActive(false);
 }
 
 }  // namespace engine

@@ -29,6 +29,7 @@ public:
     float gravity = 4.0f;          // metres per second squared, pulling down
     bool loop = false;             // emit a new burst every `lifetime` while enabled
     bool destroyWhenDone = false;  // remove the object when the last particle is gone
+    bool hideWhenDone = false;     // deactivate it instead, so showing it again replays it
     std::uint32_t seed = 1;        // the same seed gives the same burst
 
     // Throws out a new burst (the particles still alive stay).

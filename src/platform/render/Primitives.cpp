@@ -84,9 +84,11 @@ void AddDisc(MeshData& m, float y, float radius, bool up, int segments) {
 
 }  // namespace
 
-MeshData BuildMesh(MeshShape shape) {
+MeshData BuildMesh(MeshShape shape, MeshDetail detail) {
     MeshData m;
-    constexpr int kSegments = 32;
+    const bool fine = detail == MeshDetail::Fine;
+    const int segments = fine ? 24 : 12;
+    const int bands = fine ? 6 : 3;  // per half sphere
     switch (shape) {
         case MeshShape::Box: {
             const Vector3 x{0.5f, 0, 0};
@@ -105,23 +107,23 @@ MeshData BuildMesh(MeshShape shape) {
             break;
         case MeshShape::Sphere: {
             std::vector<Ring> rings;
-            AppendCap(rings, 0.5f, 0.0f, true, 8);
+            AppendCap(rings, 0.5f, 0.0f, true, bands);
             rings.pop_back();  // the equator is the first ring of the lower half
-            AppendCap(rings, 0.5f, 0.0f, false, 8);
-            AddLathe(m, rings, kSegments);
+            AppendCap(rings, 0.5f, 0.0f, false, bands);
+            AddLathe(m, rings, segments);
             break;
         }
         case MeshShape::Capsule: {
             std::vector<Ring> rings;
-            AppendCap(rings, 0.5f, 0.5f, true, 6);
-            AppendCap(rings, 0.5f, -0.5f, false, 6);
-            AddLathe(m, rings, kSegments);
+            AppendCap(rings, 0.5f, 0.5f, true, bands);
+            AppendCap(rings, 0.5f, -0.5f, false, bands);
+            AddLathe(m, rings, segments);
             break;
         }
         case MeshShape::Cylinder:
-            AddLathe(m, {{0.5f, 1.0f, 1.0f, 0.0f}, {0.5f, -1.0f, 1.0f, 0.0f}}, kSegments);
-            AddDisc(m, 1.0f, 0.5f, true, kSegments);
-            AddDisc(m, -1.0f, 0.5f, false, kSegments);
+            AddLathe(m, {{0.5f, 1.0f, 1.0f, 0.0f}, {0.5f, -1.0f, 1.0f, 0.0f}}, segments);
+            AddDisc(m, 1.0f, 0.5f, true, segments);
+            AddDisc(m, -1.0f, 0.5f, false, segments);
             break;
     }
     return m;

@@ -27,6 +27,10 @@ struct MeshData {
     std::vector<std::uint32_t> indices;  // triangles; counter-clockwise seen from outside
 };
 
-MeshData BuildMesh(MeshShape shape);
+// Round shapes come in two levels of detail: Fine for what is large on screen, Coarse for
+// what is small or far away (a software rasteriser pays for every triangle).
+enum class MeshDetail { Fine, Coarse };
+
+MeshData BuildMesh(MeshShape shape, MeshDetail detail = MeshDetail::Fine);
 
 }  // namespace engine

@@ -124,7 +124,8 @@ struct Renderer::Impl {
     GLuint instanceVbo = 0;
     GLuint spriteVao = 0;
     GLuint spriteVbo = 0;
-    std::array<GpuMesh, 5> meshes{};
+    static constexpr std::size_t kShapes = 5;
+    std::array<GpuMesh, kShapes * 2> meshes{};  // [shape * 2 + detail]
     std::vector<SpriteVertex> sprites;
     std::unique_ptr<UiLayer> ui;
     std::function<void(UiPainter&)> overlay;
@@ -137,7 +138,7 @@ struct Renderer::Impl {
 
     bool Setup();
     void Release();
-    void Upload(MeshShape shape);
+    void Upload(MeshShape shape, MeshDetail detail);
     // Draws every collected shape with the lit program bound.
     void DrawShapes();
     void AddSprite(const Vector3& centre, float size, const Vector4& color, bool rim,
@@ -147,6 +148,7 @@ struct Renderer::Impl {
 
     struct ShapeDraw {
         MeshShape shape;
+        MeshDetail detail;
         Matrix4 model;
         Vector4 color;
         float distance;  // squared, from the camera to the shape's origin
@@ -169,7 +171,14 @@ void Renderer::Impl::Collect(const RenderView& view, float seconds) {
     const Vector3 camUp = view.rotation * kUp;
     const auto addShape = [&](MeshShape shape, const Matrix4& model, const Vector4& color) {
         const Vector3 at(model[3]);
-        draws.push_back({shape, model, color, SqrMagnitude(at - view.position)});
+        const float distance2 = SqrMagnitude(at - view.position);
+        // Shapes that cover only a few degrees of the view get the coarse mesh.
+        const float extent =
+            std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
+                      glm::length(Vector3(model[2]))});
+        const MeshDetail detail =
+            extent * extent < 0.015f * distance2 ? MeshDetail::Coarse : MeshDetail::Fine;
+        draws.push_back({shape, detail, model, color, distance2});
     };
     ForEachObject([&](SceneObject& object) {
         for (const auto& component : object.components()) {
@@ -203,7 +212,7 @@ void Renderer::Impl::Collect(const RenderView& view, float seconds) {
 }
 
 bool Renderer::Impl::Setup() {
-    lit = Link(shaders::kLitVertex, shaders::kLitFragment, error);
+    lit = Link(shaders::kLitVertex, shaders::kVertexColorFragment, error);
     if (lit == 0) return false;
     litViewProjection = glGetUniformLocation(lit, "uViewProjection");
     litToLight = glGetUniformLocation(lit, "uToLight");
@@ -214,7 +223,7 @@ bool Renderer::Impl::Setup() {
     litFogDensity = glGetUniformLocation(lit, "uFogDensity");
     litCamera = glGetUniformLocation(lit, "uCamera");
 
-    sky = Link(shaders::kSkyVertex, shaders::kSkyFragment, error);
+    sky = Link(shaders::kSkyVertex, shaders::kVertexColorFragment, error);
     if (sky == 0) return false;
     skyInverse = glGetUniformLocation(sky, "uInverseViewProjection");
     skyCamera = glGetUniformLocation(sky, "uCamera");
@@ -250,7 +259,8 @@ bool Renderer::Impl::Setup() {
 
     for (MeshShape s : {MeshShape::Box, MeshShape::Sphere, MeshShape::Capsule, MeshShape::Cylinder,
                         MeshShape::Plane}) {
-        Upload(s);
+        Upload(s, MeshDetail::Fine);
+        Upload(s, MeshDetail::Coarse);
     }
     glBindVertexArray(0);
     ui = std::make_unique<UiLayer>();
@@ -262,9 +272,9 @@ bool Renderer::Impl::Setup() {
     return true;
 }
 
-void Renderer::Impl::Upload(MeshShape shape) {
-    const MeshData data = BuildMesh(shape);
-    GpuMesh& m = meshes[static_cast<std::size_t>(shape)];
+void Renderer::Impl::Upload(MeshShape shape, MeshDetail detail) {
+    const MeshData data = BuildMesh(shape, detail);
+    GpuMesh& m = meshes[static_cast<std::size_t>(shape) * 2 + static_cast<std::size_t>(detail)];
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
     glGenBuffers(1, &m.ibo);
@@ -315,7 +325,9 @@ void Renderer::Impl::DrawShapes() {
     // One instanced draw per shape: group the instances by shape, nearest first within each
     // group so hidden pixels are rejected before they are filled.
     std::sort(draws.begin(), draws.end(), [](const ShapeDraw& x, const ShapeDraw& y) {
-        return x.shape != y.shape ? x.shape < y.shape : x.distance < y.distance;
+        if (x.shape != y.shape) return x.shape < y.shape;
+        if (x.detail != y.detail) return x.detail < y.detail;
+        return x.distance < y.distance;
     });
     instances.clear();
     for (const ShapeDraw& d : draws) {
@@ -333,9 +345,13 @@ void Renderer::Impl::DrawShapes() {
     std::size_t first = 0;
     while (first < draws.size()) {
         const MeshShape shape = draws[first].shape;
+        const MeshDetail detail = draws[first].detail;
         std::size_t end = first;
-        while (end < draws.size() && draws[end].shape == shape) ++end;
-        const GpuMesh& m = meshes[static_cast<std::size_t>(shape)];
+        while (end < draws.size() && draws[end].shape == shape && draws[end].detail == detail) {
+            ++end;
+        }
+        const GpuMesh& m =
+            meshes[static_cast<std::size_t>(shape) * 2 + static_cast<std::size_t>(detail)];
         glBindVertexArray(m.vao);
         const std::size_t base = first * sizeof(ShapeInstance);
         for (GLuint column = 0; column < 4; ++column) {

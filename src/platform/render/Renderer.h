@@ -3,10 +3,12 @@
 // to what GLES 3 also runs). It is an engine service: it draws in the render phase (10),
 // into whatever framebuffer is bound, with the GL context of the thread that made it.
 //
-// What it draws, in this order: the gradient sky; every visible MeshRenderer and
-// CharacterFigure of the active objects, lit by one directional light and a two-colour
-// ambient taken from the sky; particles and billboards (camera-facing, blended); then the UI.
-// The view is the highest-priority camera; without one, `fallbackView`.
+// What it draws, in this order: every visible MeshRenderer and CharacterFigure of the active
+// objects (nearest first), lit by one directional light and a two-colour ambient taken from
+// the sky; the gradient sky in the pixels they left open; particles and billboards
+// (camera-facing, blended); then the UI. The view is the active camera (Camera::Active());
+// without one, `fallbackView`. With application settings, the sky is their sky material and
+// the ambient follows it when the environment is refreshed; without, `sky`.
 
 #include <cstdint>
 #include <functional>

@@ -21,8 +21,11 @@ namespace {
 // The Debian font package's files; the default font stands in if they are missing.
 constexpr const char* kFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-// Glyphs are rasterised once at this size and scaled for smaller text.
-constexpr float kAtlasPixels = 56.0f;
+// Glyphs are rasterised once at two sizes; text uses the smallest that is not smaller than
+// asked and scales it down (scaling down more than about two and a half times blurs thin
+// strokes away, so small text has its own size).
+constexpr float kAtlasSmall = 22.0f;
+constexpr float kAtlasLarge = 56.0f;
 
 ImVec2 ToIm(Vector2 v) {
     return {v.x, v.y};
@@ -32,16 +35,23 @@ ImVec2 ToIm(Vector2 v) {
 
 struct UiPainter::Backend {
     ImGuiContext* context = nullptr;
-    ImFont* regular = nullptr;
+    ImFont* regular = nullptr;  // large
     ImFont* bold = nullptr;
+    ImFont* regularSmall = nullptr;
+    ImFont* boldSmall = nullptr;
     bool rendererReady = false;
 
     ImDrawList& list() { return *ImGui::GetBackgroundDrawList(); }
-    ImU32 Color(const Vector4& c, float alpha) const {
+    ImU32 Color(const Vector4& c, float opacity) const {
         return ImGui::ColorConvertFloat4ToU32(
-            {Clamp01(c.r), Clamp01(c.g), Clamp01(c.b), Clamp01(c.a * alpha)});
+            {Clamp01(c.r), Clamp01(c.g), Clamp01(c.b), Clamp01(c.a * opacity)});
     }
-    ImFont* Font(bool wantBold) const { return wantBold && bold != nullptr ? bold : regular; }
+    ImFont* Font(bool wantBold, float size) const {
+        const bool small = size <= kAtlasSmall * 1.2f;
+        ImFont* b = small && boldSmall != nullptr ? boldSmall : bold;
+        ImFont* r = small && regularSmall != nullptr ? regularSmall : regular;
+        return wantBold && b != nullptr ? b : r;
+    }
 };
 
 UiPainter::UiPainter(Backend& backend) : backend_(backend) {}
@@ -99,15 +109,15 @@ void UiPainter::Circle(Vector2 centre, float radius, Vector4 color) {
 }
 
 Vector2 UiPainter::MeasureText(std::string_view text, float size, bool bold) const {
-    const ImVec2 s = backend_.Font(bold)->CalcTextSizeA(size, 1e9f, 0.0f, text.data(),
-                                                        text.data() + text.size());
+    const ImVec2 s = backend_.Font(bold, size)
+                         ->CalcTextSizeA(size, 1e9f, 0.0f, text.data(), text.data() + text.size());
     return {s.x, s.y};
 }
 
 void UiPainter::Text(Vector2 min, Vector2 max, std::string_view text, float size, Vector4 color,
                      Vector2 align, bool bold) {
     if (text.empty() || size <= 0.0f) return;
-    ImFont* font = backend_.Font(bold);
+    ImFont* font = backend_.Font(bold, size);
     const float width = std::max(1.0f, max.x - min.x);
     const float scale = size / font->FontSize;
     // Break into lines the way the font wraps them, then place each line on its own.
@@ -171,14 +181,19 @@ UiLayer::UiLayer() : backend_(std::make_unique<UiPainter::Backend>()) {
         0,
     };
     ImFontConfig config;
-    config.OversampleH = 2;
-    config.OversampleV = 2;
+    // Large glyphs scaled down need no oversampling; it would only quadruple the atlas.
+    config.OversampleH = 1;
+    config.OversampleV = 1;
     if (std::filesystem::exists(kFontRegular)) {
         backend_->regular =
-            io.Fonts->AddFontFromFileTTF(kFontRegular, kAtlasPixels, &config, kRanges);
+            io.Fonts->AddFontFromFileTTF(kFontRegular, kAtlasLarge, &config, kRanges);
+        backend_->regularSmall =
+            io.Fonts->AddFontFromFileTTF(kFontRegular, kAtlasSmall, &config, kRanges);
     }
     if (std::filesystem::exists(kFontBold)) {
-        backend_->bold = io.Fonts->AddFontFromFileTTF(kFontBold, kAtlasPixels, &config, kRanges);
+        backend_->bold = io.Fonts->AddFontFromFileTTF(kFontBold, kAtlasLarge, &config, kRanges);
+        backend_->boldSmall =
+            io.Fonts->AddFontFromFileTTF(kFontBold, kAtlasSmall, &config, kRanges);
     }
     if (backend_->regular == nullptr) {
         Log::Warning("UI font not found; text uses the built-in font");

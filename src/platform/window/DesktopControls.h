@@ -3,9 +3,9 @@
 // actions, for the UI to show as labels, and KeyShortcut, which lets a key or a gamepad
 // button press an on-screen Button.
 //
-// Keyboard and mouse: W A S D or the arrows move, the mouse looks while the pointer is
-// captured (Tab or a right click switches capture, Esc lets go), Space jumps, Shift
-// sprints, E picks up and throws, F opens doors, R tears, H hides. A gamepad moves with its
+// Keyboard and mouse: W A S D or the arrows move, the mouse looks while its right button is
+// held (the pointer is captured meanwhile; Tab keeps it captured, Esc lets go), Space jumps,
+// Shift sprints, E picks up and throws, F opens doors, R tears, H hides. A gamepad moves with its
 // left stick, looks with its right stick, and presses the context buttons with its face
 // buttons and shoulders.
 

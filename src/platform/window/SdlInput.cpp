@@ -181,12 +181,21 @@ int SdlInput::FingerFor(std::int64_t touch, std::int64_t finger, bool create) {
 }
 
 void SdlInput::Capture(bool on) {
+    if (!on) heldCapture_ = false;
     if (on == captured_) return;
     if (SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) != 0 && on) {
         Log::Warning(std::string("The pointer cannot be captured: ") + SDL_GetError());
         return;
     }
     captured_ = on;
+    if (on) {
+        // A captured pointer aims through the middle of the view, where the hand aims.
+        int w = 0;
+        int h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        capturedPosition_ = {static_cast<float>(w) * 0.5f, static_cast<float>(h) * 0.5f};
+        if (input_ != nullptr) input_->InjectMouseMove(capturedPosition_);
+    }
 }
 
 void SdlInput::LoseFocus() {
@@ -206,7 +215,10 @@ bool SdlInput::Handle(const SDL_Event& e) {
             if (e.key.repeat != 0) return true;
             const bool down = e.type == SDL_KEYDOWN;
             if (down && !touchEmulation_) {
-                if (e.key.keysym.scancode == SDL_SCANCODE_TAB) Capture(!captured_);
+                if (e.key.keysym.scancode == SDL_SCANCODE_TAB) {
+                    Capture(!captured_ || heldCapture_);
+                    heldCapture_ = false;
+                }
                 if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) Capture(false);
             }
             if (const auto key = KeyOf(e.key.keysym.scancode); key && input_ != nullptr) {
@@ -230,8 +242,15 @@ bool SdlInput::Handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID || input_ == nullptr) return true;
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            if (down && e.button.button == SDL_BUTTON_RIGHT && !touchEmulation_) {
-                Capture(!captured_);
+            // Looking drags with the right button held: the pointer is captured meanwhile so
+            // it cannot leave the window, and let go with the button (unless Tab holds it).
+            if (e.button.button == SDL_BUTTON_RIGHT && !touchEmulation_) {
+                if (down && !captured_) {
+                    Capture(true);
+                    heldCapture_ = captured_;
+                } else if (!down && heldCapture_) {
+                    Capture(false);
+                }
             }
             if (!captured_) input_->InjectMouseMove(MousePixels(e.button.x, e.button.y));
             if (const auto b = MouseButtonOf(e.button.button)) input_->InjectMouseButton(*b, down);

@@ -41,6 +41,7 @@ private:
     Input* input_ = nullptr;
     bool touchEmulation_;
     bool captured_ = false;
+    bool heldCapture_ = false;        // captured only while the right button is held
     Vector2 capturedPosition_{0.0f};  // where the hidden pointer has wandered while captured
     _SDL_GameController* pad_ = nullptr;
     std::int32_t padId_ = -1;

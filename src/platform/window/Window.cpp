@@ -45,7 +45,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         return v == nullptr || *v == '\0';
     };
     if (settings.offscreen) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     } else if (asked == nullptr && unset("DISPLAY") && unset("WAYLAND_DISPLAY")) {
         // Say so plainly instead of letting the video drivers probe and complain.
         error = "no display to open a window on";

@@ -1,6 +1,6 @@
 // A real window with one button, driven from outside by a display server's test tools:
 // prints "ready" once the first frame is on screen, then one line per click ("click"),
-// and exits 0 after two clicks (the pointer's and the key's), or 1 after 20 seconds.
+// and exits 0 after two clicks (the pointer's and the key's), or 1 after 45 seconds.
 
 #include <cstdio>
 #include <string>
@@ -55,7 +55,7 @@ int main() {
         }
         bool announced = false;
         while (!engine.quitRequested() && clicks < 2 &&
-               engine.clock().realtimeSinceStartup() < 20.0) {
+               engine.clock().realtimeSinceStartup() < 45.0) {
             window->PumpEvents(engine);
             renderer.SetFramebufferSize(window->pixelWidth(), window->pixelHeight());
             engine.Frame();

@@ -1,0 +1,49 @@
+#include "content/AdSettings.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+namespace content {
+
+namespace {
+
+bool KeyShaped(const std::string& key) {
+    return key.size() == 86 && std::all_of(key.begin(), key.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_';
+           });
+}
+
+}  // namespace
+
+AdSettingsLoad ParseAdSettings(const std::string& text, const std::string& source) {
+    using nlohmann::json;
+    const json root = json::parse(text, nullptr, false);
+    if (root.is_discarded() || !root.is_object())
+        return {std::nullopt, source + ": not a JSON object"};
+    for (const auto& [name, value] : root.items()) {
+        if (name != "comment" && name != "maxSdkKey") {
+            return {std::nullopt, source + ": unknown setting \"" + name + "\""};
+        }
+    }
+    const auto key = root.find("maxSdkKey");
+    if (key == root.end()) return {std::nullopt, source + ": maxSdkKey is missing"};
+    // The value is never repeated in the message: a near-miss of a key is still a secret.
+    if (!key->is_string() || !KeyShaped(key->get<std::string>())) {
+        return {std::nullopt, source + ": maxSdkKey must be 86 letters, digits, '-' or '_'"};
+    }
+    return {AdSettings{key->get<std::string>()}, ""};
+}
+
+AdSettingsLoad LoadAdSettings(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {std::nullopt, path + ": cannot be opened"};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseAdSettings(text.str(), path);
+}
+
+}  // namespace content

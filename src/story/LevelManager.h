@@ -1,0 +1,44 @@
+#pragma once
+// The three levels of story play in the same house: each level's own objects and the cat's
+// start pose. A level ends on a pet's third capture; its punishment panel shows for
+// `panelDuration` seconds and then the next level loads.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+
+namespace engine {
+class SceneObject;
+}
+
+class LevelManager : public engine::Behaviour {
+public:
+    static inline engine::Ref<LevelManager> instance;  // the first created keeps it
+
+    std::int32_t currentLevel = 1;
+    std::int32_t maxLevels = 3;
+    float panelDuration = 5.0f;  // seconds of game time
+    engine::Ref<engine::SceneObject> player;
+    std::vector<engine::Vector3> levelStartPositions;     // entry n-1 for level n
+    std::vector<engine::Vector3> levelStartRotations;     // Euler degrees about x, y, z
+    engine::Ref<engine::SceneObject> catPunishmentPanel;  // optional
+    engine::Ref<engine::SceneObject> dogPunishmentPanel;  // optional
+    std::vector<engine::Ref<engine::SceneObject>> level1Objects;
+    std::vector<engine::Ref<engine::SceneObject>> level2Objects;
+    std::vector<engine::Ref<engine::SceneObject>> level3Objects;
+
+    void Awake() override;
+
+    void SwitchLevel(bool isCatPunished);
+    void LoadLevel(std::int32_t level);
+    void BackToMainMenu();
+    void RetryGame();
+
+private:
+    engine::Routine Transition(bool isCatPunished);
+    engine::Routine PlacePlayer(std::int32_t level);
+};

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "SceneFixture.h"
+#include "mischief/GameplayManager02.h"
+#include "mischief/GrannyMovementScene02.h"
+#include "mischief/HidingBox.h"
+#include "mischief/TaskCheckManager.h"
+#include "mischief/UIManager.h"
+#include "platform/anim/Camera.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/render/CharacterFigure.h"
+#include "platform/render/ViewSource.h"
+
+using namespace engine;
+
+namespace {
+
+// The mischief scene as the game builds it, past its opening cutscenes, with its Granny.
+class GrannySceneTest : public ::testing::Test {
+protected:
+    GrannySceneTest() {
+        f.Start(engine::Scenes().GetBuildIndexByName("MischiefMode"));
+        f.Step();
+        GameplayManager02::instance->SkipAllCutscenes();
+        f.Step(2);
+        granny = GameplayManager02::instance->Granny.get();
+    }
+
+    scene_test::SceneFixture f;
+    GrannyMovementScene02* granny = nullptr;
+};
+
+TEST_F(GrannySceneTest, SheKnowsTheCatItsCameraAndBoxesAndWalksHerRooms) {
+    ASSERT_NE(granny, nullptr);
+    EXPECT_EQ(GrannyMovementScene02::instance.get(), granny);
+    EXPECT_EQ(f.log().CountAtLeast(LogLevel::Error), 0);
+    ASSERT_TRUE(granny->cat && granny->followCamera && granny->agent);
+    EXPECT_TRUE(granny->cat->sceneObject().CompareTag("Player"));
+    EXPECT_TRUE(granny->followCamera->IsChildOf(*granny->cat));
+    EXPECT_FALSE(granny->hidingBoxes.empty());
+    ASSERT_GE(granny->movePoints.size(), 3u);
+    const Vector3 start = granny->agent->transform().position();
+    for (const auto& point : granny->movePoints) {
+        NavMeshPath path;
+        EXPECT_TRUE(NavMesh::CalculatePath(start, point->position(), path))
+            << "a patrol point out of her reach: " << point->position().x << ", "
+            << point->position().z;
+    }
+
+    f.Advance(6.5);  // the stand at her start is over
+    EXPECT_GT(Magnitude(granny->agent->velocity()), 0.5f);
+    EXPECT_EQ(PoseOf(*granny->sceneObject().GetComponent<CharacterFigure>()), FigurePose::Walk);
+}
+
+TEST_F(GrannySceneTest, ACatStandingStillNearANoiseIsCaughtAndTheCameraHandedBack) {
+    ASSERT_NE(granny, nullptr);
+    Transform& cat = *granny->cat;
+    cat.SetPosition(granny->transform().position() + Vector3(-2.0f, 0.0f, 0.0f));
+    f.Step();
+    granny->StartFollowingCat(cat.position());
+    EXPECT_TRUE(granny->followingEmoji->activeSelf());
+    ASSERT_TRUE(f.StepUntil([&] { return granny->isLookingAround; }, 8.5));
+    EXPECT_EQ(granny->followCamera->parent(), nullptr);
+    ASSERT_NE(Camera::Active(), nullptr);
+    EXPECT_EQ(&Camera::Active()->transform(), granny->followCamera.get()) << "seen through it";
+
+    SceneObject& panel = *UIManager::instance->punishmentPanel;
+    f.Advance(1.05);  // turned to face her
+    const Transform& eye = *granny->followCamera;
+    EXPECT_GT(
+        glm::dot(eye.forward(), Normalized(granny->grannyReference->position() - eye.position())),
+        0.999f);
+    f.Advance(2.55);
+    EXPECT_TRUE(panel.activeSelf());
+    f.Advance(4.1);
+    EXPECT_FALSE(panel.activeSelf());
+    EXPECT_FALSE(granny->isLookingAround);
+    EXPECT_EQ(granny->followCamera->parent(), nullptr);
+    const std::int32_t next = granny->currentMovePointIndex;
+    f.Advance(1.1);  // resumed: the pause before her next point
+    EXPECT_EQ(granny->currentMovePointIndex,
+              (next + 1) % static_cast<std::int32_t>(granny->movePoints.size()));
+}
+
+TEST_F(GrannySceneTest, HidingInABoxWhileChasedEndsTheChaseAndCountsAsAHide) {
+    ASSERT_NE(granny, nullptr);
+    ASSERT_FALSE(granny->hidingBoxes.empty());
+    HidingBox& box = *granny->hidingBoxes.front();
+    granny->cat->SetPosition(box.transform().position() + box.transform().forward() * 1.5f);
+    f.Step(2);
+    ASSERT_TRUE(f.Shown(box.name() + "Hide"));
+
+    granny->StartFollowingCat(granny->cat->position());
+    ASSERT_TRUE(granny->isFollowingCat);
+    f.Tap(box.name() + "Hide");
+    ASSERT_TRUE(box.isPlayerInside);
+    f.Advance(3.1);  // the approach is over: she finds the cat hidden
+    EXPECT_FALSE(granny->isFollowingCat);
+    EXPECT_TRUE(granny->isLookingAround);
+    EXPECT_FALSE(granny->followingEmoji->activeSelf());
+    EXPECT_TRUE(TaskCheckManager::instance->hasHiddenWhileChased);
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+#pragma once
+// The ad facade with its networks left out: it only notes what story play asked of it.
+
+#include <string>
+#include <vector>
+
+#include "ads/KivAdsManager.h"
+#include "platform/core/Slots.h"
+
+namespace story_test {
+
+class RecordingAds final : public KivAdsManager {
+public:
+    std::vector<std::string> interstitials;
+    std::vector<std::string> banners;
+    void Awake() override { engine::PublishIfFree(_Instance, static_cast<KivAdsManager&>(*this)); }
+    void Init() override {}
+    void ShowInterstitial(const std::string& placement) override {
+        interstitials.push_back(placement);
+    }
+    void ShowBanner(const std::string& placement) override { banners.push_back(placement); }
+};
+
+}  // namespace story_test
