@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "Harness.h"
+#include "ads/KivAdsManager.h"
+#include "platform/core/Slots.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -16,6 +18,16 @@
 using namespace engine;
 
 namespace {
+
+// The ad facade without its networks: it notes the banners asked of it.
+class BannerNotes final : public KivAdsManager {
+public:
+    std::vector<std::string> banners;
+    void Awake() override { PublishIfFree(_Instance, static_cast<KivAdsManager&>(*this)); }
+    void Init() override {}
+    void ShowInterstitial(const std::string&) override {}
+    void ShowBanner(const std::string& placement) override { banners.push_back(placement); }
+};
 
 // A canvas with one button-sized control per step (each with a label that sticks out to the
 // right of it and catches presses too), the panels, the hint line and the highlight.
@@ -147,6 +159,13 @@ TEST_F(TutorialTest, FourStepsWalkTheMessagesTwoTwoTwoOneAndStoreThePlayedKey) {
     EXPECT_EQ(PlayerPrefs::GetInt("TutorialPlayed"), 1);
     // Earlier controls stay shown: each step only turns its own on.
     EXPECT_TRUE(controls[0]->activeSelf());
+}
+
+TEST_F(TutorialTest, TheFirstRunAsksTheAdFacadeForTheTutorialBanner) {
+    BannerNotes* ads = nullptr;
+    h.Build([&](Scene& s) { ads = &s.CreateObject("Ads").AddComponent<BannerNotes>(); });
+    Build(4, 7);
+    EXPECT_EQ(ads->banners, std::vector<std::string>{"Tutorial"});
 }
 
 TEST_F(TutorialTest, TheMessagePanelStopsTimeAndEverythingThatWaitsOnIt) {
