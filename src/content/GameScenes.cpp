@@ -7,12 +7,15 @@
 #include "content/PlayerPrefab.h"
 #include "content/mischief/GrannyBuilder.h"
 #include "content/mischief/MischiefMode.h"
-#include "mischief/GrannyMovementScene02.h"
 #include "mischief/GameplayManager02.h"
+#include "mischief/GrannyMovementScene02.h"
+#include "mischief/HidingSpot.h"
 #include "platform/app/Assets.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/ui/Selectable.h"
 #include "player/CatController.h"
+#include "player/ContextKeys.h"
 #include "player/PlayerBehavior.h"
 
 using namespace engine;
@@ -44,6 +47,17 @@ void BuildMischiefScene(Scene& scene) {
     mode.manager->fpc = player.controller.get();
     mode.manager->playerObjects.push_back(player.cat);
     mode.manager->playerObjects.push_back(player.controls);
+
+    // H (or the right shoulder) hides in the box that offers it, and comes out again.
+    for (SceneObject* o : house.WithRole(*layout, "hidingBox")) {
+        if (auto* box = o->GetComponent<HidingSpot>()) {
+            for (SceneObject* b : {box->hideButton.get(), box->comeOutButton.get()}) {
+                if (b == nullptr) continue;
+                player.keys->bindings.push_back(
+                    {Key::H, GamepadButton::RightShoulder, b->GetComponent<Button>()});
+            }
+        }
+    }
 
     PlayerBehavior* doors = &player.cat->AddComponent<PlayerBehavior>();
     player.doorButton->onClick.AddListener([doors] { doors->OpenDoor(); }, "OpenDoor");

@@ -147,6 +147,7 @@ PlayerRig BuildPlayer(Scene& scene, const Pose& start) {
     keys.bindings = {{Key::E, GamepadButton::West, rig.pickupButton},
                      {Key::F, GamepadButton::North, rig.doorButton},
                      {Key::R, GamepadButton::East, rig.tearButton}};
+    rig.keys = &keys;
     return rig;
 }
 

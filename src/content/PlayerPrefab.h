@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 
 class CatController;
+class ContextKeys;
 class PickedThrow;
 namespace engine {
 class Button;
@@ -28,6 +29,7 @@ struct PlayerRig {
     engine::Ref<engine::Button> pickupButton;
     engine::Ref<engine::Button> doorButton;
     engine::Ref<engine::Button> tearButton;
+    engine::Ref<ContextKeys> keys;  // keys and pad buttons of the context buttons
 };
 
 // Builds the cat standing at `start`.

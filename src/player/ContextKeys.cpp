@@ -13,6 +13,10 @@ void ContextKeys::Update() {
             !b.button->IsInteractable())
             continue;
         const bool pad = in->gamepadConnected() && in->gamepadButton(b.pad).pressedThisFrame;
-        if (in->GetKeyDown(b.key) || pad) b.button->onClick.Invoke();
+        if (in->GetKeyDown(b.key) || pad) {
+            // One button per press: a hide button shows its come-out button at once.
+            b.button->onClick.Invoke();
+            return;
+        }
     }
 }

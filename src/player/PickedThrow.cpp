@@ -17,6 +17,7 @@
 #include "platform/ui/Selectable.h"
 #include "player/PlayerManager.h"
 #include "player/SoundSetting.h"
+#include "story/DestroyOnGround.h"
 #include "story/TaskManager.h"
 
 using namespace engine;
@@ -162,6 +163,10 @@ void PickedThrow::PickupObject() {
         object.transform().SetPositionAndRotation(holdPosition->position(),
                                                   holdPosition->rotation());
     }
+    // 5. A breakable in the hand cannot break.
+    if (object.CompareTag(destroyTag)) {
+        if (auto* breaking = object.GetComponent<DestroyOnGround>()) Destroy(*breaking);
+    }
     // 6. Picking up the toddler opens the first story errand.
     if (object.name() == "Toddler") {
         if (auto* errands = FindObjectOfType<TaskManager>()) errands->OnToddlerPicked();
@@ -216,11 +221,15 @@ void PickedThrow::ThrowObject() {
     // 7. Breakables get the breaking behaviour of the mode they are thrown in.
     if (object.CompareTag(destroyTag)) {
         const std::string& scene = ActiveSceneName();
-        if (scene == "MischiefMode") {
+        if (scene == "StoryModeScene") {
+            if (object.GetComponent<DestroyOnGround>() == nullptr) {
+                object.AddComponent<DestroyOnGround>();
+            }
+        } else if (scene == "MischiefMode") {
             if (object.GetComponent<DestroyOnGroundScene02>() == nullptr) {
                 object.AddComponent<DestroyOnGroundScene02>();
             }
-        } else if (scene != "StoryModeScene") {
+        } else {
             Log::Warning("No matching DestroyOnGround script found for this scene!");
         }
     }

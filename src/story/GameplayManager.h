@@ -21,6 +21,7 @@ class FirstPersonController;
 class SceneObject;
 class Slider;
 }  // namespace engine
+class GrannyMovement;
 
 class GameplayManager : public GameplayManagerBase, public MusicFollower {
 public:
@@ -32,6 +33,7 @@ public:
     engine::Ref<engine::SceneObject> ObjectivePanel;
     engine::Ref<engine::SceneObject> skipButton;          // optional
     static inline engine::Ref<GameplayManager> instance;  // the latest created wins
+    engine::Ref<GrannyMovement> Granny;                   // sent to every break on the ground
     engine::Prefab throwEffect;                           // spawned where a thrown object breaks
     engine::AudioClipRef throwSound;
     engine::Prefab BrokenVase;                     // optional broken pieces

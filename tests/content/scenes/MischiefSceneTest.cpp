@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include "mischief/GameplayManager02.h"
+#include "mischief/HidingSpot.h"
 #include "mischief/TaskCheckManager.h"
 #include "player/CatController.h"
 #include "player/PickedThrow.h"
@@ -70,6 +71,25 @@ TEST_F(MischiefSceneTest, AVaseThrownAtTheFloorBreaksAndCounts) {
     ASSERT_TRUE(f.StepUntil([] { return TaskCheckManager::instance->brokenVaseCount == 1; }, 4.0));
     f.Step();
     EXPECT_EQ(f.Find("Vase 1"), nullptr);
+}
+
+TEST_F(MischiefSceneTest, TheHideKeyHidesInTheNearBoxAndComesOutAgain) {
+    ASSERT_NE(cat, nullptr);
+    cat->transform().SetPosition({-1.2f, 0.0f, -0.7f});
+    f.Step(3);
+    auto* box = f.Find("Box 1")->GetComponent<HidingSpot>();
+    ASSERT_NE(box, nullptr);
+    Key(Key::H, true);
+    f.Step();
+    Key(Key::H, false);
+    f.Step();
+    EXPECT_TRUE(box->isPlayerInside);
+    EXPECT_TRUE(f.log().Contains("Cat is hiding in Box 1"));
+    Key(Key::H, true);
+    f.Step();
+    Key(Key::H, false);
+    f.Step();
+    EXPECT_FALSE(box->isPlayerInside);
 }
 
 }  // namespace
