@@ -5,6 +5,7 @@
 #include "content/LoadingScreens.h"
 #include "content/StoryModeScene.h"
 #include "content/TutorialScene.h"
+#include "content/story/StoryPlay.h"
 
 namespace content {
 
@@ -13,7 +14,8 @@ namespace content {
 std::vector<engine::SceneEntry> BuildList() {
     return {
         {"scenes/Boot.scene", BuildBootScene},
-        {"scenes/StoryModeScene.scene", [](engine::Scene& scene) { BuildStoryModeScene(scene); }},
+        {"scenes/StoryModeScene.scene",
+         [](engine::Scene& scene) { story::BuildStoryPlay(scene, BuildStoryModeScene(scene)); }},
         {"scenes/Tutorial.scene", [](engine::Scene& scene) { BuildTutorialScene(scene); }},
         {"scenes/MischiefMode.scene", BuildMischiefScene},
     };

@@ -1,0 +1,335 @@
+#include "content/story/StoryPlay.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "boot/MainMenuManager.h"
+#include "content/HouseBuilder.h"
+#include "content/PlayerPrefab.h"
+#include "content/SoundService.h"
+#include "content/UiKit.h"
+#include "mischief/CutsceneCaption.h"
+#include "mischief/TaskCheckManager.h"
+#include "platform/anim/Camera.h"
+#include "platform/anim/PlayableDirector.h"
+#include "platform/anim/Timeline.h"
+#include "platform/app/Assets.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundBank.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
+#include "player/CatController.h"
+#include "player/PlayerBehavior.h"
+#include "story/GameplayManager.h"
+#include "story/LevelManager.h"
+#include "story/PunishmentBar.h"
+#include "story/TaskManager.h"
+#include "story/TaskUIManager01.h"
+
+namespace content::story {
+
+using engine::Vector2;
+using engine::Vector3;
+namespace palette = ui::palette;
+
+namespace {
+
+constexpr float kEyeHeight = 1.5f;  // metres: the cutscene cameras film at a grown-up's height
+
+template <class T>
+void Bind(engine::Button& button, T& target, void (T::*action)(), std::string name) {
+    engine::Ref<T> ref(&target);
+    button.onClick.AddListener(
+        [ref, action] {
+            if (ref) (ref.get()->*action)();
+        },
+        std::move(name));
+}
+
+struct Caption {
+    float start;
+    float end;
+    const char* text;
+};
+
+// A cutscene: a camera flying from `from` to `to` while it looks at `focus`, with captions.
+// It starts inactive; activating it plays its timeline.
+engine::SceneObject& BuildShot(engine::Scene& scene, const std::string& name, float seconds,
+                               Vector3 from, Vector3 to, Vector3 focus,
+                               const std::vector<Caption>& captions) {
+    engine::SceneObject& root = scene.CreateObject(name);
+    engine::SceneObject& eye = scene.CreateObject(name + "Camera", &root.transform());
+    auto& camera = eye.AddComponent<engine::Camera>();
+    camera.priority = 100;
+
+    auto timeline = std::make_shared<engine::Timeline>(seconds);
+    engine::CameraPathTrack& path = timeline->AddCameraPath(eye.transform());
+    path.AddKey(0.0f, from, engine::LookRotation(focus - from));
+    path.AddKey(seconds, to, engine::LookRotation(focus - to));
+    engine::CaptionTrack& lines = timeline->AddCaptions();
+    for (const Caption& c : captions) lines.AddCaption(c.start, c.end, c.text);
+    auto& director = root.AddComponent<engine::PlayableDirector>();
+    director.timeline = timeline;
+    director.cutsceneCamera = &camera;
+
+    engine::SceneObject& overlay = ui::MakeCanvas(scene, name + "Overlay", 20);
+    overlay.transform().SetParent(&root.transform(), false);
+    engine::Image& band = ui::MakeImage(scene, overlay, "CaptionBand", palette::Dim,
+                                        Vector2(0.5f, 0.1f), Vector2(1500.0f, 120.0f));
+    band.raycastTarget = false;
+    engine::Text& label = ui::MakeText(scene, band.sceneObject(), "Caption", "", 44, palette::Cream,
+                                       Vector2(0.5f), Vector2(1440.0f, 110.0f));
+    auto& caption = overlay.AddComponent<CutsceneCaption>();
+    caption.director = &director;
+    caption.label = &label;
+    root.SetActive(false);
+    return root;
+}
+
+Vector3 At(const HouseLayout& layout, const BuiltHouse& house, const std::string& name) {
+    for (const LayoutObject& o : layout.objects) {
+        if (o.name == name) return CentreOf(o);
+    }
+    if (engine::SceneObject* o = house.Object(name)) return o->transform().position();
+    return Vector3(0.0f);
+}
+
+engine::SceneObject* Hidden(const BuiltHouse& house, const std::string& name) {
+    engine::SceneObject* o = house.Object(name);
+    if (o == nullptr) engine::Log::Warning("Story object " + name + " is not in the house");
+    return o;
+}
+
+void BuildOpening(engine::Scene& scene, GameplayManager& manager, const HouseLayout& layout,
+                  const BuiltHouse& house) {
+    const Vector3 toddler = At(layout, house, "Toddler");
+    const Vector3 baby = At(layout, house, "Baby");
+    const Vector3 up(0.0f, kEyeHeight, 0.0f);
+    struct Opening {
+        const char* name;
+        float seconds;
+        Vector3 from, to, focus;
+        std::vector<Caption> captions;
+    };
+    const Opening shots[] = {
+        {"StoryIntro",
+         6.0f,
+         toddler + up + Vector3(2.5f, 0.0f, -2.5f),
+         toddler + up + Vector3(1.0f, -0.4f, -1.0f),
+         toddler,
+         {{0.2f, 2.9f, "Granny is looking after the grandchildren today."},
+          {3.1f, 5.8f, "The little one is wide awake and should be in bed."}}},
+        {"StoryBaby",
+         6.0f,
+         baby + up + Vector3(-2.5f, 0.0f, -2.0f),
+         baby + up + Vector3(-1.2f, -0.5f, -0.8f),
+         baby,
+         {{0.2f, 2.9f, "And the baby will want his milk soon."},
+          {3.1f, 5.8f, "Help out, cat - and keep out of Granny's way."}}},
+    };
+    for (const Opening& s : shots) {
+        engine::SceneObject& shot =
+            BuildShot(scene, s.name, s.seconds, s.from, s.to, s.focus, s.captions);
+        manager.cutscenes.emplace_back(&shot);
+        manager.cutsceneDurations.push_back(s.seconds);
+    }
+}
+
+void BuildErrands(engine::Scene& scene, TaskManager& errands, engine::SceneObject& hud,
+                  const HouseLayout& layout, const BuiltHouse& house) {
+    const Vector3 up(0.0f, kEyeHeight, 0.0f);
+    const Vector3 bed = At(layout, house, "Toddler bed");
+    const Vector3 kitchen = At(layout, house, "Kitchen waypoint");
+    const Vector3 baby = At(layout, house, "Baby bed");
+    errands.bedCutscene = &BuildShot(
+        scene, "BedCutscene", 7.0f, bed + up + Vector3(2.0f, 0.2f, -2.5f),
+        bed + up + Vector3(1.0f, -0.3f, -1.2f), bed,
+        {{0.2f, 3.4f, "Into bed he goes. Granny tucks him in."}, {3.6f, 6.8f, "Sleep tight!"}});
+    errands.kitchenCutscene =
+        &BuildShot(scene, "KitchenCutscene", 3.5f, kitchen + up + Vector3(-2.0f, 0.0f, 1.5f),
+                   kitchen + up + Vector3(-1.0f, -0.4f, 0.8f), kitchen,
+                   {{0.2f, 3.3f, "The milk bottle is warm and ready."}});
+    errands.babyRoomCutscene =
+        &BuildShot(scene, "BabyRoomCutscene", 9.0f, baby + up + Vector3(-2.5f, 0.0f, -2.0f),
+                   baby + up + Vector3(-1.0f, -0.4f, -1.0f), baby,
+                   {{0.2f, 4.4f, "The baby drinks his milk and dozes off."},
+                    {4.6f, 8.8f, "What a helpful cat you are!"}});
+
+    errands.toddler = Hidden(house, "Toddler");
+    errands.baby = Hidden(house, "Baby");
+    errands.BabyFeeder = Hidden(house, "Milk bottle");
+    if (errands.BabyFeeder) errands.BabyFeeder->SetActive(false);
+    errands.bedWaypoint = Hidden(house, "Bed waypoint");
+    errands.kitchenWaypoint = Hidden(house, "Kitchen waypoint");
+    errands.babyRoomWaypoint = Hidden(house, "Baby room waypoint");
+
+    // The toddler on the cat's back, as the heads-up display tells it.
+    engine::Text& carried = ui::MakeText(scene, hud, "CarryingToddler", "Carrying the toddler", 40,
+                                         palette::Cream, Vector2(0.5f, 0.2f), Vector2(700, 60));
+    carried.sceneObject().SetActive(false);
+    errands.babyBoy = &carried.sceneObject();
+
+    struct ErrandButton {
+        const char* name;
+        const char* caption;
+        engine::Ref<engine::SceneObject>* slot;
+        void (TaskManager::*play)();
+    };
+    const ErrandButton buttons[] = {
+        {"BedButton", "PUT TO BED", &errands.bedButton, &TaskManager::PlayBedCutscene},
+        {"KitchenButton", "TAKE MILK", &errands.kitchenButton, &TaskManager::PlayKitchenCutscene},
+        {"BabyRoomButton", "FEED BABY", &errands.babyRoomButton,
+         &TaskManager::PlayBabyRoomCutscene},
+    };
+    for (const ErrandButton& b : buttons) {
+        engine::Button& button = ui::MakeButton(scene, hud, b.name, b.caption, palette::Mint,
+                                                Vector2(0.5f, 0.33f), Vector2(380, 120));
+        Bind(button, errands, b.play, std::string("TaskManager.") + b.name);
+        button.sceneObject().SetActive(false);
+        *b.slot = &button.sceneObject();
+    }
+}
+
+TaskUIManager01& BuildBoard(engine::Scene& scene, engine::SceneObject& hud) {
+    engine::Image& panel = ui::MakeImage(scene, hud, "StoryTaskPanel", palette::Dim,
+                                         Vector2(0.16f, 0.8f), Vector2(560, 240));
+    auto& board = panel.sceneObject().AddComponent<TaskUIManager01>();
+    board.Taskpanel = &panel.sceneObject();
+    for (int i = 0; i < 3; ++i) {
+        const float y = 0.8f - 0.3f * static_cast<float>(i);
+        engine::Text& line =
+            ui::MakeText(scene, panel.sceneObject(), "TaskLine" + std::to_string(i), "", 30,
+                         palette::Cream, Vector2(0.55f, y), Vector2(460, 60));
+        board.taskTexts.emplace_back(&line);
+        engine::Text& tick =
+            ui::MakeText(scene, panel.sceneObject(), "Tick" + std::to_string(i), "v", 40,
+                         palette::Mint, Vector2(0.07f, y), Vector2(50, 60));
+        board.tickImages.emplace_back(&tick.sceneObject());
+    }
+    engine::SceneObject& done = ui::MakeCanvas(scene, "StoryCompleteCanvas", 30);
+    engine::Image& dim = ui::MakeBackdrop(scene, done, "StoryCompletePanel", palette::Dim);
+    ui::MakeText(scene, dim.sceneObject(), "StoryCompleteTitle", "All errands done!", 90,
+                 palette::Marmalade, Vector2(0.5f, 0.62f), Vector2(1400, 140));
+    engine::Button& close = ui::MakeButton(scene, dim.sceneObject(), "StoryCompleteClose", "OK",
+                                           palette::Mint, Vector2(0.5f, 0.38f), Vector2(360, 120));
+    Bind(close, board, &TaskUIManager01::CompletePaneloff, "TaskUIManager01.CompletePaneloff");
+    dim.sceneObject().SetActive(false);
+    board.completePanel = &dim.sceneObject();
+    return board;
+}
+
+void BuildControls(engine::Scene& scene, GameplayManager& manager, engine::SceneObject& hud) {
+    engine::Button& pause =
+        ui::MakeButton(scene, hud, "StoryPause", "II", palette::Slate, Vector2(1.0f, 1.0f),
+                       Vector2(110.0f), Vector2(-80.0f, -80.0f), 52);
+    Bind(pause, manager, &GameplayManager::PauseOn, "GameplayManager.PauseOn");
+
+    engine::SceneObject& top = ui::MakeCanvas(scene, "StoryPauseCanvas", 40);
+    engine::Image& dim = ui::MakeBackdrop(scene, top, "StoryPausePanel", palette::Dim);
+    ui::MakeText(scene, dim.sceneObject(), "StoryPausedTitle", "Paused", 90, palette::Cream,
+                 Vector2(0.5f, 0.65f), Vector2(800, 140));
+    engine::Button& resume = ui::MakeButton(scene, dim.sceneObject(), "StoryResume", "RESUME",
+                                            palette::Mint, Vector2(0.5f, 0.4f), Vector2(420, 120));
+    Bind(resume, manager, &GameplayManager::PauseOff, "GameplayManager.PauseOff");
+    dim.sceneObject().SetActive(false);
+    manager.PausePanel = &dim.sceneObject();
+
+    engine::SceneObject& skipCanvas = ui::MakeCanvas(scene, "StorySkipCanvas", 25);
+    engine::Button& skip = ui::MakeButton(scene, skipCanvas, "StorySkip", "SKIP", palette::Slate,
+                                          Vector2(0.93f, 0.92f), Vector2(200, 90));
+    Bind(skip, manager, &GameplayManager::SkipCutscenes, "GameplayManager.SkipCutscenes");
+    skip.sceneObject().SetActive(false);
+    manager.skipButton = &skip.sceneObject();
+}
+
+PunishmentBar& BuildBar(engine::Scene& scene, engine::SceneObject& hud) {
+    engine::Image& track = ui::MakeImage(scene, hud, "PunishmentBar", palette::Slate,
+                                         Vector2(0.5f, 0.94f), Vector2(640, 24));
+    auto& bar = track.sceneObject().AddComponent<PunishmentBar>();
+    for (int i = 0; i < 4; ++i) {
+        const float x = -300.0f + 200.0f * static_cast<float>(i);
+        bar.catPositions.emplace_back(x, 22.0f, 0.0f);
+        bar.dogPositions.emplace_back(x, -22.0f, 0.0f);
+    }
+    bar.catImage = &ui::MakeImage(scene, track.sceneObject(), "CatMarker", palette::Marmalade,
+                                  Vector2(0.5f), Vector2(36.0f), Vector2(-300.0f, 22.0f));
+    bar.dogImage = &ui::MakeImage(scene, track.sceneObject(), "DogMarker", palette::Cream,
+                                  Vector2(0.5f), Vector2(36.0f), Vector2(-300.0f, -22.0f));
+    bar.uiCanvases = {&hud};
+    return bar;
+}
+
+}  // namespace
+
+StoryPlay BuildStoryPlay(engine::Scene& scene, const MainMenuParts& menu) {
+    StoryPlay out;
+    auto loaded = LoadHouseLayout(engine::AssetPath("house.json"));
+    if (!loaded.layout) {
+        engine::Log::Error("The house could not be loaded: " + loaded.error);
+        return out;
+    }
+    const HouseLayout& layout = *loaded.layout;
+    const BuiltHouse house = BuildHouse(scene, layout);
+    auto startOf = [&](const std::string& key) {
+        return layout.starts.count(key) ? layout.starts.at(key) : Pose{};
+    };
+    const PlayerRig player = BuildPlayer(scene, startOf("story1"));
+    PlayerBehavior* doors = &player.cat->AddComponent<PlayerBehavior>();
+    player.doorButton->onClick.AddListener([doors] { doors->OpenDoor(); }, "OpenDoor");
+
+    // The story manager waits, switched off, for the menu's play button.
+    engine::SceneObject& holder = scene.CreateObject("StoryManager");
+    holder.SetActive(false);
+    auto& manager = holder.AddComponent<GameplayManager>();
+    out.manager = &manager;
+    manager.cutsceneSkybox.name = "Evening";
+    manager.cutsceneSkybox.top = {0.16f, 0.14f, 0.36f};
+    manager.cutsceneSkybox.horizon = {0.93f, 0.55f, 0.36f};
+    manager.gameplaySkybox.name = "Day";
+    manager.fpc = player.controller.get();
+    if (menu.manager != nullptr) menu.manager->gameplayManager = &manager;
+
+    engine::SceneObject& hud = ui::MakeCanvas(scene, "StoryHud", 10);
+    manager.playerObjects = {player.cat, player.controls, &hud};
+    player.cat->SetActive(false);
+    player.controls->SetActive(false);
+    hud.SetActive(false);
+
+    engine::SceneObject& music = scene.CreateObject("StoryMusic", &holder.transform());
+    auto& source = music.AddComponent<engine::AudioSource>();
+    source.loop = true;
+    source.clip = GameSounds().Get(engine::SoundNames::kGameplayMusic);
+    manager.GameplayBGM = &music;
+    engine::SceneObject& meow = scene.CreateObject("StoryMeow", &holder.transform());
+    meow.AddComponent<engine::AudioSource>().clip = GameSounds().Get(engine::SoundNames::kMeow);
+    meow.SetActive(false);
+    manager.MeowSound = &meow;
+    manager.throwSound = GameSounds().Get(engine::SoundNames::kBreak);
+
+    BuildOpening(scene, manager, layout, house);
+    BuildControls(scene, manager, hud);
+
+    scene.CreateObject("StoryTaskRules").AddComponent<TaskCheckManager>();
+    BuildBoard(scene, hud);
+    auto& errands = scene.CreateObject("StoryErrands").AddComponent<TaskManager>();
+    out.errands = &errands;
+    BuildErrands(scene, errands, hud, layout, house);
+    errands.itemsToDeactivateDuringCutscene = {player.controls, &hud};
+
+    PunishmentBar& bar = BuildBar(scene, hud);
+    bar.objectsToDisableDuringCutscene = {player.controls};
+    auto& levels = scene.CreateObject("StoryLevels").AddComponent<LevelManager>();
+    levels.player = player.cat;
+    for (const char* key : {"story1", "story2", "story3"}) {
+        const Pose pose = startOf(key);
+        levels.levelStartPositions.push_back(pose.position);
+        levels.levelStartRotations.emplace_back(0.0f, pose.yaw, 0.0f);
+    }
+    return out;
+}
+
+}  // namespace content::story
