@@ -23,6 +23,25 @@ const Vector4 kBanner{0.93f, 0.95f, 1.0f, 1.0f};
 
 }  // namespace
 
+AdScreen::AdScreen(sdk::SdkHost& host, Input& input) : host_(host), input_(input) {
+    host_.consent().SetFormPresenter([this](std::function<void(sdk::ump::FormAnswer)> answer) {
+        formAnswer_ = std::move(answer);
+    });
+}
+
+AdScreen::Box AdScreen::FormCard() const {
+    const Vector2 s = Screen();
+    return {{s.x * 0.22f, s.y * 0.18f}, {s.x * 0.78f, s.y * 0.82f}};
+}
+
+AdScreen::Box AdScreen::FormButton(int index) const {
+    const Box card = FormCard();
+    const float d = Density();
+    const float w = (card.max.x - card.min.x - 36.0f * d) / 2;
+    const float x = card.min.x + 12.0f * d + index * (w + 12.0f * d);
+    return {{x, card.max.y - 56.0f * d}, {x + w, card.max.y - 14.0f * d}};
+}
+
 Vector2 AdScreen::Screen() const {
     return {static_cast<float>(input_.screenWidth()), static_cast<float>(input_.screenHeight())};
 }
@@ -48,6 +67,15 @@ void AdScreen::OnInputPhase() {
     if (!press) return;
     const Vector2 p{press->x, Screen().y - press->y};
 
+    if (formAnswer_) {
+        for (int i = 0; i < 2; ++i) {
+            if (!FormButton(i).Contains(p)) continue;
+            auto answer = std::move(formAnswer_);
+            formAnswer_ = nullptr;
+            answer(i == 0 ? sdk::ump::FormAnswer::Consent : sdk::ump::FormAnswer::DoNotConsent);
+        }
+        return;
+    }
     sdk::AdOverlay& overlay = host_.overlay();
     if (const auto ad = overlay.fullScreen()) {
         if (CloseButton().Contains(p)) {
@@ -104,6 +132,28 @@ void AdScreen::Draw(UiPainter& painter) const {
         painter.Text(at, at + size, caption, std::min(16.0f * d, size.y * 0.5f), kInk);
     }
 
+    if (formAnswer_) {
+        const Box card = FormCard();
+        painter.Rect({0, 0}, s, kCover);
+        painter.Rect(card.min, card.max, kCard, 12.0f * d);
+        painter.Text({card.min.x + 16 * d, card.min.y + 12 * d},
+                     {card.max.x - 16 * d, card.min.y + 48 * d},
+                     "Mischief Cat asks for your consent", 20.0f * d, kInk, {0.5f, 0.5f}, true);
+        painter.Text({card.min.x + 20 * d, card.min.y + 52 * d},
+                     {card.max.x - 20 * d, card.max.y - 64 * d},
+                     "We and our partners use your data to show you personalised ads and to "
+                     "measure them. You can change your choice at any time in the settings.",
+                     14.0f * d, kInk, {0.5f, 0.2f});
+        const char* captions[] = {"Consent", "Do not consent"};
+        for (int i = 0; i < 2; ++i) {
+            const Box b = FormButton(i);
+            painter.Rect(b.min, b.max, i == 0 ? kAccent : Vector4{0.85f, 0.87f, 0.92f, 1.0f},
+                         8.0f * d);
+            painter.Text(b.min, b.max, captions[i], 16.0f * d, i == 0 ? kCard : kInk, {0.5f, 0.5f},
+                         true);
+        }
+        return;
+    }
     const auto ad = overlay.fullScreen();
     if (!ad) return;
     painter.Rect({0, 0}, s, kCover);

@@ -3,8 +3,11 @@
 // the game, drawn on top of everything, and the player's clicks on them (close, click
 // through). On a phone the ad networks draw these themselves.
 
+#include <functional>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
+#include "platform/sdk/ump/ConsentInformation.h"
 
 namespace engine {
 class Input;
@@ -18,7 +21,8 @@ namespace app {
 
 class AdScreen final : public engine::EngineService {
 public:
-    AdScreen(engine::sdk::SdkHost& host, engine::Input& input) : host_(host), input_(input) {}
+    // Also becomes the consent service's form: a dialog with the two answers.
+    AdScreen(engine::sdk::SdkHost& host, engine::Input& input);
 
     // Phase 2: a press on a banner clicks it; on a full-screen ad, its close button closes
     // it and anywhere else clicks through.
@@ -37,9 +41,13 @@ private:
     engine::Vector2 Screen() const;
     float Density() const;  // pixels per density-independent unit of a phone screen
     Box CloseButton() const;
+    Box FormCard() const;
+    Box FormButton(int index) const;  // 0: consent, 1: do not consent
 
     engine::sdk::SdkHost& host_;
     engine::Input& input_;
+    // The consent form while it waits for the player's answer.
+    std::function<void(engine::sdk::ump::FormAnswer)> formAnswer_;
 };
 
 }  // namespace app
