@@ -76,6 +76,16 @@ const std::vector<OptionSpec>& Specs() {
              o.dataDir = v;
              return std::string();
          }},
+        {"--autoplay", "MODE",
+         "a scripted player plays MODE (tutorial or mischief) with touches and keys, then exits "
+         "(0 when it got through, 1 when a step failed)",
+         [](Options& o, const std::string& v) {
+             if (v != "tutorial" && v != "mischief") {
+                 return std::string("--autoplay must be tutorial or mischief");
+             }
+             o.autoplay = v;
+             return std::string();
+         }},
         {"--scene", "NAME", "start in the scene NAME of the build list",
          [](Options& o, const std::string& v) {
              if (v.empty()) return std::string("--scene needs a scene name");
@@ -170,13 +180,6 @@ const std::vector<OptionSpec>& Specs() {
                  return std::string("--at needs a number of seconds from 0 to 3600");
              }
              o.screenshotAt = s;
-             return std::string();
-         }},
-        {"--autoplay", "MODE",
-         "play MODE by script and exit 0 when it is done, 1 when a step fails (mischief)",
-         [](Options& o, const std::string& v) {
-             if (v != "mischief") return std::string("--autoplay must be mischief");
-             o.autoplay = v;
              return std::string();
          }},
     };

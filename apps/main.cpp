@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "AdScreen.h"
 #include "Options.h"
+#include "TutorialAutoplay.h"
 #include "content/BuildList.h"
 #include "content/autoplay/AutoplayService.h"
 #include "platform/app/Application.h"
@@ -59,9 +61,10 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const auto autoplay = content::autoplay::ParseAutoplayMode(options.autoplay);
-    const std::string startScene = options.scene.empty() && autoplay
-                                       ? content::autoplay::AutoplaySceneName(*autoplay)
+    // A play-through of a mode starts in that mode's scene.
+    const auto playThrough = content::autoplay::ParseAutoplayMode(options.autoplay);
+    const std::string startScene = options.scene.empty() && playThrough
+                                       ? content::autoplay::AutoplaySceneName(*playThrough)
                                        : options.scene;
     auto buildList = content::BuildList();
     int startIndex = 0;
@@ -182,9 +185,9 @@ int main(int argc, char** argv) {
     engine.AddService<engine::PreferenceStore>(options.dataDir.empty() ? app::DefaultDataDir()
                                                                        : options.dataDir);
     content::autoplay::AutoplayService* player = nullptr;
-    if (autoplay) {
+    if (playThrough) {
         player = &engine.AddService<content::autoplay::AutoplayService>(
-            engine, *autoplay, [](const std::string& line) {
+            engine, *playThrough, [](const std::string& line) {
                 std::printf("%s\n", line.c_str());
                 std::fflush(stdout);
             });
@@ -192,6 +195,12 @@ int main(int argc, char** argv) {
     engine.scenes().SetBuildList(std::move(buildList));
     engine.scenes().LoadScene(startIndex);
     engine.scenes().ProcessPending();  // the first frame already runs in the start scene
+
+    // A scripted player gets a generous budget of game time; running out is a failure.
+    constexpr double kAutoplayBudget = 600.0;
+    std::optional<app::TutorialAutoplay> autoplay;
+    if (options.autoplay == "tutorial") autoplay.emplace(input);
+    bool autoplayDone = false;
 
     long frame = 0;
     while (!engine.quitRequested()) {
@@ -203,12 +212,25 @@ int main(int argc, char** argv) {
         }
         if (options.frames && frame >= *options.frames) break;
         if (options.seconds && engine.clock().unscaledTime() >= *options.seconds - 1e-9) break;
+        if (autoplay) {
+            if (autoplay->Tick() == app::TutorialAutoplay::Status::Done) {
+                autoplayDone = true;
+                break;
+            }
+            if (engine.clock().unscaledTime() > kAutoplayBudget) break;
+        }
+        if (player != nullptr && engine.clock().unscaledTime() > kAutoplayBudget) break;
         engine.Frame();
         ++frame;
         if (renderer != nullptr && renderer->captureDone()) break;
         if (window && !options.headless) window->Present();
     }
     engine.Shutdown();
+    if (autoplay && !autoplayDone) {
+        std::fprintf(stderr, "mischief-cat: the autoplay did not finish the %s\n",
+                     options.autoplay.c_str());
+        return 1;
+    }
     if (wantPicture) {
         if (!renderer->captureDone()) {
             std::fprintf(stderr, "mischief-cat: the run ended before the screenshot time\n");

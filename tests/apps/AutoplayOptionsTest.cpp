@@ -16,8 +16,8 @@ TEST(AutoplayOptions, OnlyKnownModesAndOnlyInTheirOwnScene) {
         const char* error;
     };
     const Case bad[] = {
-        {{"--autoplay", "story"}, "--autoplay must be mischief (got 'story')"},
-        {{"--autoplay=Mischief"}, "--autoplay must be mischief (got 'Mischief')"},
+        {{"--autoplay", "story"}, "--autoplay must be tutorial or mischief (got 'story')"},
+        {{"--autoplay=Mischief"}, "--autoplay must be tutorial or mischief (got 'Mischief')"},
         {{"--autoplay"}, "--autoplay needs a value (MODE)"},
         {{"--autoplay", "mischief", "--scene", "StoryModeScene"},
          "--autoplay mischief plays in the scene MischiefMode (got --scene 'StoryModeScene')"},
