@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "AdScreen.h"
 #include "Options.h"
+#include "TutorialAutoplay.h"
 #include "content/BuildList.h"
 #include "platform/app/Application.h"
 #include "platform/app/Haptics.h"
@@ -181,6 +183,12 @@ int main(int argc, char** argv) {
     engine.scenes().LoadScene(startIndex);
     engine.scenes().ProcessPending();  // the first frame already runs in the start scene
 
+    // A scripted player gets a generous budget of game time; running out is a failure.
+    constexpr double kAutoplayBudget = 600.0;
+    std::optional<app::TutorialAutoplay> autoplay;
+    if (options.autoplay == "tutorial") autoplay.emplace(input);
+    bool autoplayDone = false;
+
     long frame = 0;
     while (!engine.quitRequested()) {
         if (window) {
@@ -191,6 +199,13 @@ int main(int argc, char** argv) {
         }
         if (options.frames && frame >= *options.frames) break;
         if (options.seconds && engine.clock().unscaledTime() >= *options.seconds - 1e-9) break;
+        if (autoplay) {
+            if (autoplay->Tick() == app::TutorialAutoplay::Status::Done) {
+                autoplayDone = true;
+                break;
+            }
+            if (engine.clock().unscaledTime() > kAutoplayBudget) break;
+        }
         engine.Frame();
         if (++frame == 1) {
             if (const auto ms = engine::MillisecondsSinceProcessStart()) {
@@ -202,6 +217,11 @@ int main(int argc, char** argv) {
         if (window && !options.headless) window->Present();
     }
     engine.Shutdown();
+    if (autoplay && !autoplayDone) {
+        std::fprintf(stderr, "mischief-cat: the autoplay did not finish the %s\n",
+                     options.autoplay.c_str());
+        return 1;
+    }
     if (wantPicture) {
         if (!renderer->captureDone()) {
             std::fprintf(stderr, "mischief-cat: the run ended before the screenshot time\n");
