@@ -14,6 +14,7 @@
 #include "content/BuildList.h"
 #include "platform/app/Application.h"
 #include "platform/app/Haptics.h"
+#include "platform/app/ProcessClock.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/MixerAudioBackend.h"
 #include "platform/core/Engine.h"
@@ -206,7 +207,12 @@ int main(int argc, char** argv) {
             if (engine.clock().unscaledTime() > kAutoplayBudget) break;
         }
         engine.Frame();
-        ++frame;
+        if (++frame == 1) {
+            if (const auto ms = engine::MillisecondsSinceProcessStart()) {
+                engine::Log::Debug("first frame done " + std::to_string(*ms) +
+                                   " ms after the process started");
+            }
+        }
         if (renderer != nullptr && renderer->captureDone()) break;
         if (window && !options.headless) window->Present();
     }
