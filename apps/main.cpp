@@ -200,8 +200,9 @@ int main(int argc, char** argv) {
         if (options.frames && frame >= *options.frames) break;
         if (options.seconds && engine.clock().unscaledTime() >= *options.seconds - 1e-9) break;
         if (autoplay) {
-            if (autoplay->Tick() == app::TutorialAutoplay::Status::Done) {
-                autoplayDone = true;
+            const auto status = autoplay->Tick();
+            if (status != app::TutorialAutoplay::Status::Running) {
+                autoplayDone = status == app::TutorialAutoplay::Status::Done;
                 break;
             }
             if (engine.clock().unscaledTime() > kAutoplayBudget) break;
