@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "AdScreen.h"
 #include "Options.h"
 #include "content/BuildList.h"
 #include "platform/app/Application.h"
@@ -18,6 +19,7 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/UiPainter.h"
 #include "platform/sdk/SdkHost.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/EventSystem.h"
@@ -165,6 +167,12 @@ int main(int argc, char** argv) {
                  .sim = std::move(sim.settings),
                  .remoteTemplate = std::move(remoteTemplate.value),
                  .remoteTemplateError = remoteTemplate.error});
+    if (renderer != nullptr) {
+        // The test ads over the game, and the player's clicks on them.
+        auto& ads =
+            engine.AddService<app::AdScreen>(*engine.GetService<engine::sdk::SdkHost>(), input);
+        renderer->SetOverlay([&ads](engine::UiPainter& painter) { ads.Draw(painter); });
+    }
     // Last, so that its save at quit comes after every other service has had its say.
     engine.AddService<engine::PreferenceStore>(options.dataDir.empty() ? app::DefaultDataDir()
                                                                        : options.dataDir);

@@ -1,0 +1,53 @@
+#pragma once
+// The desktop's picture of the ads: banners at their positions and full-screen test ads over
+// the game, drawn on top of everything, and the player's clicks on them (close, click
+// through). On a phone the ad networks draw these themselves.
+
+#include <functional>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Math.h"
+#include "platform/sdk/ump/ConsentInformation.h"
+
+namespace engine {
+class Input;
+class UiPainter;
+namespace sdk {
+class SdkHost;
+}
+}  // namespace engine
+
+namespace app {
+
+class AdScreen final : public engine::EngineService {
+public:
+    // Also becomes the consent service's form: a dialog with the two answers.
+    AdScreen(engine::sdk::SdkHost& host, engine::Input& input);
+
+    // Phase 2: a press on a banner clicks it; on a full-screen ad, its close button closes
+    // it and anywhere else clicks through.
+    void OnInputPhase() override;
+    // Drawn by the renderer after the game's interface.
+    void Draw(engine::UiPainter& painter) const;
+
+private:
+    struct Box {
+        engine::Vector2 min{0.0f};  // pixels, origin top-left, y down (the painter's frame)
+        engine::Vector2 max{0.0f};
+        bool Contains(engine::Vector2 p) const {
+            return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+        }
+    };
+    engine::Vector2 Screen() const;
+    float Density() const;  // pixels per density-independent unit of a phone screen
+    Box CloseButton() const;
+    Box FormCard() const;
+    Box FormButton(int index) const;  // 0: consent, 1: do not consent
+
+    engine::sdk::SdkHost& host_;
+    engine::Input& input_;
+    // The consent form while it waits for the player's answer.
+    std::function<void(engine::sdk::ump::FormAnswer)> formAnswer_;
+};
+
+}  // namespace app
