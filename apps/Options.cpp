@@ -76,6 +76,12 @@ const std::vector<OptionSpec>& Specs() {
              o.dataDir = v;
              return std::string();
          }},
+        {"--autoplay", "MODE", "a scripted player plays MODE (tutorial) with touches, then exits",
+         [](Options& o, const std::string& v) {
+             if (v != "tutorial") return std::string("--autoplay must be tutorial");
+             o.autoplay = v;
+             return std::string();
+         }},
         {"--scene", "NAME", "start in the scene NAME of the build list",
          [](Options& o, const std::string& v) {
              if (v.empty()) return std::string("--scene needs a scene name");
@@ -241,6 +247,8 @@ std::string DefaultDataDir() {
     return ".mischief-cat";
 }
 
-std::string AssetsDir() { return engine::AssetsDir(); }
+std::string AssetsDir() {
+    return engine::AssetsDir();
+}
 
 }  // namespace app

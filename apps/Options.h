@@ -31,6 +31,7 @@ struct Options {
     std::optional<bool> audio;           // sound device; default on with a window, off headless
     std::string screenshot;              // write a PNG of one frame here, then exit 0
     std::optional<double> screenshotAt;  // game seconds of that frame (default 0)
+    std::string autoplay;                // a scripted player for MODE; empty = none
 };
 
 struct ParseResult {

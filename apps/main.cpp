@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "AdScreen.h"
 #include "Options.h"
+#include "TutorialAutoplay.h"
 #include "content/BuildList.h"
 #include "platform/app/Application.h"
 #include "platform/app/Haptics.h"
@@ -180,6 +182,12 @@ int main(int argc, char** argv) {
     engine.scenes().LoadScene(startIndex);
     engine.scenes().ProcessPending();  // the first frame already runs in the start scene
 
+    // A scripted player gets a generous budget of game time; running out is a failure.
+    constexpr double kAutoplayBudget = 600.0;
+    std::optional<app::TutorialAutoplay> autoplay;
+    if (options.autoplay == "tutorial") autoplay.emplace(input);
+    bool autoplayDone = false;
+
     long frame = 0;
     while (!engine.quitRequested()) {
         if (window) {
@@ -190,12 +198,24 @@ int main(int argc, char** argv) {
         }
         if (options.frames && frame >= *options.frames) break;
         if (options.seconds && engine.clock().unscaledTime() >= *options.seconds - 1e-9) break;
+        if (autoplay) {
+            if (autoplay->Tick() == app::TutorialAutoplay::Status::Done) {
+                autoplayDone = true;
+                break;
+            }
+            if (engine.clock().unscaledTime() > kAutoplayBudget) break;
+        }
         engine.Frame();
         ++frame;
         if (renderer != nullptr && renderer->captureDone()) break;
         if (window && !options.headless) window->Present();
     }
     engine.Shutdown();
+    if (autoplay && !autoplayDone) {
+        std::fprintf(stderr, "mischief-cat: the autoplay did not finish the %s\n",
+                     options.autoplay.c_str());
+        return 1;
+    }
     if (wantPicture) {
         if (!renderer->captureDone()) {
             std::fprintf(stderr, "mischief-cat: the run ended before the screenshot time\n");

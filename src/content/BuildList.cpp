@@ -4,6 +4,7 @@
 #include "content/GameScenes.h"
 #include "content/LoadingScreens.h"
 #include "content/StoryModeScene.h"
+#include "content/TutorialScene.h"
 #include "content/story/StoryPlay.h"
 
 namespace content {
@@ -15,8 +16,7 @@ std::vector<engine::SceneEntry> BuildList() {
         {"scenes/Boot.scene", BuildBootScene},
         {"scenes/StoryModeScene.scene",
          [](engine::Scene& scene) { story::BuildStoryPlay(scene, BuildStoryModeScene(scene)); }},
-        {"scenes/Tutorial.scene",
-         [](engine::Scene& scene) { BuildPlaceholderScene(scene, "Tutorial"); }},
+        {"scenes/Tutorial.scene", [](engine::Scene& scene) { BuildTutorialScene(scene); }},
         {"scenes/MischiefMode.scene", BuildMischiefScene},
     };
 }

@@ -74,6 +74,13 @@ void Transform::SetAsLastSibling() {
     parent_->children_.push_back(this);
 }
 
+void Transform::SetAsFirstSibling() {
+    if (parent_ == nullptr) return;
+    auto& siblings = parent_->children_;
+    const auto at = std::find(siblings.begin(), siblings.end(), this);
+    std::rotate(siblings.begin(), at, at + 1);
+}
+
 void Transform::SetLocalPosition(const Vector3& p) {
     localPosition_ = p;
     MarkMoved();
@@ -152,7 +159,9 @@ Matrix4 Transform::localToWorldMatrix() const {
     return parent_ != nullptr ? parent_->localToWorldMatrix() * LocalMatrix() : LocalMatrix();
 }
 
-Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Matrix4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
     return Vector3(localToWorldMatrix() * Vector4(p, 1.0f));
@@ -172,6 +181,8 @@ unsigned Transform::version() const {
     return v;
 }
 
-void Transform::MarkMoved() { ++moves_; }
+void Transform::MarkMoved() {
+    ++moves_;
+}
 
 }  // namespace engine

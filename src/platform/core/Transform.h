@@ -29,6 +29,7 @@ public:
     bool IsChildOf(const Transform& other) const;
     int GetSiblingIndex() const;
     void SetAsLastSibling();
+    void SetAsFirstSibling();  // drawn first among its siblings, hit by pointer casts last
 
     // Local pose
     const Vector3& localPosition() const { return localPosition_; }
