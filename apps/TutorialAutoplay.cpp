@@ -232,6 +232,14 @@ void TutorialAutoplay::PlayStep(TutoialManager& tutorial) {
 TutorialAutoplay::Status TutorialAutoplay::Tick() {
     const std::string& scene = engine::Scenes().GetActiveScene().name();
     Say("scene", scene, lastScene_);
+    // A returning player is sent to the menu: the tutorial is only reached from a first start.
+    if (scene != "Boot" && scene != "Tutorial") {
+        std::fprintf(stderr,
+                     "autoplay: the game went to %s instead of the tutorial (a first "
+                     "start needs an empty --data-dir)\n",
+                     scene.c_str());
+        return Status::Lost;
+    }
     if (Busy()) return Status::Running;
 
     if (engine::SceneObject* accept = Active("AcceptButton")) {

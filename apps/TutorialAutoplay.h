@@ -19,7 +19,7 @@ namespace app {
 
 class TutorialAutoplay {
 public:
-    enum class Status { Running, Done };
+    enum class Status { Running, Done, Lost };  // Lost: the game went somewhere else
 
     explicit TutorialAutoplay(engine::Input& input) : input_(input) {}
 

@@ -14,6 +14,7 @@
 #include "content/BuildList.h"
 #include "platform/app/Application.h"
 #include "platform/app/Haptics.h"
+#include "platform/app/ProcessClock.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/MixerAudioBackend.h"
 #include "platform/core/Engine.h"
@@ -199,14 +200,20 @@ int main(int argc, char** argv) {
         if (options.frames && frame >= *options.frames) break;
         if (options.seconds && engine.clock().unscaledTime() >= *options.seconds - 1e-9) break;
         if (autoplay) {
-            if (autoplay->Tick() == app::TutorialAutoplay::Status::Done) {
-                autoplayDone = true;
+            const auto status = autoplay->Tick();
+            if (status != app::TutorialAutoplay::Status::Running) {
+                autoplayDone = status == app::TutorialAutoplay::Status::Done;
                 break;
             }
             if (engine.clock().unscaledTime() > kAutoplayBudget) break;
         }
         engine.Frame();
-        ++frame;
+        if (++frame == 1) {
+            if (const auto ms = engine::MillisecondsSinceProcessStart()) {
+                engine::Log::Debug("first frame done " + std::to_string(*ms) +
+                                   " ms after the process started");
+            }
+        }
         if (renderer != nullptr && renderer->captureDone()) break;
         if (window && !options.headless) window->Present();
     }

@@ -24,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "HouseData.h"
+#include "platform/app/ProcessClock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavMesh.h"
@@ -51,26 +52,8 @@ double Percentile(std::vector<double> values, double p) {
     return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
 }
 
-// Milliseconds since the kernel started this process (its start time in /proc is counted in
-// clock ticks, usually 10 ms each), or nothing where /proc cannot tell.
 std::optional<double> ProcessAgeMs() {
-    std::ifstream in("/proc/self/stat");
-    std::string stat;
-    if (!in || !std::getline(in, stat)) return std::nullopt;
-    const auto close = stat.rfind(')');
-    if (close == std::string::npos) return std::nullopt;
-    std::istringstream fields(stat.substr(close + 2));
-    std::string field;
-    // Fields after the command name start at field 3 (state); the start time is field 22.
-    for (int i = 3; i < 22; ++i) fields >> field;
-    unsigned long long startTicks = 0;
-    if (!(fields >> startTicks)) return std::nullopt;
-    timespec now{};
-    if (clock_gettime(CLOCK_BOOTTIME, &now) != 0) return std::nullopt;
-    const double ticksPerSecond = static_cast<double>(sysconf(_SC_CLK_TCK));
-    const double nowMs =
-        static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-    return nowMs - static_cast<double>(startTicks) / ticksPerSecond * 1e3;
+    return engine::MillisecondsSinceProcessStart();
 }
 
 double PeakRssMb() {

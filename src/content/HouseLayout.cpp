@@ -9,6 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/app/Assets.h"
+#include "platform/core/Log.h"
+
 namespace content {
 
 using nlohmann::json;
@@ -371,6 +374,12 @@ LoadResult LoadHouseLayout(const std::string& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return ParseHouseLayout(text.str(), path);
+}
+
+std::optional<HouseLayout> LoadShippedHouse() {
+    auto loaded = LoadHouseLayout(engine::AssetPath("house.json"));
+    if (!loaded.layout) engine::Log::Error("The house could not be loaded: " + loaded.error);
+    return std::move(loaded.layout);
 }
 
 }  // namespace content

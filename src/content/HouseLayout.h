@@ -94,6 +94,8 @@ struct LoadResult {
 };
 
 LoadResult LoadHouseLayout(const std::string& path);
+// The layout shipped in the assets, or nothing after one error line naming the problem.
+std::optional<HouseLayout> LoadShippedHouse();
 // `source` names the text in error messages.
 LoadResult ParseHouseLayout(const std::string& text, const std::string& source);
 

@@ -144,13 +144,9 @@ TutorialParts BuildTutorialScene(engine::Scene& scene) {
     BuildLoadingScreens(scene);
     scene.CreateObject("SceneController").AddComponent<scenecontroller>();
 
-    auto loaded = LoadHouseLayout(engine::AssetPath("house.json"));
-    if (!loaded.layout) {
-        engine::Log::Error("The house could not be loaded: " + loaded.error);
-        return out;
-    }
-    const HouseLayout& layout = *loaded.layout;
-    const BuiltHouse house = BuildHouse(scene, layout);
+    const auto layout = LoadShippedHouse();
+    if (!layout) return out;
+    const BuiltHouse house = BuildHouse(scene, *layout);
     const PlayerRig player = BuildPlayer(scene, kStart);
     player.controller->RotationSpeed = kLookSpeed;
     player.hand->TearEffect = [](engine::Scene& s) -> engine::SceneObject& {
@@ -311,6 +307,8 @@ TutorialParts BuildTutorialScene(engine::Scene& scene) {
         ui::MakeButton(scene, *pauseCard, "PauseRestartButton", "Restart", palette::Slate,
                        Vector2(0.7f, 0.3f), Vector2(320.0f, 100.0f));
     Bind(resume, manager, &TutoialManager::PauseClose, "PauseClose");
+    // Time runs again before the reload, so the fresh start panel types out its welcome.
+    Bind(again, manager, &TutoialManager::PauseClose, "PauseClose");
     Bind(again, manager, &TutoialManager::OnRestartButtonPressed, "OnRestartButtonPressed");
     paused.SetActive(false);
 

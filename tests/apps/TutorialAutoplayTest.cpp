@@ -53,9 +53,14 @@ protected:
 
 TEST_F(TutorialRun, AFirstStartAcceptsThePolicyAndPlaysTheTutorialToTheEnd) {
     ASSERT_EQ(RunGame({"--headless", "--autoplay", "tutorial", "--data-dir", dir.string()}), 0);
-    engine::PreferenceStore prefs(dir.string());
-    EXPECT_EQ(prefs.GetInt("TutorialPlayed"), 1);
-    EXPECT_EQ(prefs.GetInt("tutorialDone"), 1);
+    {
+        const engine::PreferenceStore prefs(dir.string());
+        EXPECT_EQ(prefs.GetInt("TutorialPlayed"), 1);
+        EXPECT_EQ(prefs.GetInt("tutorialDone"), 1);
+    }
+
+    // A returning player goes to the menu instead: the script says it cannot finish.
+    EXPECT_EQ(RunGame({"--headless", "--autoplay", "tutorial", "--data-dir", dir.string()}), 1);
 }
 
 TEST_F(TutorialRun, AnUnknownModeIsRefusedBeforeAnythingIsWritten) {

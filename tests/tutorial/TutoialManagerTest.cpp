@@ -177,8 +177,10 @@ TEST_F(TutorialTest, TheMessagePanelStopsTimeAndEverythingThatWaitsOnIt) {
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_FALSE(catSound->activeSelf());
 
-    // The highlight bobs while the step waits...
+    // The highlight rests one control height above the control, and bobs while the step waits...
     const Vector2 rest = Centre(*highlight);
+    EXPECT_EQ(highlight->GetComponent<RectTransform>()->screenPivot(),
+              controls[0]->GetComponent<RectTransform>()->screenPivot() + Vector2(0.0f, 60.0f));
     h.Advance(0.15);
     EXPECT_GT(Centre(*highlight).y, rest.y + 10.0f);
 
