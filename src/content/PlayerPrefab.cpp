@@ -6,6 +6,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/character/CharacterController.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/ParticleBurst.h"
 #include "platform/ui/OnScreenStick.h"
 #include "player/CatController.h"
 #include "player/ContextKeys.h"
@@ -20,7 +21,8 @@ namespace content {
 
 namespace {
 
-constexpr float kEyeHeight = 0.7f;  // metres: a cat up on its toes, eye to eye with the tables
+constexpr float kEyeHeight =
+    0.9f;  // metres: up on its toes, so the aim clears table and sofa edges
 
 // A round context button on the right, with its key shown under the caption.
 Button& ContextButton(Scene& scene, SceneObject& canvas, const std::string& name,
@@ -130,6 +132,18 @@ PlayerRig BuildPlayer(Scene& scene, const Pose& start) {
         hand.tearSound = AudioSystem::Current()->sounds().Get(SoundNames::kTear);
         hand.tearBtnSound = AudioSystem::Current()->sounds().Get(SoundNames::kButtonClick);
     }
+    // A puff of stuffing where fabric tears.
+    hand.TearEffect = [](Scene& s) -> SceneObject& {
+        SceneObject& puff = s.CreateObject("Tear Effect");
+        auto& burst = puff.AddComponent<ParticleBurst>();
+        burst.color = {0.98f, 0.96f, 0.9f, 1.0f};
+        burst.count = 40;
+        burst.speed = 1.6f;
+        burst.gravity = 1.5f;
+        burst.lifetime = 1.2f;
+        burst.destroyWhenDone = true;
+        return puff;
+    };
     rig.hand = &hand;
     auto& controller = cat.AddComponent<CatController>();
     controller.CameraTarget = &eye;

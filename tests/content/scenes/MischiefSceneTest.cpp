@@ -73,6 +73,23 @@ TEST_F(MischiefSceneTest, AVaseThrownAtTheFloorBreaksAndCounts) {
     EXPECT_EQ(f.Find("Vase 1"), nullptr);
 }
 
+TEST_F(MischiefSceneTest, ASofaCushionCanBeAimedAtAndTorn) {
+    ASSERT_NE(cat, nullptr);
+    cat->transform().SetPositionAndRotation({-4.0f, 0.0f, -4.35f}, Euler(0, 180, 0));
+    Transform& eye = CatController::instance->CameraTarget->transform();
+    const Vector3 cushion = f.Find("Cushion 2")->transform().position();
+    const float drop = eye.position().y - cushion.y;
+    eye.SetLocalRotation(
+        Euler(std::atan2(drop, Distance(eye.position(), cushion)) * kRad2Deg, 0, 0));
+    f.Step(3);
+    Key(Key::R, true);
+    f.Step();
+    Key(Key::R, false);
+    f.Step(2);
+    EXPECT_EQ(TaskCheckManager::instance->TearedCushion, 1);
+    EXPECT_EQ(f.Find("Cushion 2"), nullptr);
+}
+
 TEST_F(MischiefSceneTest, TheHideKeyHidesInTheNearBoxAndComesOutAgain) {
     ASSERT_NE(cat, nullptr);
     cat->transform().SetPosition({-1.2f, 0.0f, -0.7f});
