@@ -11,6 +11,7 @@
 #include "content/PlayerPrefab.h"
 #include "content/SoundService.h"
 #include "content/UiKit.h"
+#include "content/story/StoryPets.h"
 #include "mischief/CutsceneCaption.h"
 #include "mischief/TaskCheckManager.h"
 #include "platform/anim/Camera.h"
@@ -25,6 +26,7 @@
 #include "player/CatController.h"
 #include "player/PlayerBehavior.h"
 #include "story/GameplayManager.h"
+#include "story/GrannyMovement.h"
 #include "story/LevelManager.h"
 #include "story/PunishmentBar.h"
 #include "story/TaskManager.h"
@@ -246,6 +248,26 @@ void BuildControls(engine::Scene& scene, GameplayManager& manager, engine::Scene
     manager.skipButton = &skip.sceneObject();
 }
 
+// The panel a level ends on, with its way back to the menu and its retry.
+engine::SceneObject& BuildLevelPanel(engine::Scene& scene, LevelManager& levels,
+                                     const std::string& name, const std::string& line) {
+    engine::SceneObject& canvas = ui::MakeCanvas(scene, name + "Canvas", 32);
+    engine::Image& dim = ui::MakeBackdrop(scene, canvas, name, palette::Dim);
+    engine::SceneObject& panel = dim.sceneObject();
+    ui::MakeText(scene, panel, name + "Line", line, 70, palette::Cream, Vector2(0.5f, 0.64f),
+                 Vector2(1500, 140));
+    engine::Button& menu =
+        ui::MakeButton(scene, panel, name + "Menu", "MENU", palette::Slate, Vector2(0.5f, 0.36f),
+                       Vector2(360, 120), Vector2(-220.0f, 0.0f));
+    Bind(menu, levels, &LevelManager::BackToMainMenu, "LevelManager.BackToMainMenu");
+    engine::Button& retry =
+        ui::MakeButton(scene, panel, name + "Retry", "RETRY", palette::Mint, Vector2(0.5f, 0.36f),
+                       Vector2(360, 120), Vector2(220.0f, 0.0f));
+    Bind(retry, levels, &LevelManager::RetryGame, "LevelManager.RetryGame");
+    panel.SetActive(false);
+    return panel;
+}
+
 PunishmentBar& BuildBar(engine::Scene& scene, engine::SceneObject& hud) {
     engine::Image& track = ui::MakeImage(scene, hud, "PunishmentBar", palette::Slate,
                                          Vector2(0.5f, 0.94f), Vector2(640, 24));
@@ -329,6 +351,14 @@ StoryPlay BuildStoryPlay(engine::Scene& scene, const MainMenuParts& menu) {
         levels.levelStartPositions.push_back(pose.position);
         levels.levelStartRotations.emplace_back(0.0f, pose.yaw, 0.0f);
     }
+    levels.catPunishmentPanel =
+        &BuildLevelPanel(scene, levels, "CatPunishmentPanel", "Granny caught the cat three times!");
+    levels.dogPunishmentPanel =
+        &BuildLevelPanel(scene, levels, "DogPunishmentPanel", "Granny caught the dog three times!");
+
+    GrannyMovement& granny = BuildStoryGranny(scene, layout, {});
+    manager.Granny = &granny;
+    BuildDog(scene, layout);
     return out;
 }
 

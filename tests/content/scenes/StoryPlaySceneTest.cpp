@@ -4,6 +4,8 @@
 #include "platform/core/Time.h"
 #include "platform/ui/Graphic.h"
 #include "story/GameplayManager.h"
+#include "story/GrannyMovement.h"
+#include "story/PunishmentBar.h"
 #include "story/TaskManager.h"
 
 namespace {
@@ -64,6 +66,33 @@ TEST_F(StoryPlaySceneTest, TheThreeErrandsTickTheBoardAndEndOnTheCompletionPanel
     EXPECT_FALSE(f.Shown("StoryCompletePanel"));
     EXPECT_FALSE(f.Shown("StoryTaskPanel"));
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
+TEST_F(StoryPlaySceneTest, GrannySentToABreakBesideTheDogCatchesHimAndMovesHisMarker) {
+    Play();
+    f.Advance(13.0);
+    engine::SceneObject* dog = f.Find("Dog");
+    ASSERT_NE(dog, nullptr);
+    const engine::Vector3 dogStart = dog->transform().position();
+    f.Advance(2.0);
+    EXPECT_GT(engine::Distance(dog->transform().position(), dogStart), 0.5f);  // on his loop
+
+    GrannyMovement& granny = f.Part<GrannyMovement>("StoryGranny");
+    // Sent again and again to where the dog is until she has him.
+    ASSERT_TRUE(f.StepUntil(
+        [&] {
+            if (!granny.watching() && !granny.hasTarget()) {
+                granny.NowMove();
+                granny.MoveToBrokenObject(dog->transform().position());
+            }
+            return f.Shown("DogCaughtCutscene");
+        },
+        60.0));
+    EXPECT_EQ(f.Part<PunishmentBar>("PunishmentBar").dogPunishments, 1);
+    EXPECT_FALSE(f.Shown("StoryHud"));  // hidden under the capture cutscene
+    f.Advance(5.5);
+    EXPECT_FALSE(f.Shown("DogCaughtCutscene"));
+    EXPECT_TRUE(f.Shown("StoryHud"));
 }
 
 }  // namespace
