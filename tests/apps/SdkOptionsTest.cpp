@@ -3,54 +3,20 @@
 // game runs on.
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "GameRun.h"
 #include "Options.h"
-
-extern char** environ;
 
 namespace {
 
-struct GameRun {
-    int status = -1;
-    std::string output;  // stdout and stderr
-};
-
-GameRun RunGameWith(std::vector<std::string> args) {
-    int out[2];
-    EXPECT_EQ(pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    args.insert(args.begin(), MC_GAME_BINARY);
-    std::vector<char*> argv;
-    for (std::string& s : args) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, MC_GAME_BINARY, &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    GameRun run;
-    std::array<char, 512> buffer{};
-    for (ssize_t n; (n = read(out[0], buffer.data(), buffer.size())) > 0;) {
-        run.output.append(buffer.data(), static_cast<std::size_t>(n));
-    }
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+using game_run::GameRun;
+using game_run::RunGameWith;
 
 TEST(SdkOptions, SimulationAndTemplateFilesAreCheckedAtStart) {
     const std::filesystem::path base =

@@ -3,58 +3,24 @@
 // shown, exit code 0.
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <filesystem>
 #include <string>
-#include <vector>
 
-extern char** environ;
+#include "GameRun.h"
 
 namespace {
 
-struct GameRun {
-    int status = -1;
-    std::string output;  // stdout and stderr
-};
-
-GameRun RunGame(std::vector<std::string> args) {
-    int out[2];
-    EXPECT_EQ(pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    args.insert(args.begin(), MC_GAME_BINARY);
-    std::vector<char*> argv;
-    for (std::string& s : args) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, MC_GAME_BINARY, &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    GameRun run;
-    std::array<char, 512> buffer{};
-    for (ssize_t n; (n = read(out[0], buffer.data(), buffer.size())) > 0;) {
-        run.output.append(buffer.data(), static_cast<std::size_t>(n));
-    }
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+using game_run::GameRun;
 
 TEST(AutoplayRun, MischiefIsPlayedToTheCompletionPanel) {
     const std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("mc-autoplay-" + std::to_string(getpid()));
     std::filesystem::remove_all(data);
-    const GameRun run = RunGame({"--headless", "--scene", "MischiefMode", "--autoplay", "mischief",
-                                 "--data-dir", data.string()});
+    const GameRun run =
+        game_run::RunGameWith({"--headless", "--scene", "MischiefMode", "--autoplay", "mischief",
+                               "--data-dir", data.string()});
     std::filesystem::remove_all(data);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("autoplay: objective panel closed"), std::string::npos);
