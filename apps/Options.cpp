@@ -76,9 +76,13 @@ const std::vector<OptionSpec>& Specs() {
              o.dataDir = v;
              return std::string();
          }},
-        {"--autoplay", "MODE", "a scripted player plays MODE (tutorial) with touches, then exits",
+        {"--autoplay", "MODE",
+         "a scripted player plays MODE (tutorial or mischief) with touches and keys, then exits "
+         "(0 when it got through, 1 when a step failed)",
          [](Options& o, const std::string& v) {
-             if (v != "tutorial") return std::string("--autoplay must be tutorial");
+             if (v != "tutorial" && v != "mischief") {
+                 return std::string("--autoplay must be tutorial or mischief");
+             }
              o.autoplay = v;
              return std::string();
          }},
@@ -222,6 +226,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
     if (result.options.screenshotAt && result.options.screenshot.empty()) {
         result.error = "--at needs --screenshot";
+    }
+    // A play-through runs in its mode's own scene.
+    if (result.options.autoplay == "mischief" && !result.options.scene.empty() &&
+        result.options.scene != "MischiefMode") {
+        result.error = "--autoplay mischief plays in the scene MischiefMode (got --scene '" +
+                       result.options.scene + "')";
     }
     return result;
 }

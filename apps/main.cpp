@@ -12,6 +12,7 @@
 #include "Options.h"
 #include "TutorialAutoplay.h"
 #include "content/BuildList.h"
+#include "content/autoplay/AutoplayService.h"
 #include "platform/app/Application.h"
 #include "platform/app/Haptics.h"
 #include "platform/app/ProcessClock.h"
@@ -61,16 +62,21 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // A play-through of a mode starts in that mode's scene.
+    const auto playThrough = content::autoplay::ParseAutoplayMode(options.autoplay);
+    const std::string startScene = options.scene.empty() && playThrough
+                                       ? content::autoplay::AutoplaySceneName(*playThrough)
+                                       : options.scene;
     auto buildList = content::BuildList();
     int startIndex = 0;
-    if (!options.scene.empty()) {
+    if (!startScene.empty()) {
         startIndex = -1;
         for (std::size_t i = 0; i < buildList.size(); ++i) {
-            if (engine::SceneManager::NameFromPath(buildList[i].path) == options.scene) {
+            if (engine::SceneManager::NameFromPath(buildList[i].path) == startScene) {
                 startIndex = static_cast<int>(i);
             }
         }
-        if (startIndex < 0) return Fail("no scene named '" + options.scene + "' in the build list");
+        if (startIndex < 0) return Fail("no scene named '" + startScene + "' in the build list");
     }
     const bool wantPicture = !options.screenshot.empty();
     if (wantPicture) {
@@ -179,6 +185,14 @@ int main(int argc, char** argv) {
     // Last, so that its save at quit comes after every other service has had its say.
     engine.AddService<engine::PreferenceStore>(options.dataDir.empty() ? app::DefaultDataDir()
                                                                        : options.dataDir);
+    content::autoplay::AutoplayService* player = nullptr;
+    if (playThrough) {
+        player = &engine.AddService<content::autoplay::AutoplayService>(
+            engine, *playThrough, [](const std::string& line) {
+                std::printf("%s\n", line.c_str());
+                std::fflush(stdout);
+            });
+    }
     engine.scenes().SetBuildList(std::move(buildList));
     engine.scenes().LoadScene(startIndex);
     engine.scenes().ProcessPending();  // the first frame already runs in the start scene
@@ -207,6 +221,7 @@ int main(int argc, char** argv) {
             }
             if (engine.clock().unscaledTime() > kAutoplayBudget) break;
         }
+        if (player != nullptr && engine.clock().unscaledTime() > kAutoplayBudget) break;
         engine.Frame();
         if (++frame == 1) {
             if (const auto ms = engine::MillisecondsSinceProcessStart()) {
@@ -233,6 +248,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf("mischief-cat: wrote %s\n", options.screenshot.c_str());
+    }
+    if (player != nullptr) {
+        if (!player->finished()) std::printf("autoplay: FAILED: the run stopped before the end\n");
+        return player->exitCode();
     }
     return 0;
 }

@@ -1,0 +1,29 @@
+// The play-through setting of the command line.
+
+#include <gtest/gtest.h>
+
+#include "Options.h"
+
+TEST(AutoplayOptions, OnlyKnownModesAndOnlyInTheirOwnScene) {
+    EXPECT_TRUE(app::ParseOptions({}).options.autoplay.empty());
+    const app::ParseResult good = app::ParseOptions({"--headless", "--autoplay", "mischief"});
+    EXPECT_EQ(good.error, "");
+    EXPECT_EQ(good.options.autoplay, "mischief");
+    EXPECT_EQ(app::ParseOptions({"--scene=MischiefMode", "--autoplay=mischief"}).error, "");
+
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Case bad[] = {
+        {{"--autoplay", "story"}, "--autoplay must be tutorial or mischief (got 'story')"},
+        {{"--autoplay=Mischief"}, "--autoplay must be tutorial or mischief (got 'Mischief')"},
+        {{"--autoplay"}, "--autoplay needs a value (MODE)"},
+        {{"--autoplay", "mischief", "--scene", "StoryModeScene"},
+         "--autoplay mischief plays in the scene MischiefMode (got --scene 'StoryModeScene')"},
+    };
+    for (const Case& c : bad) {
+        SCOPED_TRACE(c.args.front());
+        EXPECT_EQ(app::ParseOptions(c.args).error, c.error);
+    }
+}
