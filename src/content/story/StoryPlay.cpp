@@ -11,8 +11,11 @@
 #include "content/PlayerPrefab.h"
 #include "content/SoundService.h"
 #include "content/UiKit.h"
+#include "content/mischief/MischiefUi.h"
 #include "content/story/StoryPets.h"
 #include "mischief/CutsceneCaption.h"
+#include "mischief/Doorhandler.h"
+#include "mischief/HidingBox.h"
 #include "mischief/TaskCheckManager.h"
 #include "platform/anim/Camera.h"
 #include "platform/anim/PlayableDirector.h"
@@ -302,6 +305,10 @@ StoryPlay BuildStoryPlay(engine::Scene& scene, const MainMenuParts& menu) {
     const PlayerRig player = BuildPlayer(scene, startOf("story1"));
     PlayerBehavior* doors = &player.cat->AddComponent<PlayerBehavior>();
     player.doorButton->onClick.AddListener([doors] { doors->OpenDoor(); }, "OpenDoor");
+    for (const BuiltDoor& built : house.doors) {
+        if (!built.leaf || !built.hinge) continue;
+        built.leaf->AddComponent<Doorhandler>().hingePoint = &built.hinge->transform();
+    }
 
     // The story manager waits, switched off, for the menu's play button.
     engine::SceneObject& holder = scene.CreateObject("StoryManager");
@@ -356,7 +363,20 @@ StoryPlay BuildStoryPlay(engine::Scene& scene, const MainMenuParts& menu) {
     levels.dogPunishmentPanel =
         &BuildLevelPanel(scene, levels, "DogPunishmentPanel", "Granny caught the dog three times!");
 
-    GrannyMovement& granny = BuildStoryGranny(scene, layout, {});
+    // The hiding boxes, with their hide and come-out buttons on the heads-up display.
+    std::vector<engine::Ref<HidingBox>> boxes;
+    mischief::MischiefUi boxScreens;
+    boxScreens.hud = &hud;
+    for (const LayoutObject* spot : layout.OfKind(ObjectKind::HidingBox)) {
+        engine::SceneObject* object = house.Object(spot->name);
+        if (object == nullptr) continue;
+        auto& box = object->AddComponent<HidingBox>();
+        box.hidePosition = spot->position + Vector3(0.0f, 0.1f, 0.0f);
+        box.hideRotation = {0.0f, spot->yaw, 0.0f};
+        mischief::AddBoxButtons(scene, boxScreens, box);
+        boxes.emplace_back(&box);
+    }
+    GrannyMovement& granny = BuildStoryGranny(scene, layout, boxes);
     manager.Granny = &granny;
     BuildDog(scene, layout);
     return out;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneFixture.h"
+#include "mischief/Doorhandler.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Graphic.h"
 #include "story/GameplayManager.h"
@@ -39,6 +40,8 @@ TEST_F(StoryPlaySceneTest, PlayRunsTheOpeningAndSkipHandsTheHouseToTheCat) {
     EXPECT_EQ(f.Part<engine::Text>("TaskLine0").text, "Pick Baby & Take him to bed");
     EXPECT_FALSE(f.Shown("TaskLine1"));
     EXPECT_FALSE(f.Shown("Bed waypoint"));
+    // The cat can open the house's doors.
+    EXPECT_FALSE(engine::FindObjectsOfType<Doorhandler>().empty());
     EXPECT_EQ(f.log().CountAtLeast(engine::LogLevel::Warning), 0);
 }
 
