@@ -9,6 +9,7 @@
 #include "platform/render/ParticleBurst.h"
 #include "platform/ui/OnScreenStick.h"
 #include "player/CatController.h"
+#include "player/CatEye.h"
 #include "player/ContextKeys.h"
 #include "player/JoyStickMovement.h"
 #include "player/LegsMovement.h"
@@ -65,6 +66,7 @@ PlayerRig BuildPlayer(Scene& scene, const Pose& start) {
     eye.SetTag("MainCamera");
     eye.transform().SetLocalPosition({0.0f, kEyeHeight, 0.0f});
     eye.AddComponent<Camera>().fieldOfView = 70.0f;
+    eye.AddComponent<CatEye>();
     SceneObject& hold = scene.CreateObject("Hold Position", &eye.transform());
     hold.transform().SetLocalPosition({0.12f, -0.12f, 0.55f});
     rig.eye = &eye;

@@ -76,7 +76,9 @@ TEST_F(GrannySceneTest, ACatStandingStillNearANoiseIsCaughtAndTheCameraHandedBac
     f.Advance(4.1);
     EXPECT_FALSE(panel.activeSelf());
     EXPECT_FALSE(granny->isLookingAround);
-    EXPECT_EQ(granny->followCamera->parent(), nullptr);
+    // Her sequence leaves the camera detached; the cat's eye goes back on the cat.
+    EXPECT_EQ(granny->followCamera->parent(), &cat);
+    EXPECT_NEAR(granny->followCamera->localPosition().y, 0.9f, 1e-4f);
     const std::int32_t next = granny->currentMovePointIndex;
     f.Advance(1.1);  // resumed: the pause before her next point
     EXPECT_EQ(granny->currentMovePointIndex,
