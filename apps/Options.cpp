@@ -77,11 +77,12 @@ const std::vector<OptionSpec>& Specs() {
              return std::string();
          }},
         {"--autoplay", "MODE",
-         "a scripted player plays MODE (tutorial or mischief) with touches and keys, then exits "
+         "a scripted player plays MODE (tutorial, mischief or story) with touches and keys, then "
+         "exits "
          "(0 when it got through, 1 when a step failed)",
          [](Options& o, const std::string& v) {
-             if (v != "tutorial" && v != "mischief") {
-                 return std::string("--autoplay must be tutorial or mischief");
+             if (v != "tutorial" && v != "mischief" && v != "story") {
+                 return std::string("--autoplay must be tutorial, mischief or story");
              }
              o.autoplay = v;
              return std::string();
@@ -231,6 +232,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     if (result.options.autoplay == "mischief" && !result.options.scene.empty() &&
         result.options.scene != "MischiefMode") {
         result.error = "--autoplay mischief plays in the scene MischiefMode (got --scene '" +
+                       result.options.scene + "')";
+    }
+    if (result.options.autoplay == "story" && !result.options.scene.empty() &&
+        result.options.scene != "StoryModeScene") {
+        result.error = "--autoplay story plays in the scene StoryModeScene (got --scene '" +
                        result.options.scene + "')";
     }
     return result;

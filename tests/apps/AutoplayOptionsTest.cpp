@@ -10,17 +10,22 @@ TEST(AutoplayOptions, OnlyKnownModesAndOnlyInTheirOwnScene) {
     EXPECT_EQ(good.error, "");
     EXPECT_EQ(good.options.autoplay, "mischief");
     EXPECT_EQ(app::ParseOptions({"--scene=MischiefMode", "--autoplay=mischief"}).error, "");
+    EXPECT_EQ(app::ParseOptions({"--scene=StoryModeScene", "--autoplay=story"}).error, "");
 
     struct Case {
         std::vector<std::string> args;
         const char* error;
     };
     const Case bad[] = {
-        {{"--autoplay", "story"}, "--autoplay must be tutorial or mischief (got 'story')"},
-        {{"--autoplay=Mischief"}, "--autoplay must be tutorial or mischief (got 'Mischief')"},
+        {{"--autoplay", "stories"},
+         "--autoplay must be tutorial, mischief or story (got 'stories')"},
+        {{"--autoplay=Mischief"},
+         "--autoplay must be tutorial, mischief or story (got 'Mischief')"},
         {{"--autoplay"}, "--autoplay needs a value (MODE)"},
         {{"--autoplay", "mischief", "--scene", "StoryModeScene"},
          "--autoplay mischief plays in the scene MischiefMode (got --scene 'StoryModeScene')"},
+        {{"--autoplay", "story", "--scene", "MischiefMode"},
+         "--autoplay story plays in the scene StoryModeScene (got --scene 'MischiefMode')"},
     };
     for (const Case& c : bad) {
         SCOPED_TRACE(c.args.front());

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "content/autoplay/MischiefAutoplay.h"
+#include "content/autoplay/StoryAutoplay.h"
 #include "platform/core/SceneObject.h"
 #include "player/CatController.h"
 
@@ -10,16 +11,17 @@ namespace content::autoplay {
 
 std::optional<AutoplayMode> ParseAutoplayMode(const std::string& name) {
     if (name == "mischief") return AutoplayMode::Mischief;
+    if (name == "story") return AutoplayMode::Story;
     return std::nullopt;
 }
 
 const std::vector<std::string>& AutoplayModeNames() {
-    static const std::vector<std::string> names = {"mischief"};
+    static const std::vector<std::string> names = {"mischief", "story"};
     return names;
 }
 
-std::string AutoplaySceneName(AutoplayMode /*mode*/) {
-    return "MischiefMode";
+std::string AutoplaySceneName(AutoplayMode mode) {
+    return mode == AutoplayMode::Story ? "StoryModeScene" : "MischiefMode";
 }
 
 AutoplayService::AutoplayService(engine::Engine& engine, AutoplayMode mode,
@@ -30,11 +32,18 @@ void AutoplayService::OnFrameEnd() {
     if (exitCode_) return;
     if (!started_) {
         engine::Scene& scene = engine_.scenes().GetActiveScene();
-        if (scene.name() != AutoplaySceneName(mode_) || !CatController::instance) return;
+        if (scene.name() != AutoplaySceneName(mode_)) return;
+        // The story's cat waits, switched off, behind the menu the script has to get past.
+        if (mode_ != AutoplayMode::Story && !CatController::instance) return;
         engine::SceneObject& holder = scene.CreateObject("Autoplay");
-        auto& script = holder.AddComponent<MischiefAutoplay>();
-        script.report = report_;
-        script_ = &script;
+        MischiefAutoplay* script = nullptr;
+        if (mode_ == AutoplayMode::Story) {
+            script = &holder.AddComponent<StoryAutoplay>();
+        } else {
+            script = &holder.AddComponent<MischiefAutoplay>();
+        }
+        script->report = report_;
+        script_ = script;
         started_ = true;
         return;
     }

@@ -32,7 +32,7 @@ public:
 
     void Start() override;
 
-private:
+protected:
     engine::Routine Run();
     engine::Routine PassOpening();
     engine::Routine BreakVases();

@@ -1,6 +1,6 @@
-// The mischief mode played from a fresh data folder by the scripted player, with the real
-// house, physics, navigation and input: every prank of the board done, the completion panel
-// shown, exit code 0.
+// The mischief and story modes played from a fresh data folder by the scripted player, with
+// the real house, physics, navigation and input: every task of the board done, the
+// completion panel shown, exit code 0.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -30,6 +30,24 @@ TEST(AutoplayRun, MischiefIsPlayedToTheCompletionPanel) {
             << "task " << task;
     }
     EXPECT_NE(run.output.find("autoplay: mischief complete: 6/6 tasks in "), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("FAILED"), std::string::npos);
+}
+
+TEST(AutoplayRun, StoryIsPlayedFromTheMenuToTheCompletionPanel) {
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("mc-story-" + std::to_string(getpid()));
+    std::filesystem::remove_all(data);
+    const GameRun run =
+        game_run::RunGameWith({"--headless", "--autoplay", "story", "--data-dir", data.string()});
+    std::filesystem::remove_all(data);
+    EXPECT_EQ(run.status, 0) << run.output;
+    for (int errand = 1; errand <= 3; ++errand) {
+        EXPECT_NE(run.output.find("autoplay: [" + std::to_string(errand) + "/3] done in "),
+                  std::string::npos)
+            << "errand " << errand;
+    }
+    EXPECT_NE(run.output.find("autoplay: story complete: 3/3 errands in "), std::string::npos)
         << run.output;
     EXPECT_EQ(run.output.find("FAILED"), std::string::npos);
 }

@@ -1,0 +1,205 @@
+#include "content/autoplay/StoryAutoplay.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/ui/Selectable.h"
+#include "player/CatController.h"
+#include "player/PickedThrow.h"
+#include "story/TaskManager.h"
+#include "story/TaskUIManager01.h"
+
+using namespace engine;
+
+namespace content::autoplay {
+
+namespace {
+
+constexpr float kStandOff = 1.6f;       // metres from a trigger's middle: outside it, in reach
+constexpr float kLookHeight = 0.3f;     // metres above a trigger's base the view aims at
+constexpr float kCutsceneWait = 15.0f;  // game seconds an errand's cutscene may take
+
+bool Shown(const SceneObject* object) {
+    return object != nullptr && object->activeInHierarchy();
+}
+
+bool CatActive() {
+    const CatController* cat = CatController::instance.get();
+    return cat != nullptr && cat->sceneObject().activeInHierarchy();
+}
+
+TaskManager* Errands() {
+    return TaskManager::Instance.get();
+}
+
+bool BoardDone(std::size_t index) {
+    const TaskUIManager01* board = FindObjectOfType<TaskUIManager01>();
+    return board != nullptr && index < board->tasks.size() && board->tasks[index].isCompleted;
+}
+
+std::string Seconds(float s) {
+    std::ostringstream out;
+    out.setf(std::ios::fixed);
+    out.precision(1);
+    out << s;
+    return out.str();
+}
+
+}  // namespace
+
+void StoryAutoplay::Start() {
+    StartRoutine(RunStory());
+}
+
+Routine StoryAutoplay::RunStory() {
+    Say("autoplay: story run started");
+    LearnDoorways();
+    co_await PassMenuAndOpening();
+    if (!ok_) {
+        Finish(1, "autoplay: FAILED at the opening: the cat never got control");
+        co_return;
+    }
+
+    struct Errand {
+        const char* name;
+        Routine (StoryAutoplay::*play)();
+    };
+    const Errand errands[] = {
+        {"put the toddler to bed", &StoryAutoplay::CarryToddlerToBed},
+        {"take the milk from the kitchen", &StoryAutoplay::TakeMilk},
+        {"feed the baby", &StoryAutoplay::FeedBaby},
+    };
+    const float runStart = Time::time();
+    std::size_t index = 0;
+    for (const Errand& errand : errands) {
+        const float start = Time::time();
+        deadline_ = start + kErrandSeconds;
+        const std::string step = "[" + std::to_string(index + 1) + "/3] ";
+        Say("autoplay: " + step + errand.name + " ...");
+        co_await (this->*errand.play)();
+        if (!BoardDone(index)) {
+            Finish(1, "autoplay: FAILED errand " + std::to_string(index + 1) + " (" + errand.name +
+                          ") within " + Seconds(kErrandSeconds) + " s");
+            co_return;
+        }
+        Say("autoplay: " + step + "done in " + Seconds(Time::time() - start) + " s");
+        ++index;
+    }
+
+    // The board pauses the game on its completion panel.
+    const float shownBy = Time::unscaledTime() + 10.0f;
+    const auto panelShown = [] {
+        const TaskUIManager01* board = FindObjectOfType<TaskUIManager01>();
+        return board != nullptr && Shown(board->completePanel.get());
+    };
+    while (Time::unscaledTime() < shownBy && !panelShown()) co_await NextFrame();
+    if (!panelShown()) {
+        Finish(1, "autoplay: FAILED: the completion panel did not show");
+        co_return;
+    }
+    Finish(0, "autoplay: story complete: 3/3 errands in " + Seconds(Time::time() - runStart) +
+                  " s of game time, completion panel shown");
+}
+
+Routine StoryAutoplay::PassMenuAndOpening() {
+    ok_ = false;
+    SceneObject* play = FindObject("Option1Play");
+    if (play == nullptr) co_return;
+    co_await PressButton(*play, 10.0f);
+    if (!ok_) co_return;
+    Say("autoplay: pressed PLAY");
+    ok_ = false;
+    const float end = Time::unscaledTime() + 120.0f;
+    while (Time::unscaledTime() < end && !CatActive()) {
+        if (SceneObject* skip = FindObject("StorySkip"); Shown(skip)) {
+            co_await PressButton(*skip, 1.0f);
+            if (ok_) Say("autoplay: skipped the opening cutscenes");
+        }
+        co_await NextFrame();
+    }
+    ok_ = CatActive();
+    if (ok_) Say("autoplay: the cat has control");
+}
+
+Routine StoryAutoplay::CarryToddlerToBed() {
+    TaskManager* errands = Errands();
+    PickedThrow* hand = PickedThrow::Instance.get();
+    if (errands == nullptr || hand == nullptr || !hand->pickupButton) co_return;
+    std::function<bool()> picked = [] {
+        return Errands() != nullptr && Errands()->isToddlerPicked();
+    };
+    // He stands on the floor as tall as the cat's eye: taken from a step away, not from
+    // on top of him.
+    const Ref<SceneObject> toddler(FindObject("Toddler"));
+    if (!toddler) co_return;
+    const Ref<SceneObject> pickup(&hand->pickupButton->sceneObject());
+    co_await PressAtPoint(toddler->transform().position(), 0.0f, 1.0f, pickup, picked);
+    if (!picked()) co_return;
+    Say("autoplay:   picked the toddler up");
+    std::function<bool()> bedDone = [] { return BoardDone(0); };
+    co_await PressAtTrigger("Toddler bed trigger", errands->bedButton, bedDone);
+}
+
+Routine StoryAutoplay::TakeMilk() {
+    TaskManager* errands = Errands();
+    if (errands == nullptr) co_return;
+    std::function<bool()> done = [] { return BoardDone(1); };
+    co_await PressAtTrigger("Kitchen trigger", errands->kitchenButton, done);
+}
+
+Routine StoryAutoplay::FeedBaby() {
+    TaskManager* errands = Errands();
+    if (errands == nullptr) co_return;
+    std::function<bool()> done = [] { return BoardDone(2); };
+    co_await PressAtTrigger("Baby room trigger", errands->babyRoomButton, done);
+}
+
+Routine StoryAutoplay::PressAtTrigger(std::string trigger, Ref<SceneObject> button,
+                                      std::function<bool()> done) {
+    ok_ = false;
+    const Ref<SceneObject> target(FindObject(trigger));
+    if (!target || !button) co_return;
+    co_await PressAtPoint(target->transform().position(), kLookHeight, kStandOff, button, done);
+}
+
+Routine StoryAutoplay::PressAtPoint(Vector3 centre, float lookHeight, float standOff,
+                                    Ref<SceneObject> button, std::function<bool()> done) {
+    ok_ = false;
+    if (!button) co_return;
+    const Vector3 floor(centre.x, 0.0f, centre.z);
+    co_await OpenDoorsOnTheWay(floor);
+    // First from the side the cat comes from, then round the trigger.
+    Vector3 from = CatActive() ? CatController::instance->transform().position() - floor
+                               : Vector3(0.0f, 0.0f, 1.0f);
+    from.y = 0.0f;
+    const float first = glm::length(from) > 1e-3f ? std::atan2(from.x, from.z) : 0.0f;
+    for (int side = 0; side < 8 && Remaining() > 0.0f && !done(); ++side) {
+        const float angle = first + static_cast<float>(side) * 0.785398f * ((side % 2) ? 1 : -1);
+        const Vector3 stand = floor + Vector3(std::sin(angle), 0.0f, std::cos(angle)) * standOff;
+        const auto hit = NavMesh::SamplePosition(stand, 0.5f);
+        if (!hit) continue;
+        co_await WalkTo(hit->position, 0.2f, Remaining());
+        if (!ok_) continue;
+        co_await LookAt(lookHeight > 0.0f ? floor + Vector3(0.0f, lookHeight, 0.0f) : centre, 3.0f,
+                        2.0f);
+        for (int frame = 0; frame < 3 && button && !Shown(button.get()); ++frame) {
+            co_await NextFrame();
+        }
+        if (!button || !Shown(button.get())) continue;
+        co_await PressButton(*button, 0.5f);
+        if (!ok_) continue;
+        Say("autoplay:   pressed " + button->name());
+        const float end = Time::unscaledTime() + kCutsceneWait;
+        while (Time::unscaledTime() < end && !done()) co_await NextFrame();
+        // The cat takes over again once the cutscene hands back its controls.
+        const float back = Time::unscaledTime() + kCutsceneWait;
+        while (Time::unscaledTime() < back && !CatActive()) co_await NextFrame();
+    }
+    ok_ = done();
+}
+
+}  // namespace content::autoplay
