@@ -151,6 +151,7 @@ PlayerRig BuildPlayer(Scene& scene, const Pose& start) {
     controller.CameraTarget = &eye;
     controller.pThrow = &hand;
     controller.moveStick = &stick;
+    controller.lookArea = &look;
     rig.controller = &controller;
 
     CatController* c = &controller;

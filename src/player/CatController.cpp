@@ -4,6 +4,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Slots.h"
 #include "platform/input/Input.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/OnScreenStick.h"
 #include "player/PickedThrow.h"
 #include "player/PlayerManager.h"
@@ -103,8 +104,17 @@ void CatController::DesktopLook() {
     if (in == nullptr || isLookingAround) return;
     Vector2 delta{0.0f};
     float factor = 1.0f;
+    if (in->controlScheme() == ControlScheme::KeyboardMouse) {
+        // A left click on the view (not on a button) throws what the cat holds.
+        if (in->mouseButton(MouseButton::Left).pressedThisFrame && pThrow && pThrow->isHolding) {
+            const EventSystem* events = EventSystem::Current();
+            SceneObject* pressed =
+                events != nullptr ? events->PressedObject(EventSystem::kMousePointerId) : nullptr;
+            if (pressed == nullptr || pressed == lookArea.get()) pThrow->ThrowObject();
+        }
+    }
     if (in->controlScheme() == ControlScheme::KeyboardMouse &&
-        in->mouseButton(MouseButton::Right).held) {
+        (in->mouseButton(MouseButton::Right).held || in->pointerCaptured())) {
         delta = in->mouseDelta() * 0.15f;
     } else if (in->gamepadConnected()) {
         delta = in->gamepadStick(GamepadStick::Right) * Vector2(180.0f, 120.0f);

@@ -17,6 +17,7 @@ public:
 
     engine::Ref<PickedThrow> pThrow;               // receives the throw on a tap
     engine::Ref<engine::OnScreenStick> moveStick;  // the movement stick (may be absent)
+    engine::Ref<engine::SceneObject> lookArea;     // a mouse click here throws (desktop)
 
     void Awake() override;
     void Update() override;

@@ -189,8 +189,8 @@ void PickedThrow::ThrowObject() {
             pointer = touch->screenPosition;
         } else if (!in->touches().empty()) {
             pointer = in->touches().back().screenPosition;
-        } else if (in->controlScheme() == ControlScheme::KeyboardMouse) {
-            pointer = in->mousePosition();
+        } else if (in->controlScheme() == ControlScheme::KeyboardMouse && !in->pointerCaptured()) {
+            pointer = in->mousePosition();  // a held pointer aims through the middle
         }
     }
     const Ray ray = playerCamera->ScreenPointToRay(pointer, ScreenSize());

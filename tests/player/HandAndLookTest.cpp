@@ -126,6 +126,26 @@ TEST_F(HandTest, PicksUpWhatTheCentreRayHitsAndATapThrowsItUpwards) {
     EXPECT_EQ(vase.GetComponents<GrannyHitHandler>().size(), 1u);
 }
 
+TEST_F(HandTest, OnTheDesktopAClickOnTheViewThrowsAndACapturedPointerLooks) {
+    Prop("Ball", "Interactable", {0, 0.5f, 1.5f}, 0.25f, true);
+    h.Step();
+    Press(*pickup);
+    ASSERT_TRUE(hand->isHolding);
+    input.InjectMouseMove({640, 400});
+    input.InjectMouseButton(MouseButton::Left, true);
+    h.Step();
+    input.InjectMouseButton(MouseButton::Left, false);
+    h.Step();
+    EXPECT_EQ(input.controlScheme(), ControlScheme::KeyboardMouse);
+    EXPECT_FALSE(hand->isHolding);
+
+    const float yaw = Yaw();
+    input.SetPointerCaptured(true);
+    input.InjectMouseMove({700, 400});
+    h.Step();
+    EXPECT_GT(DeltaAngle(yaw, Yaw()), 1.0f);
+}
+
 TEST_F(HandTest, ADragThatEndsOnTheRightTurnsTheViewButDoesNotThrow) {
     Prop("Ball", "Interactable", {0, 0.5f, 1.5f}, 0.25f, true);
     h.Step();

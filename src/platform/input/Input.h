@@ -171,6 +171,9 @@ public:
         return mouseButtons_[static_cast<std::size_t>(button)];
     }
     bool mousePresent() const { return mouseSeen_; }
+    // The window holds the pointer (hidden, only its movement counts): set by the window layer.
+    void SetPointerCaptured(bool captured) { pointerCaptured_ = captured; }
+    bool pointerCaptured() const { return pointerCaptured_; }
 
     // Keyboard -------------------------------------------------------------------------------
     const ButtonState& key(Key k) const { return keys_[static_cast<std::size_t>(k)]; }
@@ -240,6 +243,7 @@ private:
     Vector2 mouseScroll_{0.0f};
     std::array<ButtonState, kMouseButtonCount> mouseButtons_{};
     bool mouseSeen_ = false;
+    bool pointerCaptured_ = false;
 
     std::array<ButtonState, kKeyCount> keys_{};
 

@@ -188,6 +188,7 @@ void SdlInput::Capture(bool on) {
         return;
     }
     captured_ = on;
+    if (input_ != nullptr) input_->SetPointerCaptured(on);
     if (on) {
         // A captured pointer aims through the middle of the view, where the hand aims.
         int w = 0;
