@@ -29,6 +29,36 @@ AdScreen::AdScreen(sdk::SdkHost& host, Input& input) : host_(host), input_(input
     });
 }
 
+AdScreen::Box AdScreen::BannerBox(const sdk::BannerOnScreen& b) const {
+    const float d = Density();
+    const Vector2 s = Screen();
+    const Vector2 size{b.size.width * d, b.size.height * d};
+    Vector2 at{(s.x - size.x) / 2, (s.y - size.y) / 2};
+    switch (b.position) {
+        case AdPosition::Top:
+            at.y = 0;
+            break;
+        case AdPosition::Bottom:
+            at.y = s.y - size.y;
+            break;
+        case AdPosition::TopLeft:
+            at = {0, 0};
+            break;
+        case AdPosition::TopRight:
+            at = {s.x - size.x, 0};
+            break;
+        case AdPosition::BottomLeft:
+            at = {0, s.y - size.y};
+            break;
+        case AdPosition::BottomRight:
+            at = {s.x - size.x, s.y - size.y};
+            break;
+        case AdPosition::Center:
+            break;
+    }
+    return {at, at + size};
+}
+
 AdScreen::Box AdScreen::FormCard() const {
     const Vector2 s = Screen();
     return {{s.x * 0.22f, s.y * 0.18f}, {s.x * 0.78f, s.y * 0.82f}};
@@ -85,22 +115,9 @@ void AdScreen::OnInputPhase() {
         }
         return;
     }
-    const float d = Density();
-    const Vector2 s = Screen();
     for (const sdk::BannerOnScreen& b : overlay.banners()) {
         if (!b.loaded || !b.visible) continue;
-        const Vector2 size{b.size.width * d, b.size.height * d};
-        Vector2 at{(s.x - size.x) / 2, (s.y - size.y) / 2};
-        if (b.position == AdPosition::Top || b.position == AdPosition::TopLeft ||
-            b.position == AdPosition::TopRight)
-            at.y = 0;
-        if (b.position == AdPosition::Bottom || b.position == AdPosition::BottomLeft ||
-            b.position == AdPosition::BottomRight)
-            at.y = s.y - size.y;
-        if (b.position == AdPosition::TopLeft || b.position == AdPosition::BottomLeft) at.x = 0;
-        if (b.position == AdPosition::TopRight || b.position == AdPosition::BottomRight)
-            at.x = s.x - size.x;
-        if ((Box{at, at + size}).Contains(p)) {
+        if (BannerBox(b).Contains(p)) {
             overlay.ClickBanner(b.id);
             return;
         }
@@ -113,17 +130,9 @@ void AdScreen::Draw(UiPainter& painter) const {
     const Vector2 s = Screen();
     for (const sdk::BannerOnScreen& b : overlay.banners()) {
         if (!b.loaded || !b.visible) continue;
-        const Vector2 size{b.size.width * d, b.size.height * d};
-        Vector2 at{(s.x - size.x) / 2, (s.y - size.y) / 2};
-        if (b.position == AdPosition::Top || b.position == AdPosition::TopLeft ||
-            b.position == AdPosition::TopRight)
-            at.y = 0;
-        if (b.position == AdPosition::Bottom || b.position == AdPosition::BottomLeft ||
-            b.position == AdPosition::BottomRight)
-            at.y = s.y - size.y;
-        if (b.position == AdPosition::TopLeft || b.position == AdPosition::BottomLeft) at.x = 0;
-        if (b.position == AdPosition::TopRight || b.position == AdPosition::BottomRight)
-            at.x = s.x - size.x;
+        const Box box = BannerBox(b);
+        const Vector2 at = box.min;
+        const Vector2 size = box.max - box.min;
         painter.Rect(at, at + size, kBanner, 2.0f * d);
         painter.RectOutline(at, at + size, kAccent, 2.0f * d, 1.5f);
         char caption[96];

@@ -14,7 +14,8 @@ class Input;
 class UiPainter;
 namespace sdk {
 class SdkHost;
-}
+struct BannerOnScreen;
+}  // namespace sdk
 }  // namespace engine
 
 namespace app {
@@ -41,6 +42,7 @@ private:
     engine::Vector2 Screen() const;
     float Density() const;  // pixels per density-independent unit of a phone screen
     Box CloseButton() const;
+    Box BannerBox(const engine::sdk::BannerOnScreen& banner) const;
     Box FormCard() const;
     Box FormButton(int index) const;  // 0: consent, 1: do not consent
 

@@ -75,12 +75,12 @@ MenuScreen BuildMenuScreen(engine::Scene& scene, engine::SceneObject& canvas) {
 
     m.settings =
         &ui::MakeButton(scene, panel, "SettingsButton", "SETTINGS", palette::Slate,
-                        Vector2(0.5f, 0.1f), Vector2(360.0f, 110.0f), Vector2(-420.0f, 0.0f), 40);
+                        Vector2(0.5f, 0.2f), Vector2(360.0f, 110.0f), Vector2(-420.0f, 0.0f), 40);
     m.privacy = &ui::MakeButton(scene, panel, "PrivacyButton", "PRIVACY", palette::Link,
-                                Vector2(0.5f, 0.1f), Vector2(360.0f, 110.0f), Vector2(0.0f), 40);
+                                Vector2(0.5f, 0.2f), Vector2(360.0f, 110.0f), Vector2(0.0f), 40);
     m.moreGames =
         &ui::MakeButton(scene, panel, "MoreGamesButton", "MORE GAMES", palette::Slate,
-                        Vector2(0.5f, 0.1f), Vector2(360.0f, 110.0f), Vector2(420.0f, 0.0f), 40);
+                        Vector2(0.5f, 0.2f), Vector2(360.0f, 110.0f), Vector2(420.0f, 0.0f), 40);
     m.pause = &ui::MakeButton(scene, panel, "PauseButton", "II", palette::Slate,
                               Vector2(1.0f, 1.0f), Vector2(120.0f), Vector2(-90.0f, -90.0f), 56);
     return m;

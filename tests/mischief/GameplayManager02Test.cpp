@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "AdsStandIn.h"
+#include "RecordingAds.h"
 #include "Harness.h"
 #include "mischief/GameplayManager02.h"
 #include "platform/app/Application.h"
@@ -53,7 +53,7 @@ protected:
             slider = &s.CreateObject("LookSpeed").AddComponent<Slider>();
             slider->SetMaxValue(3.0f);
             manager->playerRotationS = slider;
-            if (withAds) ads = &s.CreateObject("Ads").AddComponent<mischief_test::RecordingAds>();
+            if (withAds) ads = &s.CreateObject("Ads").AddComponent<testing_support::RecordingAds>();
         });
         h.Step();
     }
@@ -72,7 +72,7 @@ protected:
     SceneObject* particles = nullptr;
     AudioSource* sound = nullptr;
     Slider* slider = nullptr;
-    mischief_test::RecordingAds* ads = nullptr;
+    testing_support::RecordingAds* ads = nullptr;
 };
 
 TEST_F(FlowTest, TheCutscenesPlayInTurnThenTheCatGetsTheGameplaySky) {

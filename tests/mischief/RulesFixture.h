@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "AdsStandIn.h"
 #include "BoardFixture.h"
 #include "Harness.h"
+#include "RecordingAds.h"
 #include "analytics/KIV_AnalyticalManager.h"
 #include "mischief/BreakObjsListner.h"
 #include "mischief/TaskCheckManager.h"
@@ -18,6 +18,8 @@
 #include "platform/sdk/firebase/Analytics.h"
 
 namespace mischief_test {
+
+using testing_support::RecordingAds;
 
 class RulesScene {
 public:

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Harness.h"
-#include "StoryAds.h"
+#include "RecordingAds.h"
 #include "platform/app/Application.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
@@ -21,7 +21,7 @@ class StoryFlowTest : public ::testing::Test {
 protected:
     void Make(std::vector<float> durations) {
         h.Build([&](Scene& s) {
-            ads = &s.CreateObject("Ads").AddComponent<story_test::RecordingAds>();
+            ads = &s.CreateObject("Ads").AddComponent<testing_support::RecordingAds>();
             holder = &s.CreateObject("StoryManager");
             holder->SetActive(false);  // the menu shows first
             manager = &holder->AddComponent<GameplayManager>();
@@ -59,7 +59,7 @@ protected:
     bool SkipShown() const { return manager->skipButton->activeSelf(); }
 
     testing_support::Harness h;
-    story_test::RecordingAds* ads = nullptr;
+    testing_support::RecordingAds* ads = nullptr;
     SceneObject* holder = nullptr;
     GameplayManager* manager = nullptr;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// The ad facade with its networks left out: it only notes what gameplay asked of it.
+// The ad facade with its networks left out: it only notes what the game asked of it.
 
 #include <string>
 #include <vector>
@@ -7,7 +7,7 @@
 #include "ads/KivAdsManager.h"
 #include "platform/core/Slots.h"
 
-namespace mischief_test {
+namespace testing_support {
 
 class RecordingAds final : public KivAdsManager {
 public:
@@ -21,4 +21,4 @@ public:
     void ShowBanner(const std::string& placement) override { banners.push_back(placement); }
 };
 
-}  // namespace mischief_test
+}  // namespace testing_support
