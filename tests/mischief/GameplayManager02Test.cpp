@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "RecordingAds.h"
 #include "Harness.h"
+#include "RecordingAds.h"
 #include "mischief/GameplayManager02.h"
 #include "platform/app/Application.h"
 #include "platform/audio/AudioSource.h"

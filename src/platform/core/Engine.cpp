@@ -33,7 +33,9 @@ Engine& Engine::Current() {
     return *g_current;
 }
 
-bool Engine::HasCurrent() { return g_current != nullptr; }
+bool Engine::HasCurrent() {
+    return g_current != nullptr;
+}
 
 // Services may be added while a phase walks them (a facade adding its service on first
 // use); the walk goes by index over the ones that existed when it began.
@@ -67,14 +69,15 @@ void Engine::Frame() {
 
     phase_ = FramePhase::Fixed;
     // A long frame runs no more fixed steps than the maximum frame time allows.
-    const int maxSteps =
-        std::max(1, static_cast<int>(std::ceil(clock_.maximumDeltaTime() / clock_.fixedDeltaTime())));
+    const int maxSteps = std::max(
+        1, static_cast<int>(std::ceil(clock_.maximumDeltaTime() / clock_.fixedDeltaTime())));
     const int steps = std::min(clock_.DueFixedSteps(), maxSteps);
     for (int i = 0; i < steps; ++i) {
         clock_.BeginFixedStep();
         EachBehaviour([](Behaviour& b) { b.FixedUpdate(); });
         for (const auto& scene : scenes_->loadedScenes()) {
-            for (const auto& [type, system] : scene->systems()) system->FixedStep(clock_.fixedDeltaTime());
+            for (const auto& [type, system] : scene->systems())
+                system->FixedStep(clock_.fixedDeltaTime());
         }
         for (const auto& [type, system] : scenes_->persistentScene().systems()) {
             system->FixedStep(clock_.fixedDeltaTime());
@@ -107,7 +110,8 @@ void Engine::Frame() {
 
     phase_ = FramePhase::Agents;
     for (const auto& scene : scenes_->loadedScenes()) {
-        for (const auto& [type, system] : scene->systems()) system->UpdateAgents(clock_.deltaTime());
+        for (const auto& [type, system] : scene->systems())
+            system->UpdateAgents(clock_.deltaTime());
     }
 
     phase_ = FramePhase::Late;
@@ -189,7 +193,8 @@ void Engine::EndBuild() {
         pendingAwake_.clear();
         for (auto& ref : pending) {
             Behaviour* b = ref.get();
-            if (b != nullptr && b->sceneObject().scene().live_ && b->sceneObject().activeInHierarchy()) {
+            if (b != nullptr && b->sceneObject().scene().live_ &&
+                b->sceneObject().activeInHierarchy()) {
                 Awaken(*b);
             }
         }
@@ -256,13 +261,16 @@ void Engine::GoLive(Scene& scene) {
 
 void Engine::Destroy(SceneObject& object, float delay) {
     if (object.destroyQueued_) return;
-    removals_.push_back({Ref<SceneObject>(&object), {}, clock_.timePrecise() + std::max(0.0f, delay)});
+    removals_.push_back(
+        {Ref<SceneObject>(&object), {}, clock_.timePrecise() + std::max(0.0f, delay)});
 }
 
 void Engine::Destroy(Component& component, float delay) {
-    assert(dynamic_cast<Transform*>(&component) == nullptr && "destroy the object, not its transform");
+    assert(dynamic_cast<Transform*>(&component) == nullptr &&
+           "destroy the object, not its transform");
     if (component.destroyQueued_) return;
-    removals_.push_back({{}, Ref<Component>(&component), clock_.timePrecise() + std::max(0.0f, delay)});
+    removals_.push_back(
+        {{}, Ref<Component>(&component), clock_.timePrecise() + std::max(0.0f, delay)});
 }
 
 void Engine::ProcessRemovals() {

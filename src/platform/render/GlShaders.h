@@ -86,7 +86,6 @@ void main() {
 }
 )";
 
-
 // Round, camera-facing sprites for particles and markers.
 inline constexpr const char* kSpriteVertex = R"(
 layout(location = 0) in vec3 aPosition;

@@ -18,7 +18,8 @@
 
 int main() {
     std::string error;
-    auto window = engine::Window::Open({.width = 400, .height = 300, .title = "Click Probe"}, error);
+    auto window =
+        engine::Window::Open({.width = 400, .height = 300, .title = "Click Probe"}, error);
     if (!window) {
         std::fprintf(stderr, "click-probe: %s\n", error.c_str());
         return 1;
