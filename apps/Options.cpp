@@ -77,12 +77,13 @@ const std::vector<OptionSpec>& Specs() {
              return std::string();
          }},
         {"--autoplay", "MODE",
-         "a scripted player plays MODE (tutorial, mischief or story) with touches and keys, then "
+         "a scripted player plays MODE (tutorial, mischief, story or story-caught) with touches "
+         "and keys, then "
          "exits "
          "(0 when it got through, 1 when a step failed)",
          [](Options& o, const std::string& v) {
-             if (v != "tutorial" && v != "mischief" && v != "story") {
-                 return std::string("--autoplay must be tutorial, mischief or story");
+             if (v != "tutorial" && v != "mischief" && v != "story" && v != "story-caught") {
+                 return std::string("--autoplay must be tutorial, mischief, story or story-caught");
              }
              o.autoplay = v;
              return std::string();
@@ -234,10 +235,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         result.error = "--autoplay mischief plays in the scene MischiefMode (got --scene '" +
                        result.options.scene + "')";
     }
-    if (result.options.autoplay == "story" && !result.options.scene.empty() &&
-        result.options.scene != "StoryModeScene") {
-        result.error = "--autoplay story plays in the scene StoryModeScene (got --scene '" +
-                       result.options.scene + "')";
+    if ((result.options.autoplay == "story" || result.options.autoplay == "story-caught") &&
+        !result.options.scene.empty() && result.options.scene != "StoryModeScene") {
+        result.error = "--autoplay " + result.options.autoplay +
+                       " plays in the scene StoryModeScene (got --scene '" + result.options.scene +
+                       "')";
     }
     return result;
 }

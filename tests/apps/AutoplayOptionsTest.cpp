@@ -18,14 +18,16 @@ TEST(AutoplayOptions, OnlyKnownModesAndOnlyInTheirOwnScene) {
     };
     const Case bad[] = {
         {{"--autoplay", "stories"},
-         "--autoplay must be tutorial, mischief or story (got 'stories')"},
+         "--autoplay must be tutorial, mischief, story or story-caught (got 'stories')"},
         {{"--autoplay=Mischief"},
-         "--autoplay must be tutorial, mischief or story (got 'Mischief')"},
+         "--autoplay must be tutorial, mischief, story or story-caught (got 'Mischief')"},
         {{"--autoplay"}, "--autoplay needs a value (MODE)"},
         {{"--autoplay", "mischief", "--scene", "StoryModeScene"},
          "--autoplay mischief plays in the scene MischiefMode (got --scene 'StoryModeScene')"},
         {{"--autoplay", "story", "--scene", "MischiefMode"},
          "--autoplay story plays in the scene StoryModeScene (got --scene 'MischiefMode')"},
+        {{"--autoplay", "story-caught", "--scene", "Tutorial"},
+         "--autoplay story-caught plays in the scene StoryModeScene (got --scene 'Tutorial')"},
     };
     for (const Case& c : bad) {
         SCOPED_TRACE(c.args.front());

@@ -12,16 +12,17 @@ namespace content::autoplay {
 std::optional<AutoplayMode> ParseAutoplayMode(const std::string& name) {
     if (name == "mischief") return AutoplayMode::Mischief;
     if (name == "story") return AutoplayMode::Story;
+    if (name == "story-caught") return AutoplayMode::StoryCaught;
     return std::nullopt;
 }
 
 const std::vector<std::string>& AutoplayModeNames() {
-    static const std::vector<std::string> names = {"mischief", "story"};
+    static const std::vector<std::string> names = {"mischief", "story", "story-caught"};
     return names;
 }
 
 std::string AutoplaySceneName(AutoplayMode mode) {
-    return mode == AutoplayMode::Story ? "StoryModeScene" : "MischiefMode";
+    return mode == AutoplayMode::Mischief ? "MischiefMode" : "StoryModeScene";
 }
 
 AutoplayService::AutoplayService(engine::Engine& engine, AutoplayMode mode,
@@ -34,11 +35,13 @@ void AutoplayService::OnFrameEnd() {
         engine::Scene& scene = engine_.scenes().GetActiveScene();
         if (scene.name() != AutoplaySceneName(mode_)) return;
         // The story's cat waits, switched off, behind the menu the script has to get past.
-        if (mode_ != AutoplayMode::Story && !CatController::instance) return;
+        if (mode_ == AutoplayMode::Mischief && !CatController::instance) return;
         engine::SceneObject& holder = scene.CreateObject("Autoplay");
         MischiefAutoplay* script = nullptr;
-        if (mode_ == AutoplayMode::Story) {
-            script = &holder.AddComponent<StoryAutoplay>();
+        if (mode_ != AutoplayMode::Mischief) {
+            auto& story = holder.AddComponent<StoryAutoplay>();
+            story.caught = mode_ == AutoplayMode::StoryCaught;
+            script = &story;
         } else {
             script = &holder.AddComponent<MischiefAutoplay>();
         }

@@ -15,7 +15,7 @@ namespace content::autoplay {
 
 class MischiefAutoplay;
 
-enum class AutoplayMode { Mischief, Story };
+enum class AutoplayMode { Mischief, Story, StoryCaught };
 
 // The modes by their command-line names.
 std::optional<AutoplayMode> ParseAutoplayMode(const std::string& name);

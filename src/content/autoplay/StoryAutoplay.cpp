@@ -10,6 +10,8 @@
 #include "platform/ui/Selectable.h"
 #include "player/CatController.h"
 #include "player/PickedThrow.h"
+#include "story/LevelManager.h"
+#include "story/PunishmentBar.h"
 #include "story/TaskManager.h"
 #include "story/TaskUIManager01.h"
 
@@ -52,7 +54,74 @@ std::string Seconds(float s) {
 }  // namespace
 
 void StoryAutoplay::Start() {
-    StartRoutine(RunStory());
+    StartRoutine(caught ? RunCaught() : RunStory());
+}
+
+Routine StoryAutoplay::RunCaught() {
+    Say("autoplay: story-caught run started");
+    LearnDoorways();
+    co_await PassMenuAndOpening();
+    if (!ok_) {
+        Finish(1, "autoplay: FAILED at the opening: the cat never got control");
+        co_return;
+    }
+    const LevelManager* levels = LevelManager::instance.get();
+    const PunishmentBar* bar = PunishmentBar::instance.get();
+    if (levels == nullptr || bar == nullptr) {
+        Finish(1, "autoplay: FAILED: the story scene has no levels or punishment bar");
+        co_return;
+    }
+    const int level = levels->currentLevel;
+    const float runStart = Time::time();
+    int capture = 0;
+    // Every vase and plate of the house, until Granny has caught the cat three times.
+    std::vector<std::string> breakables;
+    for (const char* kind : {"Vase ", "Plate "}) {
+        for (int i = 1; i <= 5; ++i) breakables.push_back(kind + std::to_string(i));
+    }
+    for (const std::string& name : breakables) {
+        if (LevelManager::instance->currentLevel != level) break;
+        const int before = PunishmentBar::instance->catPunishments;
+        deadline_ = Time::time() + kErrandSeconds;
+        co_await BreakOne(name);
+        if (!ok_) continue;
+        Say("autoplay:   " + name + " broken; waiting for Granny");
+        // Granny hurries to the noise and finds the cat standing by it.
+        const float end = Time::time() + kErrandSeconds;
+        while (Time::time() < end && LevelManager::instance->currentLevel == level &&
+               PunishmentBar::instance->catPunishments == before) {
+            co_await NextFrame();
+        }
+        if (LevelManager::instance->currentLevel != level ||
+            PunishmentBar::instance->catPunishments > before) {
+            ++capture;
+            Say("autoplay:   caught " + std::to_string(capture) + " time(s)");
+        }
+        if (capture >= 3) break;
+        // The capture cutscene plays; the cat gets control back afterwards.
+        const float back = Time::unscaledTime() + 30.0f;
+        while (Time::unscaledTime() < back && !CatActive()) co_await NextFrame();
+    }
+    // The third capture plays the closing cutscene and the panel, then the next level.
+    const float next = Time::unscaledTime() + 60.0f;
+    while (Time::unscaledTime() < next && LevelManager::instance->currentLevel == level) {
+        co_await NextFrame();
+    }
+    if (LevelManager::instance->currentLevel == level) {
+        Finish(1, "autoplay: FAILED: caught " + std::to_string(capture) +
+                      " time(s) but the level did not end");
+        co_return;
+    }
+    const PunishmentBar* fresh = PunishmentBar::instance.get();
+    if (fresh == nullptr || fresh->catPunishments != 0 || fresh->dogPunishments != 0) {
+        Finish(1, "autoplay: FAILED: level " +
+                      std::to_string(LevelManager::instance->currentLevel) +
+                      " began without fresh counters");
+        co_return;
+    }
+    Finish(0, "autoplay: story-caught complete: caught 3 times, level " +
+                  std::to_string(LevelManager::instance->currentLevel) + " began in " +
+                  Seconds(Time::time() - runStart) + " s of game time");
 }
 
 Routine StoryAutoplay::RunStory() {

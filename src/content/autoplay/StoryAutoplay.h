@@ -13,10 +13,15 @@ class StoryAutoplay : public MischiefAutoplay {
 public:
     static constexpr float kErrandSeconds = 90.0f;  // game seconds allowed for each errand
 
+    // Caught: instead of the errands, the cat breaks things and waits where Granny comes, until
+    // her third capture of it ends the level and the next level begins with fresh counters.
+    bool caught = false;
+
     void Start() override;
 
 private:
     engine::Routine RunStory();
+    engine::Routine RunCaught();
     engine::Routine PassMenuAndOpening();
     engine::Routine CarryToddlerToBed();
     engine::Routine TakeMilk();

@@ -274,7 +274,9 @@ engine::SceneObject& BuildLevelPanel(engine::Scene& scene, LevelManager& levels,
 PunishmentBar& BuildBar(engine::Scene& scene, engine::SceneObject& hud) {
     engine::Image& track = ui::MakeImage(scene, hud, "PunishmentBar", palette::Slate,
                                          Vector2(0.5f, 0.94f), Vector2(640, 24));
-    auto& bar = track.sceneObject().AddComponent<PunishmentBar>();
+    // The bar's behaviour stands outside the heads-up canvas it hides during a capture
+    // cutscene: the closing cutscene of a third capture starts from it at that moment.
+    auto& bar = scene.CreateObject("Punishments").AddComponent<PunishmentBar>();
     for (int i = 0; i < 4; ++i) {
         const float x = -300.0f + 200.0f * static_cast<float>(i);
         bar.catPositions.emplace_back(x, 22.0f, 0.0f);

@@ -52,4 +52,19 @@ TEST(AutoplayRun, StoryIsPlayedFromTheMenuToTheCompletionPanel) {
     EXPECT_EQ(run.output.find("FAILED"), std::string::npos);
 }
 
+TEST(AutoplayRun, StoryCaughtThreeTimesEndsTheLevelAndTheNextBeginsFresh) {
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("mc-caught-" + std::to_string(getpid()));
+    std::filesystem::remove_all(data);
+    const GameRun run = game_run::RunGameWith(
+        {"--headless", "--autoplay", "story-caught", "--data-dir", data.string()});
+    std::filesystem::remove_all(data);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("autoplay:   caught 3 time(s)"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("autoplay: story-caught complete: caught 3 times, level 2 began"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("FAILED"), std::string::npos);
+}
+
 }  // namespace

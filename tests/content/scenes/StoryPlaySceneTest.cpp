@@ -91,7 +91,7 @@ TEST_F(StoryPlaySceneTest, GrannySentToABreakBesideTheDogCatchesHimAndMovesHisMa
             return f.Shown("DogCaughtCutscene");
         },
         60.0));
-    EXPECT_EQ(f.Part<PunishmentBar>("PunishmentBar").dogPunishments, 1);
+    EXPECT_EQ(f.Part<PunishmentBar>("Punishments").dogPunishments, 1);
     EXPECT_FALSE(f.Shown("StoryHud"));  // hidden under the capture cutscene
     f.Advance(5.5);
     EXPECT_FALSE(f.Shown("DogCaughtCutscene"));
