@@ -22,21 +22,10 @@ using namespace engine;
 
 namespace content {
 
-namespace {
-
-// The house of the shipped layout, or nothing (with the loader's error line) when the
-// layout cannot be read; the scene then still has its loading screens.
-std::optional<HouseLayout> LoadHouse() {
-    auto loaded = LoadHouseLayout(AssetPath("house.json"));
-    if (!loaded.layout) Log::Error("The house could not be loaded: " + loaded.error);
-    return loaded.layout;
-}
-
-}  // namespace
-
 void BuildMischiefScene(Scene& scene) {
     BuildLoadingScreens(scene);
-    const auto layout = LoadHouse();
+    const auto layout = LoadShippedHouse();  // nothing: the error line is written, the
+                                             // scene keeps its loading screens
     if (!layout) return;
     const BuiltHouse house = BuildHouse(scene, *layout);
     const Pose start = layout->starts.count("mischief") ? layout->starts.at("mischief") : Pose{};

@@ -294,12 +294,9 @@ PunishmentBar& BuildBar(engine::Scene& scene, engine::SceneObject& hud) {
 
 StoryPlay BuildStoryPlay(engine::Scene& scene, const MainMenuParts& menu) {
     StoryPlay out;
-    auto loaded = LoadHouseLayout(engine::AssetPath("house.json"));
-    if (!loaded.layout) {
-        engine::Log::Error("The house could not be loaded: " + loaded.error);
-        return out;
-    }
-    const HouseLayout& layout = *loaded.layout;
+    const auto loaded = LoadShippedHouse();
+    if (!loaded) return out;
+    const HouseLayout& layout = *loaded;
     const BuiltHouse house = BuildHouse(scene, layout);
     auto startOf = [&](const std::string& key) {
         return layout.starts.count(key) ? layout.starts.at(key) : Pose{};
