@@ -55,6 +55,11 @@ TEST(SimSettingsTest, MalformedSettingsNameTheFileAndThePlace) {
         {R"({"gameAnalytics": {"maxBatch": 501}})",
          "sim.json: at /gameAnalytics/maxBatch: expected a whole number from 1 to 500"},
         {R"({"max": []})", "sim.json: at /max: expected an object"},
+        // Well-formed JSON the library cannot hold.
+        {R"({"admob": {"initLatency": 1e400}})", "sim.json: number overflow parsing '1e400'"},
+        // Nested values are named by kind, never written out (they can be any size).
+        {R"({"admob": {"initLatency": [[[0.5]]]}})",
+         "sim.json: at /admob/initLatency: expected a number (got a list)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
