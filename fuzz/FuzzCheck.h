@@ -21,7 +21,7 @@ inline bool StartsWith(const std::string& text, const std::string& prefix) {
 
 }  // namespace fuzzing
 
-// CHECK(condition) or CHECK(condition, detail text).
+// FUZZ_CHECK(condition) or FUZZ_CHECK(condition, detail text).
 #define FUZZ_CHECK(cond, ...)                                                                \
     do {                                                                                     \
         if (!(cond)) ::fuzzing::Broken(__FILE__, __LINE__, #cond, std::string{__VA_ARGS__}); \
