@@ -184,6 +184,20 @@ const std::vector<OptionSpec>& Specs() {
              o.screenshotAt = s;
              return std::string();
          }},
+        {"--frame-stats", "FILE",
+         "time every frame and write p50/p99/max of the simulation and render times to FILE "
+         "(JSON) at exit",
+         [](Options& o, const std::string& v) {
+             if (v.empty()) return std::string("--frame-stats needs a file name");
+             o.frameStats = v;
+             return std::string();
+         }},
+        {"--render", nullptr,
+         "with --headless, draw every frame off screen at the --window size (for timing)",
+         [](Options& o, const std::string&) {
+             o.render = true;
+             return std::string();
+         }},
     };
     return specs;
 }
@@ -228,6 +242,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
     if (result.options.screenshotAt && result.options.screenshot.empty()) {
         result.error = "--at needs --screenshot";
+    }
+    // A window draws every frame anyway.
+    if (result.options.render && !result.options.headless) {
+        result.error = "--render needs --headless";
     }
     // A play-through runs in its mode's own scene.
     if (result.options.autoplay == "mischief" && !result.options.scene.empty() &&
