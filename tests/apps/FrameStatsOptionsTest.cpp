@@ -76,14 +76,17 @@ TEST(FrameStatsOptions, ATimedRunWritesItsFiguresAndABadFolderWritesNothing) {
     EXPECT_GT(sim["peak_rss_mb"].get<double>(), 1.0);
     EXPECT_FALSE(sim.contains("render_ms_p50"));
 
-    // --render draws each frame off screen, so render times are there too.
+    // --render draws each frame off screen, so render times are there too. (Leak checks are
+    // off in that child: the GL driver keeps memory for the life of the process.)
     const auto drawn =
         game_run::RunGameWith({"--headless", "--render", "--window", "320x200", "--frames", "4",
-                               "--data-dir", data, "--frame-stats", (dir / "drawn.json").string()});
+                               "--data-dir", data, "--frame-stats", (dir / "drawn.json").string()},
+                              {"ASAN_OPTIONS=detect_leaks=0"});
     EXPECT_EQ(drawn.status, 0) << drawn.output;
     const auto rendered = ReadJson(dir / "drawn.json");
     ASSERT_TRUE(rendered.is_object());
     EXPECT_EQ(rendered["frames"], 3);
     EXPECT_GT(rendered["render_ms_p50"].get<double>(), 0.0);
+    EXPECT_GE(rendered["frame_ms_max"].get<double>(), rendered["render_ms_max"].get<double>());
     std::filesystem::remove_all(dir);
 }

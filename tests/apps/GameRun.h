@@ -11,7 +11,9 @@ struct GameRun {
     std::string output;  // stdout and stderr
 };
 
-// The game with `args`, until it exits.
-GameRun RunGameWith(std::vector<std::string> args);
+// The game with `args`, until it exits. `environment` entries ("NAME=value") replace or join
+// this process's own.
+GameRun RunGameWith(std::vector<std::string> args,
+                    const std::vector<std::string>& environment = {});
 
 }  // namespace game_run
