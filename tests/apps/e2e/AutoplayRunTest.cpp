@@ -64,6 +64,10 @@ TEST(AutoplayRun, StoryCaughtThreeTimesEndsTheLevelAndTheNextBeginsFresh) {
     EXPECT_NE(run.output.find("autoplay: story-caught complete: caught 3 times, level 2 began"),
               std::string::npos)
         << run.output;
+    // Level 2 shows its own things about the house; level 1's unbroken ones are put away.
+    EXPECT_NE(run.output.find(" s of game time, showing its 3 own objects with level 1's "),
+              std::string::npos)
+        << run.output;
     EXPECT_EQ(run.output.find("FAILED"), std::string::npos);
 }
 
