@@ -232,6 +232,12 @@ void TutorialAutoplay::PlayStep(TutoialManager& tutorial) {
 TutorialAutoplay::Status TutorialAutoplay::Tick() {
     const std::string& scene = engine::Scenes().GetActiveScene().name();
     Say("scene", scene, lastScene_);
+    // The end panel's button leads back to the menu, where the run ends.
+    if (stored_ && scene == "StoryModeScene") {
+        if (Active("MainMenuPanel") == nullptr) return Status::Running;
+        std::printf("autoplay: back at the menu\n");
+        return Status::Done;
+    }
     // A returning player is sent to the menu: the tutorial is only reached from a first start.
     if (scene != "Boot" && scene != "Tutorial") {
         std::fprintf(stderr,
@@ -252,9 +258,12 @@ TutorialAutoplay::Status TutorialAutoplay::Tick() {
 
     if (tutorial->tutorialCompletePanel && tutorial->tutorialCompletePanel->activeInHierarchy()) {
         ReleaseAll();
-        if (engine::PlayerPrefs::GetInt(TutoialManager::TutorialPlayedKey) == 1) {
+        if (!stored_ && engine::PlayerPrefs::GetInt(TutoialManager::TutorialPlayedKey) == 1) {
             std::printf("autoplay: the tutorial is complete and stored\n");
-            return Status::Done;
+            stored_ = true;
+        }
+        if (stored_) {
+            if (engine::SceneObject* menu = Active("MenuButton")) Tap(*menu);
         }
         return Status::Running;
     }

@@ -42,6 +42,7 @@ private:
     void PlayStep(TutoialManager& tutorial);
 
     engine::Input& input_;
+    bool stored_ = false;  // the tutorial is complete and stored; on the way to the menu
     bool tapDown_ = false;
     engine::Vector2 tapPoint_{0.0f};
     int cooldown_ = 0;
