@@ -72,17 +72,12 @@ GameRun Spawn(std::vector<std::string> args) {
     return run;
 }
 
-// The game on a virtual display of its own. Another program starting a virtual display at
-// the same moment can take the number xvfb-run picked; then the display is started afresh.
+// The game on a virtual display of its own (xvfb-run -a tries further display numbers when
+// another program took the one it picked).
 GameRun RunGameOnVirtualDisplay(const fs::path& data) {
-    GameRun run;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        run = Spawn({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", MC_GAME_BINARY, "--window",
-                     "800x450", "--audio", "off", "--autoplay", "tutorial", "--autoplay-input",
-                     "x11", "--data-dir", data.string()});
-        if (run.output.find("Xvfb failed to start") == std::string::npos) break;
-    }
-    return run;
+    return Spawn({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", MC_GAME_BINARY, "--window",
+                  "800x450", "--audio", "off", "--autoplay", "tutorial", "--autoplay-input", "x11",
+                  "--data-dir", data.string()});
 }
 
 std::vector<nlohmann::json> JsonLines(const fs::path& file) {
