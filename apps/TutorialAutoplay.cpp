@@ -252,7 +252,8 @@ bool TutorialAutoplay::Delivered(Status& status) {
 TutorialAutoplay::Status TutorialAutoplay::Tick() {
     const std::string& scene = engine::Scenes().GetActiveScene().name();
     Say("scene", scene, lastScene_);
-    if (leftForMenu_ && scene == "StoryModeScene") {
+    // The end panel's button leads back to the menu, where the run ends.
+    if (stored_ && scene == "StoryModeScene") {
         if (Active("MainMenuPanel") == nullptr) return Status::Running;
         std::printf("autoplay: back at the menu\n");
         return Status::Done;
@@ -279,12 +280,12 @@ TutorialAutoplay::Status TutorialAutoplay::Tick() {
 
     if (tutorial->tutorialCompletePanel && tutorial->tutorialCompletePanel->activeInHierarchy()) {
         ReleaseAll();
-        if (leftForMenu_) return Status::Running;  // the menu is on its way
-        engine::SceneObject* menu = Active("MenuButton");
-        if (engine::PlayerPrefs::GetInt(TutoialManager::TutorialPlayedKey) == 1 && menu) {
+        if (!stored_ && engine::PlayerPrefs::GetInt(TutoialManager::TutorialPlayedKey) == 1) {
             std::printf("autoplay: the tutorial is complete and stored\n");
-            Tap(*menu);
-            leftForMenu_ = true;
+            stored_ = true;
+        }
+        if (stored_) {
+            if (engine::SceneObject* menu = Active("MenuButton")) Tap(*menu);
         }
         return Status::Running;
     }

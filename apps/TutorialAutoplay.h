@@ -53,7 +53,7 @@ private:
     engine::ScriptedFingers& fingers_;
     bool waitingForDelivery_ = false;
     std::chrono::steady_clock::time_point waitingSince_;
-    bool leftForMenu_ = false;  // the completion panel's way back to the menu was pressed
+    bool stored_ = false;  // the tutorial is complete and stored; on the way to the menu
     bool tapDown_ = false;
     engine::Vector2 tapPoint_{0.0f};
     int cooldown_ = 0;

@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 
 extern char** environ;
 
@@ -37,6 +40,44 @@ GameRun RunGameWith(std::vector<std::string> args) {
     waitpid(pid, &status, 0);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+namespace {
+
+// Each line of a JSON-lines file, parsed; a line that does not parse fails the test.
+std::vector<nlohmann::json> ReadLines(const std::string& path) {
+    std::vector<nlohmann::json> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty()) continue;
+        nlohmann::json parsed = nlohmann::json::parse(line, nullptr, false);
+        EXPECT_FALSE(parsed.is_discarded()) << path << ": " << line;
+        if (!parsed.is_discarded()) lines.push_back(std::move(parsed));
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> AnalyticsEvents(const std::string& dataDir) {
+    std::vector<std::string> names;
+    for (const nlohmann::json& event : ReadLines(dataDir + "/analytics_events.jsonl")) {
+        names.push_back(event.value("name", ""));
+    }
+    return names;
+}
+
+std::vector<std::string> SentGameAnalyticsEvents(const std::string& dataDir) {
+    std::vector<std::string> ids;
+    for (const nlohmann::json& batch : ReadLines(dataDir + "/ga_outbox.jsonl")) {
+        const nlohmann::json events =
+            nlohmann::json::parse(batch.value("body", "[]"), nullptr, false);
+        if (!events.is_array()) continue;
+        for (const nlohmann::json& event : events) {
+            if (event.contains("event_id")) ids.push_back(event["event_id"].get<std::string>());
+        }
+    }
+    return ids;
 }
 
 }  // namespace game_run
