@@ -5,22 +5,17 @@
 // policy and the finished tutorial in the preference file, and the analytics stand-ins' files.
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "GameRun.h"
 #include "platform/prefs/PreferenceStore.h"
-
-extern char** environ;
 
 namespace {
 
@@ -28,65 +23,18 @@ namespace fs = std::filesystem;
 
 bool OnPath(const std::string& tool) {
     const char* path = std::getenv("PATH");
-    if (path == nullptr) return false;
-    std::string rest = path;
-    for (std::size_t start = 0; start <= rest.size();) {
-        const std::size_t end = std::min(rest.find(':', start), rest.size());
-        const fs::path candidate = fs::path(rest.substr(start, end - start)) / tool;
+    const std::string folders = path != nullptr ? path : "";
+    for (std::size_t start = 0; start < folders.size();) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const fs::path candidate = fs::path(folders.substr(start, end - start)) / tool;
         if (access(candidate.c_str(), X_OK) == 0) return true;
         start = end + 1;
     }
     return false;
 }
 
-struct GameRun {
-    int status = -1;
-    std::string output;  // stdout and stderr
-};
-
-GameRun Spawn(std::vector<std::string> args) {
-    int out[2];
-    EXPECT_EQ(pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<char*> argv;
-    for (std::string& s : args) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    GameRun run;
-    std::array<char, 4096> buffer{};
-    for (ssize_t n; spawned == 0 && (n = read(out[0], buffer.data(), buffer.size())) > 0;) {
-        run.output.append(buffer.data(), static_cast<std::size_t>(n));
-    }
-    close(out[0]);
-    if (spawned != 0) return run;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-// The game on a virtual display of its own (xvfb-run -a tries further display numbers when
-// another program took the one it picked).
-GameRun RunGameOnVirtualDisplay(const fs::path& data) {
-    return Spawn({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", MC_GAME_BINARY, "--window",
-                  "800x450", "--audio", "off", "--autoplay", "tutorial", "--autoplay-input", "x11",
-                  "--data-dir", data.string()});
-}
-
-std::vector<nlohmann::json> JsonLines(const fs::path& file) {
-    std::vector<nlohmann::json> lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty()) lines.push_back(nlohmann::json::parse(line));
-    }
-    return lines;
+bool Has(const std::vector<std::string>& events, const std::string& name) {
+    return std::find(events.begin(), events.end(), name) != events.end();
 }
 
 class TutorialInWindow : public ::testing::Test {
@@ -100,7 +48,11 @@ protected:
 };
 
 TEST_F(TutorialInWindow, ThePointerAcceptsThePolicyPlaysTheTutorialAndGoesToTheMenu) {
-    const GameRun run = RunGameOnVirtualDisplay(data);
+    // xvfb-run -a tries further display numbers when another program took the one it picked.
+    const game_run::GameRun run =
+        game_run::RunCommand({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", MC_GAME_BINARY,
+                              "--window", "800x450", "--audio", "off", "--autoplay", "tutorial",
+                              "--autoplay-input", "x11", "--data-dir", data.string()});
     ASSERT_EQ(run.status, 0) << run.output;
 
     // What the player saw, in this order.
@@ -138,23 +90,13 @@ TEST_F(TutorialInWindow, ThePointerAcceptsThePolicyPlaysTheTutorialAndGoesToTheM
         EXPECT_EQ(prefs.GetInt("TutorialPlayed"), 1);
         EXPECT_EQ(prefs.GetInt("tutorialDone"), 1);
     }
-    std::set<std::string> firebase;
-    for (const nlohmann::json& event : JsonLines(data / "analytics_events.jsonl")) {
-        firebase.insert(event.at("name").get<std::string>());
-    }
-    EXPECT_TRUE(firebase.count("GD_Other_Internet_Available")) << "the boot's check";
-    EXPECT_TRUE(firebase.count("GD_SCREEN_Tutorial"));
-    // GameAnalytics queues in its store and sends batches to the outbox every few seconds;
-    // the tutorial's screen went out in one of them.
+    const std::vector<std::string> events = game_run::AnalyticsEvents(data.string());
+    EXPECT_TRUE(Has(events, "GD_Other_Internet_Available"));
+    EXPECT_TRUE(Has(events, "GD_SCREEN_Tutorial"));
+    // GameAnalytics keeps its queue in its store and sends a batch every few seconds; the
+    // tutorial's screen went out in one of them.
     EXPECT_TRUE(fs::exists(data / "ga_events.sqlite"));
-    std::set<std::string> sent;
-    for (const nlohmann::json& batch : JsonLines(data / "ga_outbox.jsonl")) {
-        for (const nlohmann::json& event :
-             nlohmann::json::parse(batch.at("body").get<std::string>())) {
-            sent.insert(event.at("event_id").get<std::string>());
-        }
-    }
-    EXPECT_TRUE(sent.count("GD_SCREEN_Tutorial"));
+    EXPECT_TRUE(Has(game_run::SentGameAnalyticsEvents(data.string()), "GD_SCREEN_Tutorial"));
 }
 
 }  // namespace
