@@ -14,7 +14,7 @@ extern char** environ;
 
 namespace game_run {
 
-GameRun RunGameWith(std::vector<std::string> args) {
+GameRun RunCommand(std::vector<std::string> args) {
     int out[2];
     EXPECT_EQ(pipe(out), 0);
     posix_spawn_file_actions_t actions;
@@ -22,24 +22,30 @@ GameRun RunGameWith(std::vector<std::string> args) {
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    args.insert(args.begin(), MC_GAME_BINARY);
     std::vector<char*> argv;
     for (std::string& s : args) argv.push_back(s.data());
     argv.push_back(nullptr);
     pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, MC_GAME_BINARY, &actions, nullptr, argv.data(), environ), 0);
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    EXPECT_EQ(spawned, 0) << args[0];
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     GameRun run;
     std::array<char, 512> buffer{};
-    for (ssize_t n; (n = read(out[0], buffer.data(), buffer.size())) > 0;) {
+    for (ssize_t n; spawned == 0 && (n = read(out[0], buffer.data(), buffer.size())) > 0;) {
         run.output.append(buffer.data(), static_cast<std::size_t>(n));
     }
     close(out[0]);
+    if (spawned != 0) return run;
     int status = 0;
     waitpid(pid, &status, 0);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+GameRun RunGameWith(std::vector<std::string> args) {
+    args.insert(args.begin(), MC_GAME_BINARY);
+    return RunCommand(std::move(args));
 }
 
 namespace {

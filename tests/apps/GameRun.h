@@ -1,6 +1,6 @@
 #pragma once
-// Runs the game's own executable (MC_GAME_BINARY) as a child process, without a shell, and
-// reads back what the local service stand-ins left in its data folder.
+// Runs the game's own executable (MC_GAME_BINARY), or another program, as a child process
+// without a shell, and reads back what the local service stand-ins left in its data folder.
 
 #include <string>
 #include <vector>
@@ -12,6 +12,8 @@ struct GameRun {
     std::string output;  // stdout and stderr
 };
 
+// The program args[0] (looked up on PATH) with the rest of `args`, until it exits.
+GameRun RunCommand(std::vector<std::string> args);
 // The game with `args`, until it exits.
 GameRun RunGameWith(std::vector<std::string> args);
 
