@@ -34,6 +34,7 @@ struct Options {
     std::string autoplay;                // a scripted player for MODE; empty = none
     std::string frameStats;              // write frame-time statistics (JSON) here at exit
     bool render = false;                 // headless: still draw every frame, off screen
+    bool autoplayOverX11 = false;        // its touches go out as the X display's pointer (XTest)
 };
 
 struct ParseResult {
