@@ -1,7 +1,8 @@
 // The house layout reader on arbitrary text. It must either name the problem (after the
 // source name) and give no layout, or give a layout that keeps every rule the scene
 // builders rely on: finite numbers, sizes above zero, unique names, doorways inside their
-// walls and in order, objects inside the room they name, bodies that fall with a mass.
+// walls and in order, objects inside the room they name, bodies that fall with a mass, and
+// story levels (none or one per level) holding only things that come and go.
 
 #include <cmath>
 #include <cstddef>
@@ -26,6 +27,28 @@ bool Finite(const engine::Vector3& v) {
 bool InUnit(const content::Colour& c) {
     auto in = [](float v) { return v >= 0.0f && v <= 1.0f; };
     return in(c.r) && in(c.g) && in(c.b);
+}
+
+void CheckObject(const content::LayoutObject& o, const content::HouseLayout& house,
+                 std::set<std::string>& names) {
+    FUZZ_CHECK(!o.name.empty());
+    FUZZ_CHECK(names.insert(o.name).second, o.name);
+    FUZZ_CHECK(Finite(o.position) && Finite(o.size) && Finite(o.yaw), o.name);
+    FUZZ_CHECK(o.size.x > 0 && o.size.y > 0 && o.size.z > 0, o.name);
+    FUZZ_CHECK(Finite(o.mass) && o.mass >= 0, o.name);
+    const bool falls =
+        o.kind == content::ObjectKind::Breakable || o.kind == content::ObjectKind::Pickable;
+    FUZZ_CHECK(!falls || o.mass > 0, o.name);
+    FUZZ_CHECK(InUnit(o.colour), o.name);
+    FUZZ_CHECK(std::string(content::ToString(o.kind)) != "?", o.name);
+    if (!o.room.empty()) {
+        const content::Room* room = nullptr;
+        for (const content::Room& r : house.rooms) room = r.name == o.room ? &r : room;
+        FUZZ_CHECK(room != nullptr, o.name);
+        FUZZ_CHECK(o.position.x >= room->min.x && o.position.x <= room->max.x &&
+                       o.position.z >= room->min.y && o.position.z <= room->max.y,
+                   o.name);
+    }
 }
 
 void CheckLayout(const content::HouseLayout& house) {
@@ -59,25 +82,20 @@ void CheckLayout(const content::HouseLayout& house) {
         }
     }
 
+    // Names are unique across the house and the levels: the game finds objects by name.
     std::set<std::string> names;
     for (const content::LayoutObject& o : house.objects) {
-        FUZZ_CHECK(!o.name.empty());
-        FUZZ_CHECK(names.insert(o.name).second, o.name);
+        CheckObject(o, house, names);
         FUZZ_CHECK(house.Find(o.name) == &o, o.name);
-        FUZZ_CHECK(Finite(o.position) && Finite(o.size) && Finite(o.yaw), o.name);
-        FUZZ_CHECK(o.size.x > 0 && o.size.y > 0 && o.size.z > 0, o.name);
-        FUZZ_CHECK(Finite(o.mass) && o.mass >= 0, o.name);
-        const bool falls =
-            o.kind == content::ObjectKind::Breakable || o.kind == content::ObjectKind::Pickable;
-        FUZZ_CHECK(!falls || o.mass > 0, o.name);
-        FUZZ_CHECK(InUnit(o.colour), o.name);
-        FUZZ_CHECK(std::string(content::ToString(o.kind)) != "?", o.name);
-        if (!o.room.empty()) {
-            const content::Room* room = nullptr;
-            for (const content::Room& r : house.rooms) room = r.name == o.room ? &r : room;
-            FUZZ_CHECK(room != nullptr, o.name);
-            FUZZ_CHECK(o.position.x >= room->min.x && o.position.x <= room->max.x &&
-                           o.position.z >= room->min.y && o.position.z <= room->max.y,
+    }
+    FUZZ_CHECK(house.levels.empty() || house.levels.size() == content::kStoryLevels);
+    for (const content::Level& level : house.levels) {
+        for (const content::LayoutObject& o : level.objects) {
+            CheckObject(o, house, names);
+            // What comes and goes with a level must not shape the navigation mesh.
+            FUZZ_CHECK(o.kind == content::ObjectKind::Breakable ||
+                           o.kind == content::ObjectKind::Pickable ||
+                           o.kind == content::ObjectKind::Tearable,
                        o.name);
         }
     }
