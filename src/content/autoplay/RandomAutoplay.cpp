@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/nav/NavMesh.h"
 #include "platform/sdk/SdkHost.h"
 #include "platform/sdk/sim/AdOverlay.h"
 #include "platform/ui/RectTransform.h"
@@ -37,6 +38,9 @@ constexpr std::array<Key, 4> kActionKeys = {Key::E, Key::F, Key::R, Key::H};
 const std::array<const char*, 6> kTargets = {"Destroy", "Tear",   "Interactable",
                                              "Door",    "Granny", "Dog"};
 
+// m/s: a slow estimate of the cat's pace along a path with its turns, for time limits.
+constexpr float kWalkSpeed = 0.4f;
+constexpr float kComeOutOdds = 0.3f;   // each turn, a hidden cat comes out this often
 constexpr float kFavouredOdds = 0.8f;  // a favoured control that can be pressed is, this often
 
 }  // namespace
@@ -122,6 +126,19 @@ Routine RandomAutoplay::Play() {
             co_await PressControl(*favourite, favouriteAt);
             continue;
         }
+        // A hidden cat cannot walk: it comes out of its box after a while.
+        for (const auto& [control, centre] : controls) {
+            const std::string& name = control->name();
+            if (name.size() >= 7 && name.compare(name.size() - 7, 7, "ComeOut") == 0 &&
+                Uniform(0.0f, 1.0f) < kComeOutOdds) {
+                favourite = control;
+                favouriteAt = centre;
+            }
+        }
+        if (favourite != nullptr) {
+            co_await PressControl(*favourite, favouriteAt);
+            continue;
+        }
 
         int total = 0;
         for (const auto& [action, weight] : kActions) total += weight;
@@ -198,31 +215,53 @@ Routine RandomAutoplay::Wander() {
 }
 
 Routine RandomAutoplay::HeadForSomething() {
-    std::vector<Vector3> targets;
+    const CatController* cat = Cat();
+    if (cat == nullptr) co_return;
+    // Things a walk can reach (a shut door closes a room off), with the length of the way.
+    const Vector3 from = cat->transform().position();
+    std::vector<std::pair<Vector3, float>> reachable;
     for (const char* tag : kTargets) {
         for (SceneObject* o : FindGameObjectsWithTag(tag)) {
-            targets.push_back(o->transform().position());
+            const Vector3 at = o->transform().position();
+            NavMeshPath path;
+            const auto floor = NavMesh::SamplePosition(Vector3(at.x, 0.0f, at.z), 2.0f);
+            if (!floor || !NavMesh::CalculatePath(from, floor->position, path) ||
+                path.status != NavPathStatus::Complete) {
+                continue;
+            }
+            float length = 0.0f;
+            for (std::size_t i = 1; i < path.corners.size(); ++i) {
+                length += glm::length(path.corners[i] - path.corners[i - 1]);
+            }
+            reachable.emplace_back(at, length);
         }
     }
-    if (targets.empty() || Cat() == nullptr) co_return;
-    const Vector3 goal = targets[static_cast<std::size_t>(Below(static_cast<int>(targets.size())))];
+    if (reachable.empty()) co_return;
+    const auto [goal, length] =
+        reachable[static_cast<std::size_t>(Below(static_cast<int>(reachable.size())))];
     // The floor under it: what stands on a table is reached from there, or from a jump.
-    co_await WalkTo(Vector3(goal.x, 0.0f, goal.z), Uniform(0.4f, 1.2f), Uniform(2.0f, 8.0f));
-    co_await LookAt(goal, 1.5f, 4.0f);
-    // There, it does something with it: a key or a button of the hand, then often a throw.
-    switch (Below(3)) {
-        case 0:
-            co_await PressKey(kActionKeys[static_cast<std::size_t>(Below(4))]);
-            break;
-        case 1:
-            co_await PressAnyControl();
-            break;
-        default:
-            SetKey(Key::Space, true);
-            for (int frame = 0; frame < 8 + Below(20); ++frame) co_await NextFrame();
-            SetKey(Key::Space, false);
-            co_await PressKey(Key::E);
-            break;
+    co_await WalkTo(Vector3(goal.x, 0.0f, goal.z), 0.3f, 2.0f + length / kWalkSpeed);
+    const auto before = PressableControls();
+    co_await LookAt(goal, 3.0f, 3.0f);
+    // There, it does something with it: mostly it presses what the view onto it offers
+    // (the controls that showed up meanwhile), else a key or a jump with the pick-up key.
+    std::vector<std::pair<SceneObject*, Vector2>> offered;
+    for (const auto& now : PressableControls()) {
+        const bool old = std::any_of(before.begin(), before.end(),
+                                     [&](const auto& b) { return b.first == now.first; });
+        if (!old) offered.push_back(now);
+    }
+    if (!offered.empty() && Uniform(0.0f, 1.0f) < 0.8f) {
+        const auto& [control, centre] =
+            offered[static_cast<std::size_t>(Below(static_cast<int>(offered.size())))];
+        co_await PressControl(*control, centre);
+    } else if (Below(2) == 0) {
+        co_await PressKey(kActionKeys[static_cast<std::size_t>(Below(4))]);
+    } else {
+        SetKey(Key::Space, true);
+        for (int frame = 0; frame < 8 + Below(20); ++frame) co_await NextFrame();
+        SetKey(Key::Space, false);
+        co_await PressKey(Key::E);
     }
     if (Below(2) == 0) {
         co_await PitchTo(Uniform(10.0f, 45.0f), 1.0f);

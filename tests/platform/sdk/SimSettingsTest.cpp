@@ -9,6 +9,12 @@ TEST(SimSettingsTest, TheShippedSettingsAreValid) {
     const auto load = LoadSimSettings(sdk_test::SourceDir() + "/assets/sdk_sim.json");
     EXPECT_EQ(load.error, "");
     EXPECT_EQ(load.settings.firebase.dependencyStatus, "Available");
+    EXPECT_FALSE(load.settings.admob.defaultUnit.random);
+    // The long runs' settings, where every ad answer is drawn.
+    const auto soak = LoadSimSettings(sdk_test::SourceDir() + "/assets/sdk_sim_soak.json");
+    EXPECT_EQ(soak.error, "");
+    EXPECT_TRUE(soak.settings.admob.defaultUnit.random);
+    EXPECT_TRUE(soak.settings.max.defaultUnit.random);
 }
 
 TEST(SimSettingsTest, ScriptedOutcomesAreReadInOrderAndTheLastRepeats) {
