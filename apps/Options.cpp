@@ -117,6 +117,17 @@ const std::vector<OptionSpec>& Specs() {
              o.statsEvery = s;
              return std::string();
          }},
+        {"--autoplay-input", "HOW",
+         "how the tutorial's scripted player touches the game: inject (default: straight into "
+         "the input) or x11 (as the pointer of the X display, through the server and the "
+         "window; needs a window, and makes the mouse a finger)",
+         [](Options& o, const std::string& v) {
+             if (v != "inject" && v != "x11") {
+                 return std::string("--autoplay-input must be inject or x11");
+             }
+             o.autoplayOverX11 = v == "x11";
+             return std::string();
+         }},
         {"--scene", "NAME", "start in the scene NAME of the build list",
          [](Options& o, const std::string& v) {
              if (v.empty()) return std::string("--scene needs a scene name");
@@ -257,6 +268,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
     if (result.options.screenshotAt && result.options.screenshot.empty()) {
         result.error = "--at needs --screenshot";
+    }
+    if (result.options.autoplayOverX11 &&
+        (result.options.autoplay != "tutorial" || result.options.headless)) {
+        result.error =
+            "--autoplay-input x11 needs --autoplay tutorial and a window (no --headless)";
     }
     // A play-through runs in its mode's own scene.
     if (result.options.autoplay == "mischief" && !result.options.scene.empty() &&

@@ -36,6 +36,7 @@ struct Options {
     std::optional<std::uint64_t> seed;   // the random player's seed; none = drawn and printed
     std::string goal = "any";            // what the random player heads for from the menu
     std::optional<double> statsEvery;    // game seconds between two stat lines; none = off
+    bool autoplayOverX11 = false;        // its touches go out as the X display's pointer (XTest)
 };
 
 struct ParseResult {

@@ -23,6 +23,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/input/ScriptedFingers.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/UiPainter.h"
@@ -30,6 +31,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/window/Window.h"
+#include "platform/xtest/XTestFingers.h"
 
 namespace {
 
@@ -123,6 +125,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // A scripted player that touches through the display has only the pointer for a finger.
+    const bool touch = options.touch || options.autoplayOverX11;
     // A window on the desktop; headless runs open an off-screen one only to take a picture.
     std::unique_ptr<engine::Window> window;
     if (!options.headless || wantPicture) {
@@ -131,7 +135,7 @@ int main(int argc, char** argv) {
                                        .height = options.windowHeight,
                                        .fullscreen = options.fullscreen && !options.headless,
                                        .offscreen = options.headless,
-                                       .touchEmulation = options.touch},
+                                       .touchEmulation = touch},
                                       error);
         if (!window) {
             if (options.headless) {
@@ -160,7 +164,21 @@ int main(int argc, char** argv) {
     engine::Input& input = engine.AddService<engine::Input>();
     input.SetScreenSize(window ? window->pixelWidth() : options.windowWidth,
                         window ? window->pixelHeight() : options.windowHeight);
-    input.SetTouchEmulation(options.touch);
+    input.SetTouchEmulation(touch);
+    // Where the tutorial's scripted player sends its touches: through the X server when asked,
+    // so they come back as the window's own pointer events, else into the input service.
+    std::unique_ptr<engine::ScriptedFingers> fingers;
+    if (options.autoplayOverX11) {
+        std::string error;
+        fingers = engine::XTestFingers::Open(window->x11Window(), input, error);
+        if (!fingers) {
+            std::fprintf(stderr, "mischief-cat: --autoplay-input x11: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("autoplay: touches go through the X display as the window's pointer\n");
+    } else {
+        fingers = std::make_unique<engine::InjectedFingers>(input);
+    }
     engine.AddService<engine::EventSystem>(input);
     // Without a device (or headless) the null backend keeps sources and timings working.
     engine.AddService<engine::AudioSystem>(
@@ -219,7 +237,7 @@ int main(int argc, char** argv) {
     // A scripted player gets a generous budget of game time; running out is a failure.
     constexpr double kAutoplayBudget = 600.0;
     std::optional<app::TutorialAutoplay> autoplay;
-    if (options.autoplay == "tutorial") autoplay.emplace(input);
+    if (options.autoplay == "tutorial") autoplay.emplace(input, *fingers);
     bool autoplayDone = false;
 
     long frame = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "platform/core/Log.h"
 #include "platform/nav/NavMesh.h"
@@ -221,6 +222,25 @@ BuiltHouse BuildHouse(Scene& scene, const HouseLayout& layout, const HouseNavSet
         Log::Error("The house's navigation mesh could not be baked");
     }
     return built;
+}
+
+std::vector<std::vector<Ref<SceneObject>>> BuildLevelObjects(Scene& scene,
+                                                             const HouseLayout& layout,
+                                                             BuiltHouse& house) {
+    std::vector<std::vector<Ref<SceneObject>>> levels;
+    if (layout.levels.empty()) return levels;
+    SceneObject* root = house.root.get();
+    if (root == nullptr) root = &scene.CreateObject("House");
+    for (std::size_t n = 0; n < layout.levels.size(); ++n) {
+        SceneObject& group =
+            scene.CreateObject("Level " + std::to_string(n + 1) + " objects", &root->transform());
+        std::vector<Ref<SceneObject>>& own = levels.emplace_back();
+        for (const LayoutObject& object : layout.levels[n].objects) {
+            BuildObject(scene, group.transform(), object, house);
+            own.push_back(house.objects[object.name]);
+        }
+    }
+    return levels;
 }
 
 }  // namespace content
