@@ -36,6 +36,8 @@ struct Options {
     std::optional<std::uint64_t> seed;   // the random player's seed; none = drawn and printed
     std::string goal = "any";            // what the random player heads for from the menu
     std::optional<double> statsEvery;    // game seconds between two stat lines; none = off
+    std::string frameStats;              // write frame-time statistics (JSON) here at exit
+    bool render = false;                 // headless: still draw every frame, off screen
     bool autoplayOverX11 = false;        // its touches go out as the X display's pointer (XTest)
 };
 
