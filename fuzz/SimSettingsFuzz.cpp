@@ -1,7 +1,7 @@
 // The service simulation settings reader on arbitrary text. A rejected file names the file
 // and leaves every default in place (the start stops with that one line); an accepted one
 // keeps every latency and count inside the range the stand-ins schedule with, and every
-// ad unit answers with at least one outcome.
+// ad unit answers with at least one outcome (drawn by weight when the unit is random).
 
 #include <cmath>
 #include <cstddef>
@@ -26,8 +26,24 @@ void CheckUnit(const AdUnitSim& unit, const std::string& where) {
     for (const AdOutcome& o : unit.outcomes) FUZZ_CHECK(Within(o.latency, 0, kHour), where);
     FUZZ_CHECK(unit.revenueMicros >= 0, where);
     FUZZ_CHECK(Within(unit.revenueUsd, 0, 1e6), where);
-    // Requests past the list repeat the last outcome.
-    FUZZ_CHECK(&unit.OutcomeAt(unit.outcomes.size() + 3) == &unit.outcomes.back(), where);
+    double total = 0;
+    for (const AdOutcome& o : unit.outcomes) {
+        FUZZ_CHECK(Within(o.weight, 0, 1e6), where);
+        total += o.weight;
+    }
+    if (!unit.random) {
+        // Requests past the list repeat the last outcome.
+        FUZZ_CHECK(&unit.OutcomeAt(unit.outcomes.size() + 3) == &unit.outcomes.back(), where);
+        return;
+    }
+    // A random unit can answer at all, never draws an outcome of weight 0, and draws the
+    // same outcome for the same request every time.
+    FUZZ_CHECK(total > 0, where);
+    for (const std::size_t request : {std::size_t{0}, std::size_t{1}, std::size_t{977}}) {
+        const AdOutcome& drawn = unit.OutcomeAt(request);
+        FUZZ_CHECK(drawn.weight > 0, where);
+        FUZZ_CHECK(&unit.OutcomeAt(request) == &drawn, where);
+    }
 }
 
 void CheckFullScreen(const FullScreenSim& f, const std::string& where) {
