@@ -17,6 +17,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Billboard.h"
 #include "platform/render/CharacterFigure.h"
+#include "platform/render/GlProgram.h"
 #include "platform/render/GlShaders.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleBurst.h"
@@ -29,56 +30,6 @@
 namespace engine {
 
 namespace {
-
-// The first lines of every shader, for the context we were given.
-const char* ShaderHeader() {
-    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    const bool es = version != nullptr && std::string_view(version).starts_with("OpenGL ES");
-    return es ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
-}
-
-GLuint Compile(GLenum kind, const char* body, std::string& error) {
-    const GLuint shader = glCreateShader(kind);
-    const std::array<const char*, 2> sources{ShaderHeader(), body};
-    glShaderSource(shader, 2, sources.data(), nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok == 0) {
-        std::array<char, 1024> log{};
-        glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-        error = std::string("shader did not compile: ") + log.data();
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-GLuint Link(const char* vertex, const char* fragment, std::string& error) {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
-    if (vs == 0) return 0;
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
-    if (fs == 0) {
-        glDeleteShader(vs);
-        return 0;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok == 0) {
-        std::array<char, 1024> log{};
-        glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
-        error = std::string("shader program did not link: ") + log.data();
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
 
 struct GpuMesh {
     GLuint vao = 0;
@@ -212,7 +163,7 @@ void Renderer::Impl::Collect(const RenderView& view, float seconds) {
 }
 
 bool Renderer::Impl::Setup() {
-    lit = Link(shaders::kLitVertex, shaders::kVertexColorFragment, error);
+    lit = LinkProgram(shaders::kLitVertex, shaders::kVertexColorFragment, error);
     if (lit == 0) return false;
     litViewProjection = glGetUniformLocation(lit, "uViewProjection");
     litToLight = glGetUniformLocation(lit, "uToLight");
@@ -223,7 +174,7 @@ bool Renderer::Impl::Setup() {
     litFogDensity = glGetUniformLocation(lit, "uFogDensity");
     litCamera = glGetUniformLocation(lit, "uCamera");
 
-    sky = Link(shaders::kSkyVertex, shaders::kVertexColorFragment, error);
+    sky = LinkProgram(shaders::kSkyVertex, shaders::kVertexColorFragment, error);
     if (sky == 0) return false;
     skyInverse = glGetUniformLocation(sky, "uInverseViewProjection");
     skyCamera = glGetUniformLocation(sky, "uCamera");
@@ -233,7 +184,7 @@ bool Renderer::Impl::Setup() {
     skyToLight = glGetUniformLocation(sky, "uToLight");
     skyLightColor = glGetUniformLocation(sky, "uLightColor");
 
-    sprite = Link(shaders::kSpriteVertex, shaders::kSpriteFragment, error);
+    sprite = LinkProgram(shaders::kSpriteVertex, shaders::kSpriteFragment, error);
     if (sprite == 0) return false;
     spriteViewProjection = glGetUniformLocation(sprite, "uViewProjection");
 
