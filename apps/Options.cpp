@@ -88,6 +88,17 @@ const std::vector<OptionSpec>& Specs() {
              o.autoplay = v;
              return std::string();
          }},
+        {"--autoplay-input", "HOW",
+         "how the tutorial's scripted player touches the game: inject (default: straight into "
+         "the input) or x11 (as the pointer of the X display, through the server and the "
+         "window; needs a window, and makes the mouse a finger)",
+         [](Options& o, const std::string& v) {
+             if (v != "inject" && v != "x11") {
+                 return std::string("--autoplay-input must be inject or x11");
+             }
+             o.autoplayOverX11 = v == "x11";
+             return std::string();
+         }},
         {"--scene", "NAME", "start in the scene NAME of the build list",
          [](Options& o, const std::string& v) {
              if (v.empty()) return std::string("--scene needs a scene name");
@@ -184,6 +195,20 @@ const std::vector<OptionSpec>& Specs() {
              o.screenshotAt = s;
              return std::string();
          }},
+        {"--frame-stats", "FILE",
+         "time every frame and write p50/p99/max of the simulation and render times to FILE "
+         "(JSON) at exit",
+         [](Options& o, const std::string& v) {
+             if (v.empty()) return std::string("--frame-stats needs a file name");
+             o.frameStats = v;
+             return std::string();
+         }},
+        {"--render", nullptr,
+         "with --headless, draw every frame off screen at the --window size (for timing)",
+         [](Options& o, const std::string&) {
+             o.render = true;
+             return std::string();
+         }},
     };
     return specs;
 }
@@ -228,6 +253,15 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
     if (result.options.screenshotAt && result.options.screenshot.empty()) {
         result.error = "--at needs --screenshot";
+    }
+    // A window draws every frame anyway.
+    if (result.options.render && !result.options.headless) {
+        result.error = "--render needs --headless";
+    }
+    if (result.options.autoplayOverX11 &&
+        (result.options.autoplay != "tutorial" || result.options.headless)) {
+        result.error =
+            "--autoplay-input x11 needs --autoplay tutorial and a window (no --headless)";
     }
     // A play-through runs in its mode's own scene.
     if (result.options.autoplay == "mischief" && !result.options.scene.empty() &&

@@ -11,6 +11,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/input/ScriptedFingers.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -30,6 +31,9 @@ constexpr float kMaxDragPixels = 24.0f;  // per frame, so a drag reads as a drag
 constexpr int kTapCooldownFrames = 6;
 constexpr float kReadingSeconds = 2.5f;  // game time a hint stays unchanged before acting
 constexpr float kRetrySeconds = 2.0f;    // game time before a press is tried again
+// Real time the game may take to show a touch sent through a display server, on a slow and
+// busy machine.
+constexpr auto kDeliveryPatience = std::chrono::seconds(30);
 
 float WrapDegrees(float a) {
     while (a > 180.0f) a -= 360.0f;
@@ -60,7 +64,7 @@ void TutorialAutoplay::Say(const std::string& what, const std::string& text, std
 
 bool TutorialAutoplay::Busy() {
     if (tapDown_) {
-        input_.InjectTouch(kTapFinger, engine::TouchPhase::Ended, tapPoint_);
+        fingers_.Touch(kTapFinger, engine::TouchPhase::Ended, tapPoint_);
         tapDown_ = false;
         cooldown_ = kTapCooldownFrames;
         return true;
@@ -74,7 +78,7 @@ bool TutorialAutoplay::Busy() {
 
 void TutorialAutoplay::TapAt(Vector2 point) {
     ReleaseAll();
-    input_.InjectTouch(kTapFinger, engine::TouchPhase::Began, point);
+    fingers_.Touch(kTapFinger, engine::TouchPhase::Began, point);
     tapPoint_ = point;
     tapDown_ = true;
 }
@@ -92,8 +96,8 @@ void TutorialAutoplay::Tap(const engine::SceneObject& element) {
 }
 
 void TutorialAutoplay::ReleaseAll() {
-    if (stickDown_) input_.InjectTouch(kStickFinger, engine::TouchPhase::Ended, stickBase_);
-    if (lookDown_) input_.InjectTouch(kLookFinger, engine::TouchPhase::Ended, lookAt_);
+    if (stickDown_) fingers_.Touch(kStickFinger, engine::TouchPhase::Ended, stickBase_);
+    if (lookDown_) fingers_.Touch(kLookFinger, engine::TouchPhase::Ended, lookAt_);
     stickDown_ = false;
     lookDown_ = false;
 }
@@ -110,13 +114,13 @@ bool TutorialAutoplay::AimAt(Vector3 target, float toleranceDegrees) {
     const float pitchError = std::atan2(-to.y, flat) * kDegrees - cat->pitch();
     if (std::fabs(yawError) < toleranceDegrees && std::fabs(pitchError) < toleranceDegrees) {
         if (lookDown_) {
-            input_.InjectTouch(kLookFinger, engine::TouchPhase::Ended, lookAt_);
+            fingers_.Touch(kLookFinger, engine::TouchPhase::Ended, lookAt_);
             lookDown_ = false;
         }
         return true;
     }
     if (stickDown_) {
-        input_.InjectTouch(kStickFinger, engine::TouchPhase::Ended, stickBase_);
+        fingers_.Touch(kStickFinger, engine::TouchPhase::Ended, stickBase_);
         stickDown_ = false;
     }
     // Degrees turned per pixel of drag in one frame (touch looks scale by the frame time).
@@ -124,7 +128,7 @@ bool TutorialAutoplay::AimAt(Vector3 target, float toleranceDegrees) {
     const Vector2 home(input_.screenWidth() * 0.72f, input_.screenHeight() * 0.6f);
     if (!lookDown_ || perPixel <= 0.0f) {
         lookAt_ = home;
-        input_.InjectTouch(kLookFinger, engine::TouchPhase::Began, lookAt_);
+        fingers_.Touch(kLookFinger, engine::TouchPhase::Began, lookAt_);
         lookDown_ = true;
         return false;
     }
@@ -135,12 +139,12 @@ bool TutorialAutoplay::AimAt(Vector3 target, float toleranceDegrees) {
     // Near the edge of the look area: lift the finger (it has moved, so it is no tap).
     if (next.x < input_.screenWidth() * 0.55f || next.x > input_.screenWidth() * 0.97f ||
         next.y < input_.screenHeight() * 0.1f || next.y > input_.screenHeight() * 0.8f) {
-        input_.InjectTouch(kLookFinger, engine::TouchPhase::Ended, lookAt_);
+        fingers_.Touch(kLookFinger, engine::TouchPhase::Ended, lookAt_);
         lookDown_ = false;
         return false;
     }
     lookAt_ = next;
-    input_.InjectTouch(kLookFinger, engine::TouchPhase::Moved, lookAt_);
+    fingers_.Touch(kLookFinger, engine::TouchPhase::Moved, lookAt_);
     return false;
 }
 
@@ -152,7 +156,7 @@ bool TutorialAutoplay::WalkTo(Vector3 target, float within) {
     to.y = 0.0f;
     if (std::sqrt(to.x * to.x + to.z * to.z) < within) {
         if (stickDown_) {
-            input_.InjectTouch(kStickFinger, engine::TouchPhase::Ended, stickBase_);
+            fingers_.Touch(kStickFinger, engine::TouchPhase::Ended, stickBase_);
             stickDown_ = false;
         }
         return true;
@@ -166,7 +170,7 @@ bool TutorialAutoplay::WalkTo(Vector3 target, float within) {
         return false;
     }
     if (lookDown_) {
-        input_.InjectTouch(kLookFinger, engine::TouchPhase::Ended, lookAt_);
+        fingers_.Touch(kLookFinger, engine::TouchPhase::Ended, lookAt_);
         lookDown_ = false;
         return false;
     }
@@ -174,12 +178,12 @@ bool TutorialAutoplay::WalkTo(Vector3 target, float within) {
     if (zone == nullptr) return false;
     if (!stickDown_) {
         stickBase_ = zone->GetComponent<engine::RectTransform>()->screenRect().center();
-        input_.InjectTouch(kStickFinger, engine::TouchPhase::Began, stickBase_);
+        fingers_.Touch(kStickFinger, engine::TouchPhase::Began, stickBase_);
         stickDown_ = true;
         return false;
     }
     // Half a push: a walk, and easy to stop on the spot.
-    input_.InjectTouch(kStickFinger, engine::TouchPhase::Moved, stickBase_ + Vector2(0.0f, 40.0f));
+    fingers_.Touch(kStickFinger, engine::TouchPhase::Moved, stickBase_ + Vector2(0.0f, 40.0f));
     return false;
 }
 
@@ -229,9 +233,31 @@ void TutorialAutoplay::PlayStep(TutoialManager& tutorial) {
     }
 }
 
+bool TutorialAutoplay::Delivered(Status& status) {
+    const auto now = std::chrono::steady_clock::now();
+    if (fingers_.Delivered()) {
+        waitingForDelivery_ = false;
+        return true;
+    }
+    if (!waitingForDelivery_) {
+        waitingForDelivery_ = true;
+        waitingSince_ = now;
+    } else if (now - waitingSince_ > kDeliveryPatience) {
+        std::fprintf(stderr, "autoplay: the game did not receive the pointer's last touch\n");
+        status = Status::Lost;
+    }
+    return false;
+}
+
 TutorialAutoplay::Status TutorialAutoplay::Tick() {
     const std::string& scene = engine::Scenes().GetActiveScene().name();
     Say("scene", scene, lastScene_);
+    // The end panel's button leads back to the menu, where the run ends.
+    if (stored_ && scene == "StoryModeScene") {
+        if (Active("MainMenuPanel") == nullptr) return Status::Running;
+        std::printf("autoplay: back at the menu\n");
+        return Status::Done;
+    }
     // A returning player is sent to the menu: the tutorial is only reached from a first start.
     if (scene != "Boot" && scene != "Tutorial") {
         std::fprintf(stderr,
@@ -240,9 +266,11 @@ TutorialAutoplay::Status TutorialAutoplay::Tick() {
                      scene.c_str());
         return Status::Lost;
     }
+    if (Status status = Status::Running; !Delivered(status)) return status;
     if (Busy()) return Status::Running;
 
     if (engine::SceneObject* accept = Active("AcceptButton")) {
+        Say("panel", "Privacy Policy", lastPanel_);
         Tap(*accept);
         return Status::Running;
     }
@@ -252,9 +280,12 @@ TutorialAutoplay::Status TutorialAutoplay::Tick() {
 
     if (tutorial->tutorialCompletePanel && tutorial->tutorialCompletePanel->activeInHierarchy()) {
         ReleaseAll();
-        if (engine::PlayerPrefs::GetInt(TutoialManager::TutorialPlayedKey) == 1) {
+        if (!stored_ && engine::PlayerPrefs::GetInt(TutoialManager::TutorialPlayedKey) == 1) {
             std::printf("autoplay: the tutorial is complete and stored\n");
-            return Status::Done;
+            stored_ = true;
+        }
+        if (stored_) {
+            if (engine::SceneObject* menu = Active("MenuButton")) Tap(*menu);
         }
         return Status::Running;
     }

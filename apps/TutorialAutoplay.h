@@ -1,10 +1,14 @@
 #pragma once
-// A scripted player for headless runs: from the boot scene of a fresh data folder it accepts
-// the privacy policy, then plays the tutorial as a person would, with touches only: it reads
-// each panel, dismisses it, and does what the step asks (walks with the stick, looks with
-// drags on the right half, presses the context buttons, taps to throw). Called once before
-// each frame; everything it does goes through the input service's injection calls.
+// A scripted player: from the boot scene of a fresh data folder it accepts the privacy policy,
+// then plays the tutorial as a person would, with touches only: it reads each panel,
+// dismisses it, and does what the step asks (walks with the stick, looks with drags on the
+// right half, presses the context buttons, taps to throw), and at the end goes back to the
+// menu. Called once before each frame. Its touches go out through the given fingers: straight
+// into the input service, or through a display server as the window's pointer, one finger at
+// a time (it never holds two down at once). It reads the game again only once the game has
+// taken in what it sent.
 
+#include <chrono>
 #include <string>
 
 #include "platform/core/Math.h"
@@ -12,6 +16,7 @@
 namespace engine {
 class Input;
 class SceneObject;
+class ScriptedFingers;
 }  // namespace engine
 class TutoialManager;
 
@@ -21,7 +26,8 @@ class TutorialAutoplay {
 public:
     enum class Status { Running, Done, Lost };  // Lost: the game went somewhere else
 
-    explicit TutorialAutoplay(engine::Input& input) : input_(input) {}
+    TutorialAutoplay(engine::Input& input, engine::ScriptedFingers& fingers)
+        : input_(input), fingers_(fingers) {}
 
     // Reads the game and queues this frame's touches.
     Status Tick();
@@ -40,8 +46,14 @@ private:
     // Aims at `target` on the floor and walks there with the stick; true once there.
     bool WalkTo(engine::Vector3 target, float within);
     void PlayStep(TutoialManager& tutorial);
+    // False while the game has not yet taken in the last touches; Lost once it waited too long.
+    bool Delivered(Status& status);
 
     engine::Input& input_;
+    engine::ScriptedFingers& fingers_;
+    bool waitingForDelivery_ = false;
+    std::chrono::steady_clock::time_point waitingSince_;
+    bool stored_ = false;  // the tutorial is complete and stored; on the way to the menu
     bool tapDown_ = false;
     engine::Vector2 tapPoint_{0.0f};
     int cooldown_ = 0;

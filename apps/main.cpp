@@ -1,5 +1,6 @@
 // mischief-cat: the game, in a window or headless.
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "content/BuildList.h"
 #include "content/autoplay/AutoplayService.h"
 #include "platform/app/Application.h"
+#include "platform/app/FrameStats.h"
 #include "platform/app/Haptics.h"
 #include "platform/app/ProcessClock.h"
 #include "platform/audio/AudioSource.h"
@@ -21,6 +23,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/input/ScriptedFingers.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/UiPainter.h"
@@ -28,12 +31,25 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/window/Window.h"
+#include "platform/xtest/XTestFingers.h"
 
 namespace {
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "mischief-cat: %s\n\n%s", message.c_str(), app::Usage().c_str());
     return 2;
+}
+
+// True when the folder that `file` goes in exists (or it names none).
+bool FolderExists(const std::string& file) {
+    const auto folder = std::filesystem::path(file).parent_path();
+    std::error_code ec;
+    return folder.empty() || std::filesystem::is_directory(folder, ec);
+}
+
+double MillisecondsSince(std::chrono::steady_clock::time_point began) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began)
+        .count();
 }
 
 engine::sdk::DevicePlatform SdkPlatform(engine::Platform platform) {
@@ -79,12 +95,14 @@ int main(int argc, char** argv) {
         if (startIndex < 0) return Fail("no scene named '" + startScene + "' in the build list");
     }
     const bool wantPicture = !options.screenshot.empty();
-    if (wantPicture) {
-        const auto folder = std::filesystem::path(options.screenshot).parent_path();
-        std::error_code ec;
-        if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
-            return Fail("the folder for --screenshot does not exist: '" + folder.string() + "'");
-        }
+    if (wantPicture && !FolderExists(options.screenshot)) {
+        return Fail("the folder for --screenshot does not exist: '" +
+                    std::filesystem::path(options.screenshot).parent_path().string() + "'");
+    }
+    const bool timeFrames = !options.frameStats.empty();
+    if (timeFrames && !FolderExists(options.frameStats)) {
+        return Fail("the folder for --frame-stats does not exist: '" +
+                    std::filesystem::path(options.frameStats).parent_path().string() + "'");
     }
 
     // The outside services' settings are checked before anything is written. A damaged
@@ -110,15 +128,18 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // A window on the desktop; headless runs open an off-screen one only to take a picture.
+    // A scripted player that touches through the display has only the pointer for a finger.
+    const bool touch = options.touch || options.autoplayOverX11;
+    // A window on the desktop; headless runs open an off-screen one only to take a picture
+    // or to draw every frame (--render).
     std::unique_ptr<engine::Window> window;
-    if (!options.headless || wantPicture) {
+    if (!options.headless || wantPicture || options.render) {
         std::string error;
         window = engine::Window::Open({.width = options.windowWidth,
                                        .height = options.windowHeight,
                                        .fullscreen = options.fullscreen && !options.headless,
                                        .offscreen = options.headless,
-                                       .touchEmulation = options.touch},
+                                       .touchEmulation = touch},
                                       error);
         if (!window) {
             if (options.headless) {
@@ -136,7 +157,8 @@ int main(int argc, char** argv) {
     engine::Engine engine(
         {.clock = options.headless ? engine::ClockMode::Manual : engine::ClockMode::Real,
          .manualFrameTime = options.fixedDt,
-         .headless = options.headless});
+         .headless = options.headless,
+         .timeFrames = timeFrames});
     engine.AddService<engine::ApplicationService>(
         engine::ApplicationSettings{.platform = options.platform,
                                     .network = options.network,
@@ -147,7 +169,21 @@ int main(int argc, char** argv) {
     engine::Input& input = engine.AddService<engine::Input>();
     input.SetScreenSize(window ? window->pixelWidth() : options.windowWidth,
                         window ? window->pixelHeight() : options.windowHeight);
-    input.SetTouchEmulation(options.touch);
+    input.SetTouchEmulation(touch);
+    // Where the tutorial's scripted player sends its touches: through the X server when asked,
+    // so they come back as the window's own pointer events, else into the input service.
+    std::unique_ptr<engine::ScriptedFingers> fingers;
+    if (options.autoplayOverX11) {
+        std::string error;
+        fingers = engine::XTestFingers::Open(window->x11Window(), input, error);
+        if (!fingers) {
+            std::fprintf(stderr, "mischief-cat: --autoplay-input x11: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("autoplay: touches go through the X display as the window's pointer\n");
+    } else {
+        fingers = std::make_unique<engine::InjectedFingers>(input);
+    }
     engine.AddService<engine::EventSystem>(input);
     // Without a device (or headless) the null backend keeps sources and timings working.
     engine.AddService<engine::AudioSystem>(
@@ -163,7 +199,7 @@ int main(int argc, char** argv) {
         if (wantPicture) {
             renderer->CaptureAt(options.screenshot, options.screenshotAt.value_or(0.0));
             // Headless frames are not shown, so only the captured one is drawn.
-            renderer->drawEveryFrame = !options.headless;
+            renderer->drawEveryFrame = !options.headless || options.render;
         }
     }
     if (!remoteTemplate.error.empty()) {
@@ -200,8 +236,12 @@ int main(int argc, char** argv) {
     // A scripted player gets a generous budget of game time; running out is a failure.
     constexpr double kAutoplayBudget = 600.0;
     std::optional<app::TutorialAutoplay> autoplay;
-    if (options.autoplay == "tutorial") autoplay.emplace(input);
+    if (options.autoplay == "tutorial") autoplay.emplace(input, *fingers);
     bool autoplayDone = false;
+
+    const bool drawsEveryFrame = renderer != nullptr && renderer->drawEveryFrame;
+    std::optional<engine::FrameStats> frameStats;
+    if (timeFrames) frameStats.emplace(drawsEveryFrame);
 
     long frame = 0;
     while (!engine.quitRequested()) {
@@ -223,16 +263,34 @@ int main(int argc, char** argv) {
         }
         if (player != nullptr && engine.clock().unscaledTime() > kAutoplayBudget) break;
         engine.Frame();
+        if (frameStats) {
+            // The render phase only hands the frame to the GL driver; waiting for it to be
+            // drawn belongs to the render time.
+            double renderMs = engine.lastFrameTiming().renderMs;
+            if (drawsEveryFrame) {
+                const auto waitBegan = std::chrono::steady_clock::now();
+                renderer->Finish();
+                renderMs += MillisecondsSince(waitBegan);
+            }
+            frameStats->Add(engine.lastFrameTiming().simulationMs, renderMs);
+        }
         if (++frame == 1) {
             if (const auto ms = engine::MillisecondsSinceProcessStart()) {
                 engine::Log::Debug("first frame done " + std::to_string(*ms) +
                                    " ms after the process started");
+                if (frameStats) frameStats->startToFirstFrameMs = *ms;
             }
         }
         if (renderer != nullptr && renderer->captureDone()) break;
         if (window && !options.headless) window->Present();
     }
     engine.Shutdown();
+    if (frameStats) {
+        if (const std::string error = frameStats->WriteTo(options.frameStats); !error.empty()) {
+            std::fprintf(stderr, "mischief-cat: %s\n", error.c_str());
+            return 1;
+        }
+    }
     if (autoplay && !autoplayDone) {
         std::fprintf(stderr, "mischief-cat: the autoplay did not finish the %s\n",
                      options.autoplay.c_str());

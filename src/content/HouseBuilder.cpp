@@ -1,8 +1,11 @@
 #include "content/HouseBuilder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <optional>
+#include <string>
 
 #include "platform/core/Log.h"
 #include "platform/nav/NavMesh.h"
@@ -217,10 +220,37 @@ BuiltHouse BuildHouse(Scene& scene, const HouseLayout& layout, const HouseNavSet
     settings.agentRadius = nav.agentRadius;
     settings.agentHeight = nav.agentHeight;
     settings.agentMaxClimb = nav.agentMaxClimb;
+    const auto bakeBegan = std::chrono::steady_clock::now();
     if (!scene.GetOrAddSystem<NavMesh>().Bake(settings)) {
         Log::Error("The house's navigation mesh could not be baked");
+    } else {
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - bakeBegan)
+                .count();
+        char text[96];
+        std::snprintf(text, sizeof text, "house navigation mesh baked in %.1f ms", ms);
+        Log::Debug(text);
     }
     return built;
+}
+
+std::vector<std::vector<Ref<SceneObject>>> BuildLevelObjects(Scene& scene,
+                                                             const HouseLayout& layout,
+                                                             BuiltHouse& house) {
+    std::vector<std::vector<Ref<SceneObject>>> levels;
+    if (layout.levels.empty()) return levels;
+    SceneObject* root = house.root.get();
+    if (root == nullptr) root = &scene.CreateObject("House");
+    for (std::size_t n = 0; n < layout.levels.size(); ++n) {
+        SceneObject& group =
+            scene.CreateObject("Level " + std::to_string(n + 1) + " objects", &root->transform());
+        std::vector<Ref<SceneObject>>& own = levels.emplace_back();
+        for (const LayoutObject& object : layout.levels[n].objects) {
+            BuildObject(scene, group.transform(), object, house);
+            own.push_back(house.objects[object.name]);
+        }
+    }
+    return levels;
 }
 
 }  // namespace content

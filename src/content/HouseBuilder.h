@@ -40,6 +40,12 @@ struct HouseNavSettings {
 BuiltHouse BuildHouse(engine::Scene& scene, const HouseLayout& layout,
                       const HouseNavSettings& nav = {});
 
+// Builds the story levels' own objects into the built house (found by name like the rest) and
+// hands back level n's objects as entry n-1. They are built as they stand; the level manager
+// decides which level shows. Call after BuildHouse: they take no part in its navigation mesh.
+std::vector<std::vector<engine::Ref<engine::SceneObject>>> BuildLevelObjects(
+    engine::Scene& scene, const HouseLayout& layout, BuiltHouse& house);
+
 // The world pose of a layout object's centre (its base position raised by half its height).
 engine::Vector3 CentreOf(const LayoutObject& object);
 

@@ -143,10 +143,47 @@ bool Inside(const Room& room, const engine::Vector3& p) {
     return p.x >= room.min.x && p.x <= room.max.x && p.z >= room.min.y && p.z <= room.max.y;
 }
 
+// One object of the house or of a level; `names` holds every name read so far.
+LayoutObject ParseObject(const json& o, const std::string& place, const std::vector<Room>& rooms,
+                         std::set<std::string>& names) {
+    OnlyKeys(o, place,
+             {"name", "kind", "tag", "role", "room", "shape", "position", "size", "yaw", "colour",
+              "mass"});
+    LayoutObject object;
+    object.name = Text(Require(o, place, "name"), At(place, "name"));
+    if (object.name.empty()) throw LayoutError(At(place, "name"), "must not be empty");
+    if (!names.insert(object.name).second)
+        throw LayoutError(At(place, "name"), "repeats an earlier object");
+    object.kind = ParseKind(Require(o, place, "kind"), At(place, "kind"));
+    object.tag = o.contains("tag") ? Text(o["tag"], At(place, "tag")) : DefaultTag(object.kind);
+    if (o.contains("role")) object.role = Text(o["role"], At(place, "role"));
+    if (o.contains("shape")) object.shape = ParseShape(o["shape"], At(place, "shape"));
+    object.position = Vec3(Require(o, place, "position"), At(place, "position"));
+    object.size = Size3(Require(o, place, "size"), At(place, "size"));
+    if (o.contains("yaw")) object.yaw = Number(o["yaw"], At(place, "yaw"));
+    if (o.contains("colour")) object.colour = ParseColour(o["colour"], At(place, "colour"));
+    if (o.contains("mass")) object.mass = Positive(o["mass"], At(place, "mass"));
+    const bool falls = object.kind == ObjectKind::Breakable || object.kind == ObjectKind::Pickable;
+    if (falls && object.mass <= 0)
+        throw LayoutError(At(place, "mass"), "a body that falls needs a mass");
+    if (o.contains("room")) {
+        object.room = Text(o["room"], At(place, "room"));
+        const Room* room = nullptr;
+        for (const Room& r : rooms) room = r.name == object.room ? &r : room;
+        if (room == nullptr)
+            throw LayoutError(At(place, "room"), "no room named \"" + object.room + "\"");
+        if (!Inside(*room, object.position)) {
+            throw LayoutError(At(place, "position"),
+                              "lies outside its room \"" + object.room + "\"");
+        }
+    }
+    return object;
+}
+
 HouseLayout Parse(const json& root) {
     OnlyKeys(root, "",
              {"units", "wallHeight", "wallThickness", "doorColour", "rooms", "walls", "objects",
-              "patrols", "starts"});
+              "levels", "patrols", "starts"});
     HouseLayout layout;
     if (root.contains("wallHeight")) layout.wallHeight = Positive(root["wallHeight"], "wallHeight");
     if (root.contains("wallThickness"))
@@ -220,41 +257,36 @@ HouseLayout Parse(const json& root) {
     if (!objects.is_array()) throw LayoutError("objects", "expected a list of objects");
     std::set<std::string> names;
     for (std::size_t i = 0; i < objects.size(); ++i) {
-        const std::string place = At("objects", i);
-        const json& o = objects[i];
-        OnlyKeys(o, place,
-                 {"name", "kind", "tag", "role", "room", "shape", "position", "size", "yaw",
-                  "colour", "mass"});
-        LayoutObject object;
-        object.name = Text(Require(o, place, "name"), At(place, "name"));
-        if (object.name.empty()) throw LayoutError(At(place, "name"), "must not be empty");
-        if (!names.insert(object.name).second)
-            throw LayoutError(At(place, "name"), "repeats an earlier object");
-        object.kind = ParseKind(Require(o, place, "kind"), At(place, "kind"));
-        object.tag = o.contains("tag") ? Text(o["tag"], At(place, "tag")) : DefaultTag(object.kind);
-        if (o.contains("role")) object.role = Text(o["role"], At(place, "role"));
-        if (o.contains("shape")) object.shape = ParseShape(o["shape"], At(place, "shape"));
-        object.position = Vec3(Require(o, place, "position"), At(place, "position"));
-        object.size = Size3(Require(o, place, "size"), At(place, "size"));
-        if (o.contains("yaw")) object.yaw = Number(o["yaw"], At(place, "yaw"));
-        if (o.contains("colour")) object.colour = ParseColour(o["colour"], At(place, "colour"));
-        if (o.contains("mass")) object.mass = Positive(o["mass"], At(place, "mass"));
-        const bool falls =
-            object.kind == ObjectKind::Breakable || object.kind == ObjectKind::Pickable;
-        if (falls && object.mass <= 0)
-            throw LayoutError(At(place, "mass"), "a body that falls needs a mass");
-        if (o.contains("room")) {
-            object.room = Text(o["room"], At(place, "room"));
-            const Room* room = nullptr;
-            for (const Room& r : layout.rooms) room = r.name == object.room ? &r : room;
-            if (room == nullptr)
-                throw LayoutError(At(place, "room"), "no room named \"" + object.room + "\"");
-            if (!Inside(*room, object.position)) {
-                throw LayoutError(At(place, "position"),
-                                  "lies outside its room \"" + object.room + "\"");
-            }
+        layout.objects.push_back(ParseObject(objects[i], At("objects", i), layout.rooms, names));
+    }
+
+    if (root.contains("levels")) {
+        const json& levels = root["levels"];
+        if (!levels.is_array() || levels.size() != kStoryLevels) {
+            throw LayoutError("levels", "expected a list of " + std::to_string(kStoryLevels) +
+                                            " levels, one per story level");
         }
-        layout.objects.push_back(object);
+        for (std::size_t n = 0; n < levels.size(); ++n) {
+            const std::string place = At("levels", n);
+            OnlyKeys(levels[n], place, {"objects"});
+            const json& own = Require(levels[n], place, "objects");
+            const std::string oplace = At(place, "objects");
+            if (!own.is_array()) throw LayoutError(oplace, "expected a list of objects");
+            Level level;
+            for (std::size_t i = 0; i < own.size(); ++i) {
+                const std::string p = At(oplace, i);
+                LayoutObject object = ParseObject(own[i], p, layout.rooms, names);
+                // The navigation mesh is baked once for the whole house, so what comes and
+                // goes with a level must not shape it.
+                if (object.kind != ObjectKind::Breakable && object.kind != ObjectKind::Pickable &&
+                    object.kind != ObjectKind::Tearable) {
+                    throw LayoutError(At(p, "kind"),
+                                      "a level holds only breakables, pickables and tearables");
+                }
+                level.objects.push_back(std::move(object));
+            }
+            layout.levels.push_back(std::move(level));
+        }
     }
 
     if (root.contains("patrols")) {

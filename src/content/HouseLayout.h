@@ -1,10 +1,12 @@
 #pragma once
-// The house as data: rooms, walls with doorways, furniture and props, triggers, patrol
-// routes and start poses, read from assets/house.json. The loader checks every field and
-// reports the file, the place (a JSON path such as "objects[12].size") and the problem.
+// The house as data: rooms, walls with doorways, furniture and props, the story levels' own
+// objects, triggers, patrol routes and start poses, read from assets/house.json. The loader
+// checks every field and reports the file, the place (a JSON path such as "objects[12].size")
+// and the problem.
 //
 // Units: metres, y up, the floor's top at y = 0; yaw in degrees (0 faces +z).
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -73,16 +75,27 @@ struct Pose {
     float yaw = 0;
 };
 
+// The story's levels are played in the one house, each with its own things about the rooms.
+inline constexpr std::size_t kStoryLevels = 3;
+
+// A story level's own objects: shown only while that level is played. They are breakables,
+// pickables and tearables, and play no part in the navigation mesh.
+struct Level {
+    std::vector<LayoutObject> objects;
+};
+
 struct HouseLayout {
     float wallHeight = 2.6f;
     float wallThickness = 0.15f;
     Colour doorColour;
     std::vector<Room> rooms;
     std::vector<Wall> walls;
-    std::vector<LayoutObject> objects;
+    std::vector<LayoutObject> objects;  // the house's own, in every mode
+    std::vector<Level> levels;          // none, or one per story level in playing order
     std::map<std::string, std::vector<engine::Vector3>> patrols;  // "granny", "dog"
     std::map<std::string, Pose> starts;  // "mischief", "story1".."story3", "granny", "dog"
 
+    // These look at the house's own objects, not at the levels'.
     const LayoutObject* Find(const std::string& name) const;
     std::vector<const LayoutObject*> WithRole(const std::string& role) const;
     std::vector<const LayoutObject*> OfKind(ObjectKind kind) const;

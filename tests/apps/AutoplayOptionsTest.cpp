@@ -11,6 +11,8 @@ TEST(AutoplayOptions, OnlyKnownModesAndOnlyInTheirOwnScene) {
     EXPECT_EQ(good.options.autoplay, "mischief");
     EXPECT_EQ(app::ParseOptions({"--scene=MischiefMode", "--autoplay=mischief"}).error, "");
     EXPECT_EQ(app::ParseOptions({"--scene=StoryModeScene", "--autoplay=story"}).error, "");
+    EXPECT_TRUE(app::ParseOptions({"--autoplay", "tutorial", "--autoplay-input", "x11"})
+                    .options.autoplayOverX11);
 
     struct Case {
         std::vector<std::string> args;
@@ -28,6 +30,12 @@ TEST(AutoplayOptions, OnlyKnownModesAndOnlyInTheirOwnScene) {
          "--autoplay story plays in the scene StoryModeScene (got --scene 'MischiefMode')"},
         {{"--autoplay", "story-caught", "--scene", "Tutorial"},
          "--autoplay story-caught plays in the scene StoryModeScene (got --scene 'Tutorial')"},
+        {{"--autoplay-input", "xtest"}, "--autoplay-input must be inject or x11 (got 'xtest')"},
+        // Only the tutorial's player can touch through the display, and only in a window.
+        {{"--autoplay-input", "x11", "--autoplay", "story"},
+         "--autoplay-input x11 needs --autoplay tutorial and a window (no --headless)"},
+        {{"--headless", "--autoplay", "tutorial", "--autoplay-input", "x11"},
+         "--autoplay-input x11 needs --autoplay tutorial and a window (no --headless)"},
     };
     for (const Case& c : bad) {
         SCOPED_TRACE(c.args.front());

@@ -1,41 +1,26 @@
-// The whole game from a first start: boot, privacy policy, tutorial, played with touches by
-// the scripted player; the result is read back from the preference file the game left.
+// The whole game from a first start: boot, privacy policy, tutorial and back to the menu,
+// played with touches by the scripted player; the result is read back from the preference
+// file and the files the service stand-ins left.
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <fcntl.h>
-
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "GameRun.h"
 #include "platform/prefs/PreferenceStore.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
+using Events = std::vector<std::string>;
 
-int RunGame(const std::vector<std::string>& args) {
-    std::vector<std::string> storage{MC_GAME_BINARY};
-    storage.insert(storage.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& s : storage) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, MC_GAME_BINARY, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+bool Has(const Events& events, const std::string& name) {
+    return std::find(events.begin(), events.end(), name) != events.end();
 }
 
 class TutorialRun : public ::testing::Test {
@@ -51,20 +36,47 @@ protected:
     fs::path dir;
 };
 
-TEST_F(TutorialRun, AFirstStartAcceptsThePolicyAndPlaysTheTutorialToTheEnd) {
-    ASSERT_EQ(RunGame({"--headless", "--autoplay", "tutorial", "--data-dir", dir.string()}), 0);
+TEST_F(TutorialRun, AFirstStartAcceptsThePolicyAndPlaysTheTutorialBackToTheMenu) {
+    const game_run::GameRun run =
+        game_run::RunGameWith({"--headless", "--autoplay", "tutorial", "--data-dir", dir.string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("autoplay: hint: Tutorial Completed!"), std::string::npos);
+    EXPECT_NE(run.output.find("autoplay: back at the menu"), std::string::npos) << run.output;
     {
         const engine::PreferenceStore prefs(dir.string());
+        EXPECT_EQ(prefs.GetInt("PrivacyPolicy"), 1);
         EXPECT_EQ(prefs.GetInt("TutorialPlayed"), 1);
         EXPECT_EQ(prefs.GetInt("tutorialDone"), 1);
     }
 
+    // What the services heard: the consent answer, the analytics of the start and of the
+    // tutorial screen, and the same design events sent on by the GameAnalytics stand-in.
+    std::ifstream consent(dir / "consent.json");
+    const std::string answer((std::istreambuf_iterator<char>(consent)), {});
+    EXPECT_NE(answer.find("\"Obtained\""), std::string::npos) << answer;
+    const Events events = game_run::AnalyticsEvents(dir.string());
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), "level_start");
+    for (const char* name :
+         {"GD_Other_Internet_Available", "GD_SCREEN_Tutorial", "ad_impression"}) {
+        EXPECT_TRUE(Has(events, name)) << name;
+    }
+    const Events sent = game_run::SentGameAnalyticsEvents(dir.string());
+    EXPECT_TRUE(Has(sent, "GD_Other_Internet_Available"));
+    EXPECT_TRUE(Has(sent, "GD_SCREEN_Tutorial"));
+
     // A returning player goes to the menu instead: the script says it cannot finish.
-    EXPECT_EQ(RunGame({"--headless", "--autoplay", "tutorial", "--data-dir", dir.string()}), 1);
+    EXPECT_EQ(
+        game_run::RunGameWith({"--headless", "--autoplay", "tutorial", "--data-dir", dir.string()})
+            .status,
+        1);
 }
 
 TEST_F(TutorialRun, AnUnknownModeIsRefusedBeforeAnythingIsWritten) {
-    EXPECT_EQ(RunGame({"--headless", "--autoplay", "naps", "--data-dir", dir.string()}), 2);
+    EXPECT_EQ(
+        game_run::RunGameWith({"--headless", "--autoplay", "naps", "--data-dir", dir.string()})
+            .status,
+        2);
     EXPECT_TRUE(fs::is_empty(dir));
 }
 

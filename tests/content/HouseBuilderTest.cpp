@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Harness.h"
 #include "content/HouseBuilder.h"
 #include "platform/nav/NavMesh.h"
@@ -16,12 +18,16 @@ protected:
         auto loaded = content::LoadHouseLayout("assets/house.json");
         EXPECT_TRUE(loaded.layout) << loaded.error;
         layout = *loaded.layout;
-        h.Build([&](Scene& s) { house = content::BuildHouse(s, layout); });
+        h.Build([&](Scene& s) {
+            house = content::BuildHouse(s, layout);
+            levels = content::BuildLevelObjects(s, layout, house);
+        });
         h.Step();
     }
     testing_support::Harness h;
     content::HouseLayout layout;
     content::BuiltHouse house;
+    std::vector<std::vector<Ref<SceneObject>>> levels;
 };
 
 TEST_F(HouseBuilderTest, FloorsAreGroundAndEveryRoomIsReachableThroughItsDoorways) {
@@ -62,11 +68,21 @@ TEST_F(HouseBuilderTest, DoorsHangOnHingesAndPropsCarryTheirTags) {
     EXPECT_EQ(house.WithRole(layout, "vase").size(), layout.WithRole("vase").size());
 }
 
+// Everything that falls, the house's and every level's, stands on something where it is put.
 TEST_F(HouseBuilderTest, PropsRestWhereTheyStand) {
-    SceneObject* vase = house.Object("Vase 1");
-    const Vector3 start = vase->transform().position();
+    std::vector<const content::LayoutObject*> bodies;
+    for (const auto& o : layout.objects) bodies.push_back(&o);
+    for (const auto& level : layout.levels) {
+        for (const auto& o : level.objects) bodies.push_back(&o);
+    }
+    std::erase_if(bodies, [](const content::LayoutObject* o) { return o->mass <= 0; });
+    ASSERT_EQ(levels.size(), layout.levels.size());
     h.Advance(2.0);
-    EXPECT_NEAR(vase->transform().position().y, start.y, 0.05f);
+    for (const content::LayoutObject* o : bodies) {
+        const SceneObject* built = house.Object(o->name);
+        ASSERT_NE(built, nullptr) << o->name;
+        EXPECT_LT(Distance(built->transform().position(), content::CentreOf(*o)), 0.05f) << o->name;
+    }
 }
 
 }  // namespace

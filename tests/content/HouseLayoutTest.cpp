@@ -13,6 +13,10 @@ const char* kMinimal = R"({
   "rooms": [{"name": "Hall", "min": [0, 0], "max": [4, 4]}],
   "walls": [{"from": [0, 0], "to": [4, 0], "doorways": [{"at": 2, "width": 1, "door": "Front door"}]}],
   "objects": [{"name": "Vase", "kind": "breakable", "room": "Hall", "position": [1, 0, 1], "size": [0.2, 0.3, 0.2], "mass": 0.5}],
+  "levels": [
+    {"objects": [{"name": "Cup", "kind": "breakable", "room": "Hall", "position": [3, 0, 3], "size": [0.1, 0.1, 0.1], "mass": 0.2}]},
+    {"objects": [{"name": "Sock", "kind": "pickable", "position": [2, 0, 3], "size": [0.1, 0.1, 0.1], "mass": 0.1}]},
+    {"objects": []}],
   "patrols": {"granny": [[1, 0, 1], [3, 0, 3]]},
   "starts": {"mischief": {"position": [2, 0, 2], "yaw": 90}}
 })";
@@ -45,6 +49,13 @@ TEST(HouseLayoutTest, TheShippedHouseHoldsWhatBothModesNeed) {
     for (const char* start : {"mischief", "story1", "story2", "story3"}) {
         EXPECT_EQ(house.starts.count(start), 1u) << start;
     }
+    // Every story level has something of its own to break.
+    ASSERT_EQ(house.levels.size(), content::kStoryLevels);
+    for (const content::Level& level : house.levels) {
+        int breakables = 0;
+        for (const auto& o : level.objects) breakables += o.tag == "Destroy" ? 1 : 0;
+        EXPECT_GE(breakables, 1);
+    }
     int doors = 0;
     for (const auto& wall : house.walls) {
         for (const auto& d : wall.doorways) doors += d.door.empty() ? 0 : 1;
@@ -60,6 +71,11 @@ TEST(HouseLayoutTest, AMinimalLayoutReadsWithTheKindsDefaults) {
     EXPECT_EQ(vase.shape, content::Shape::Box);
     EXPECT_FLOAT_EQ(result.layout->starts.at("mischief").yaw, 90.0f);
     EXPECT_FLOAT_EQ(result.layout->wallHeight, 2.6f);
+    // The levels' objects are kept apart from the house's own.
+    ASSERT_EQ(result.layout->levels.size(), 3u);
+    EXPECT_EQ(result.layout->levels[1].objects.at(0).tag, "Interactable");
+    EXPECT_TRUE(result.layout->levels[2].objects.empty());
+    EXPECT_EQ(result.layout->Find("Cup"), nullptr);
 }
 
 // Each bad file names the file, the place and the problem.
@@ -88,6 +104,17 @@ TEST(HouseLayoutTest, ProblemsAreReportedWithFileAndPlace) {
          "mini.json: rooms[0].ceiling: unknown field"},
         {R"({"name": "Vase")", R"({"nam": "Vase")", "mini.json: objects[0].nam: unknown field"},
         {R"("walls")", R"("wallz")", "mini.json: wallz: unknown field"},
+        {R"({"objects": []}])", R"({"objects": []}, {"objects": []}])",
+         "mini.json: levels: expected a list of 3 levels, one per story level"},
+        {R"({"objects": []}])", R"({"things": []}])", "mini.json: levels[2].things: unknown field"},
+        {R"({"objects": []}])", R"({}])", "mini.json: levels[2].objects: missing"},
+        {R"("name": "Cup", "kind": "breakable")", R"("name": "Cup", "kind": "furniture")",
+         "mini.json: levels[0].objects[0].kind: a level holds only breakables, pickables and "
+         "tearables"},
+        {R"("name": "Sock")", R"("name": "Vase")",
+         "mini.json: levels[1].objects[0].name: repeats an earlier object"},
+        {R"("position": [3, 0, 3])", R"("position": [9, 0, 3])",
+         "mini.json: levels[0].objects[0].position: lies outside its room \"Hall\""},
         {R"("max": [4, 4]}])", R"("max": [4, 4]}])", ""},
         {R"(]}],)", R"(]}])", "mini.json: line 3: not valid JSON"},
     };

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -43,6 +45,30 @@ bool BoardDone(std::size_t index) {
     return board != nullptr && index < board->tasks.size() && board->tasks[index].isCompleted;
 }
 
+const std::vector<Ref<SceneObject>>* LevelObjects(const LevelManager& levels, int level) {
+    if (level == 1) return &levels.level1Objects;
+    if (level == 2) return &levels.level2Objects;
+    if (level == 3) return &levels.level3Objects;
+    return nullptr;
+}
+
+// Of a level's own objects: how many are still there, and how many of those show.
+struct LevelCount {
+    std::size_t present = 0;
+    std::size_t shown = 0;
+};
+
+LevelCount Count(const std::vector<Ref<SceneObject>>* objects) {
+    LevelCount count;
+    if (objects == nullptr) return count;
+    for (const Ref<SceneObject>& o : *objects) {
+        if (!o) continue;
+        ++count.present;
+        if (o->activeInHierarchy()) ++count.shown;
+    }
+    return count;
+}
+
 std::string Seconds(float s) {
     std::ostringstream out;
     out.setf(std::ios::fixed);
@@ -74,38 +100,56 @@ Routine StoryAutoplay::RunCaught() {
     const int level = levels->currentLevel;
     const float runStart = Time::time();
     int capture = 0;
-    // Every vase and plate of the house, until Granny has caught the cat three times.
+    // The level's own breakables first, then every vase and plate of the house, until Granny
+    // has caught the cat three times.
     std::vector<std::string> breakables;
+    if (const auto* own = LevelObjects(*levels, level)) {
+        for (const Ref<SceneObject>& o : *own) {
+            if (o && o->activeInHierarchy() && o->CompareTag("Destroy")) {
+                breakables.push_back(o->name());
+            }
+        }
+    }
     for (const char* kind : {"Vase ", "Plate "}) {
         for (int i = 1; i <= 5; ++i) breakables.push_back(kind + std::to_string(i));
     }
+    // Captures are read off the bar while the level lasts: one may come while the cat is on
+    // its way to the next breakable.
+    const auto sameLevel = [level] { return LevelManager::instance->currentLevel == level; };
+    const auto note = [&] {
+        if (!sameLevel()) return;
+        while (capture < PunishmentBar::instance->catPunishments) {
+            Say("autoplay:   caught " + std::to_string(++capture) + " time(s)");
+        }
+    };
     for (const std::string& name : breakables) {
-        if (LevelManager::instance->currentLevel != level) break;
-        const int before = PunishmentBar::instance->catPunishments;
+        note();
+        if (!sameLevel() || capture >= 3) break;
         deadline_ = Time::time() + kErrandSeconds;
         co_await BreakOne(name);
+        note();
         if (!ok_) continue;
         Say("autoplay:   " + name + " broken; waiting for Granny");
         // Granny hurries to the noise and finds the cat standing by it.
+        const int before = capture;
         const float end = Time::time() + kErrandSeconds;
-        while (Time::time() < end && LevelManager::instance->currentLevel == level &&
-               PunishmentBar::instance->catPunishments == before) {
+        while (Time::time() < end && sameLevel() && capture == before) {
             co_await NextFrame();
-        }
-        if (LevelManager::instance->currentLevel != level ||
-            PunishmentBar::instance->catPunishments > before) {
-            ++capture;
-            Say("autoplay:   caught " + std::to_string(capture) + " time(s)");
+            note();
         }
         if (capture >= 3) break;
         // The capture cutscene plays; the cat gets control back afterwards.
         const float back = Time::unscaledTime() + 30.0f;
-        while (Time::unscaledTime() < back && !CatActive()) co_await NextFrame();
+        while (Time::unscaledTime() < back && !CatActive()) {
+            co_await NextFrame();
+            note();
+        }
     }
     // The third capture plays the closing cutscene and the panel, then the next level.
     const float next = Time::unscaledTime() + 60.0f;
-    while (Time::unscaledTime() < next && LevelManager::instance->currentLevel == level) {
+    while (Time::unscaledTime() < next && sameLevel()) {
         co_await NextFrame();
+        note();
     }
     if (LevelManager::instance->currentLevel == level) {
         Finish(1, "autoplay: FAILED: caught " + std::to_string(capture) +
@@ -113,15 +157,31 @@ Routine StoryAutoplay::RunCaught() {
         co_return;
     }
     const PunishmentBar* fresh = PunishmentBar::instance.get();
+    const int nextLevel = LevelManager::instance->currentLevel;
     if (fresh == nullptr || fresh->catPunishments != 0 || fresh->dogPunishments != 0) {
-        Finish(1, "autoplay: FAILED: level " +
-                      std::to_string(LevelManager::instance->currentLevel) +
+        Finish(1, "autoplay: FAILED: level " + std::to_string(nextLevel) +
                       " began without fresh counters");
         co_return;
     }
-    Finish(0, "autoplay: story-caught complete: caught 3 times, level " +
-                  std::to_string(LevelManager::instance->currentLevel) + " began in " +
-                  Seconds(Time::time() - runStart) + " s of game time");
+    // The new level shows its own objects; what is left of the last level's is put away.
+    const LevelCount own = Count(LevelObjects(*LevelManager::instance, nextLevel));
+    const LevelCount old = Count(LevelObjects(*LevelManager::instance, level));
+    if (own.present == 0 || own.shown != own.present) {
+        Finish(1, "autoplay: FAILED: level " + std::to_string(nextLevel) + " shows " +
+                      std::to_string(own.shown) + " of its " + std::to_string(own.present) +
+                      " own objects");
+        co_return;
+    }
+    if (old.shown != 0) {
+        Finish(1, "autoplay: FAILED: " + std::to_string(old.shown) + " object(s) of level " +
+                      std::to_string(level) + " still show in level " + std::to_string(nextLevel));
+        co_return;
+    }
+    Finish(0, "autoplay: story-caught complete: caught " + std::to_string(capture) +
+                  " times, level " + std::to_string(nextLevel) + " began in " +
+                  Seconds(Time::time() - runStart) + " s of game time, showing its " +
+                  std::to_string(own.shown) + " own objects with level " + std::to_string(level) +
+                  "'s " + std::to_string(old.present) + " left put away");
 }
 
 Routine StoryAutoplay::RunStory() {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/BreakEffects.h"
 #include "content/SoundService.h"
 #include "content/mischief/MischiefCutscenes.h"
 #include "mischief/CoatListener.h"
@@ -29,30 +30,13 @@ void AddListeners(const HouseLayout& layout, const BuiltHouse& house, const char
     }
 }
 
-// A burst that removes its own object once its last particle has faded.
-engine::ParticleBurst& Burst(engine::Scene& scene, const char* name, engine::Vector4 colour,
-                             int count, float speed, float gravity) {
-    engine::SceneObject& object = scene.CreateObject(name);
-    auto& burst = object.AddComponent<engine::ParticleBurst>();
-    burst.color = colour;
-    burst.count = count;
-    burst.speed = speed;
-    burst.gravity = gravity;
-    burst.destroyWhenDone = true;
-    return burst;
-}
-
 void SetUpManager(GameplayManager02& manager) {
     manager.cutsceneSkybox.name = "Evening";
     manager.cutsceneSkybox.top = {0.16f, 0.14f, 0.36f};
     manager.cutsceneSkybox.horizon = {0.93f, 0.55f, 0.36f};
     manager.gameplaySkybox.name = "Day";
-    manager.throwEffect = [](engine::Scene& s) -> engine::SceneObject& {
-        return Burst(s, "BreakDust", {0.92f, 0.88f, 0.8f, 1.0f}, 28, 2.0f, 3.0f).sceneObject();
-    };
-    manager.BrokenVase = [](engine::Scene& s) -> engine::SceneObject& {
-        return Burst(s, "BrokenPieces", {0.55f, 0.72f, 0.86f, 1.0f}, 14, 1.2f, 9.0f).sceneObject();
-    };
+    manager.throwEffect = BreakDust();
+    manager.BrokenVase = BrokenPieces();
 }
 
 // The hiding spot sits inside the box a little above its floor; the cat faces the box's way.
@@ -82,11 +66,13 @@ MischiefMode BuildMischiefMode(engine::Scene& scene, const HouseLayout& layout,
     out.manager = &manager;
     SetUpManager(manager);
     // Drifting motes in the living room while the cutscenes play.
-    engine::ParticleBurst& motes =
-        Burst(scene, "CutsceneFireflies", {1.0f, 0.9f, 0.5f, 1.0f}, 40, 0.6f, -0.2f);
-    motes.destroyWhenDone = false;
+    engine::SceneObject& fireflies = scene.CreateObject("CutsceneFireflies");
+    auto& motes = fireflies.AddComponent<engine::ParticleBurst>();
+    motes.color = {1.0f, 0.9f, 0.5f, 1.0f};
+    motes.count = 40;
+    motes.speed = 0.6f;
+    motes.gravity = -0.2f;
     motes.loop = true;
-    engine::SceneObject& fireflies = motes.sceneObject();
     fireflies.transform().SetPosition(Vector3(-4.0f, 1.0f, -3.0f));
     fireflies.SetActive(false);
     manager.cutsceneParticles = &fireflies;

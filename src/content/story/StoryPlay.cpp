@@ -1,5 +1,6 @@
 #include "content/story/StoryPlay.h"
 
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "boot/MainMenuManager.h"
+#include "content/BreakEffects.h"
 #include "content/HouseBuilder.h"
 #include "content/PlayerPrefab.h"
 #include "content/SoundService.h"
@@ -297,7 +299,8 @@ StoryPlay BuildStoryPlay(engine::Scene& scene, const MainMenuParts& menu) {
     const auto loaded = LoadShippedHouse();
     if (!loaded) return out;
     const HouseLayout& layout = *loaded;
-    const BuiltHouse house = BuildHouse(scene, layout);
+    BuiltHouse house = BuildHouse(scene, layout);
+    const auto levelObjects = BuildLevelObjects(scene, layout, house);
     auto startOf = [&](const std::string& key) {
         return layout.starts.count(key) ? layout.starts.at(key) : Pose{};
     };
@@ -337,6 +340,8 @@ StoryPlay BuildStoryPlay(engine::Scene& scene, const MainMenuParts& menu) {
     meow.SetActive(false);
     manager.MeowSound = &meow;
     manager.throwSound = GameSounds().Get(engine::SoundNames::kBreak);
+    manager.throwEffect = BreakDust();
+    manager.BrokenVase = BrokenPieces();
 
     BuildOpening(scene, manager, layout, house);
     BuildControls(scene, manager, hud);
@@ -356,6 +361,12 @@ StoryPlay BuildStoryPlay(engine::Scene& scene, const MainMenuParts& menu) {
         const Pose pose = startOf(key);
         levels.levelStartPositions.push_back(pose.position);
         levels.levelStartRotations.emplace_back(0.0f, pose.yaw, 0.0f);
+    }
+    // Each level's own things about the house, as the layout lists them.
+    std::vector<engine::Ref<engine::SceneObject>>* lists[] = {
+        &levels.level1Objects, &levels.level2Objects, &levels.level3Objects};
+    for (std::size_t n = 0; n < levelObjects.size() && n < std::size(lists); ++n) {
+        *lists[n] = levelObjects[n];
     }
     levels.catPunishmentPanel =
         &BuildLevelPanel(scene, levels, "CatPunishmentPanel", "Granny caught the cat three times!");

@@ -11,6 +11,7 @@
 #include "platform/app/Haptics.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/window/NativeWindow.h"
 #include "platform/window/SdlInput.h"
 
 namespace engine {
@@ -208,6 +209,10 @@ int Window::pixelHeight() const {
     int h = 0;
     SDL_GL_GetDrawableSize(impl_->window, &w, &h);
     return h;
+}
+
+std::uint64_t Window::x11Window() const {
+    return X11WindowOf(impl_->window);
 }
 
 float Window::pixelScale() const {

@@ -10,6 +10,7 @@
 // The window must outlive the engine it pumps events into (its GL context and the haptics
 // hook it leaves with the engine's services).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -52,6 +53,9 @@ public:
     int pixelHeight() const;
     // Pixels per screen unit.
     float pixelScale() const;
+    // The window's id on its X display, for tools that send it events through the display
+    // server; 0 when it is not on one (off screen, or another windowing system).
+    std::uint64_t x11Window() const;
 
 private:
     struct Impl;

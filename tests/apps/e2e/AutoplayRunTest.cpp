@@ -1,18 +1,20 @@
 // The mischief and story modes played from a fresh data folder by the scripted player, with
 // the real house, physics, navigation and input: every task of the board done, the
-// completion panel shown, exit code 0.
+// completion panel shown, exit code 0, and the analytics of each task logged in order.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "GameRun.h"
 
 namespace {
 
 using game_run::GameRun;
+using Events = std::vector<std::string>;
 
 TEST(AutoplayRun, MischiefIsPlayedToTheCompletionPanel) {
     const std::filesystem::path data =
@@ -21,8 +23,15 @@ TEST(AutoplayRun, MischiefIsPlayedToTheCompletionPanel) {
     const GameRun run =
         game_run::RunGameWith({"--headless", "--scene", "MischiefMode", "--autoplay", "mischief",
                                "--data-dir", data.string()});
+    const Events events = game_run::AnalyticsEvents(data.string());
     std::filesystem::remove_all(data);
     EXPECT_EQ(run.status, 0) << run.output;
+    // The last three tasks share their event name.
+    EXPECT_EQ(
+        events,
+        (Events{"GD_Other_VaseBreak_TaskCompleted", "GD_Other_TearCushions_TaskCompleted",
+                "GD_Other_BreakPlates_TaskCompleted", "GD_Other_CurtainTeared_TaskCompleted",
+                "GD_Other_CurtainTeared_TaskCompleted", "GD_Other_CurtainTeared_TaskCompleted"}));
     EXPECT_NE(run.output.find("autoplay: objective panel closed"), std::string::npos);
     for (int task = 1; task <= 6; ++task) {
         EXPECT_NE(run.output.find("autoplay: [" + std::to_string(task) + "/6] done in "),
@@ -40,8 +49,11 @@ TEST(AutoplayRun, StoryIsPlayedFromTheMenuToTheCompletionPanel) {
     std::filesystem::remove_all(data);
     const GameRun run =
         game_run::RunGameWith({"--headless", "--autoplay", "story", "--data-dir", data.string()});
+    const Events events = game_run::AnalyticsEvents(data.string());
     std::filesystem::remove_all(data);
     EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(events, (Events{"GD_Other_BabyDroppedInBed_Done", "GD_Other_TakingMilkToBaby_Done",
+                              "GD_Other_BabyGotMilk_Done"}));
     for (int errand = 1; errand <= 3; ++errand) {
         EXPECT_NE(run.output.find("autoplay: [" + std::to_string(errand) + "/3] done in "),
                   std::string::npos)
@@ -62,6 +74,10 @@ TEST(AutoplayRun, StoryCaughtThreeTimesEndsTheLevelAndTheNextBeginsFresh) {
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("autoplay:   caught 3 time(s)"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("autoplay: story-caught complete: caught 3 times, level 2 began"),
+              std::string::npos)
+        << run.output;
+    // Level 2 shows its own things about the house; level 1's unbroken ones are put away.
+    EXPECT_NE(run.output.find(" s of game time, showing its 3 own objects with level 1's "),
               std::string::npos)
         << run.output;
     EXPECT_EQ(run.output.find("FAILED"), std::string::npos);

@@ -1,11 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+#include <string>
+
 #include "SceneFixture.h"
+#include "content/HouseLayout.h"
 #include "mischief/Doorhandler.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/ui/Graphic.h"
+#include "player/CatController.h"
+#include "player/PickedThrow.h"
 #include "story/GameplayManager.h"
 #include "story/GrannyMovement.h"
+#include "story/LevelManager.h"
 #include "story/PunishmentBar.h"
 #include "story/TaskManager.h"
 
@@ -96,6 +106,111 @@ TEST_F(StoryPlaySceneTest, GrannySentToABreakBesideTheDogCatchesHimAndMovesHisMa
     f.Advance(5.5);
     EXPECT_FALSE(f.Shown("DogCaughtCutscene"));
     EXPECT_TRUE(f.Shown("StoryHud"));
+}
+
+// Level n shows its own objects from the layout and none of the other levels'.
+void ExpectLevelShown(SceneFixture& f, const content::HouseLayout& layout, std::size_t shown) {
+    for (std::size_t n = 0; n < layout.levels.size(); ++n) {
+        for (const content::LayoutObject& o : layout.levels[n].objects) {
+            EXPECT_EQ(f.Shown(o.name), n + 1 == shown) << o.name << " in level " << shown;
+        }
+    }
+}
+
+TEST_F(StoryPlaySceneTest, EachLevelShowsOnlyItsOwnObjectsAndThirdCapturesMoveOnALevel) {
+    const auto layout = content::LoadShippedHouse();
+    ASSERT_TRUE(layout);
+    ASSERT_EQ(layout->levels.size(), 3u);
+    Play();
+    f.Advance(13.0);
+    ASSERT_TRUE(f.Shown("Cat"));
+    LevelManager& levels = f.Part<LevelManager>("StoryLevels");
+    PunishmentBar& bar = f.Part<PunishmentBar>("Punishments");
+    ExpectLevelShown(f, *layout, 1);
+
+    // The cat's third capture ends level 1: its panel shows, then level 2 with its own things,
+    // the counters back at the start and the cat at level 2's start.
+    for (int i = 0; i < 3; ++i) bar.PunishCat();
+    EXPECT_TRUE(f.Shown("CatPunishmentPanel"));
+    f.Advance(4.5);
+    ExpectLevelShown(f, *layout, 1);
+    f.Advance(1.0);
+    EXPECT_EQ(levels.currentLevel, 2);
+    ExpectLevelShown(f, *layout, 2);
+    EXPECT_EQ(bar.catPunishments, 0);
+    const engine::Vector3 start = layout->starts.at("story2").position;
+    const engine::Vector3 cat = f.Find("Cat")->transform().position();
+    EXPECT_LT(engine::Distance(engine::Vector3(cat.x, 0.0f, cat.z), start), 0.3f);
+
+    // The dog's third capture does the same for level 3.
+    for (int i = 0; i < 3; ++i) bar.PunishDog();
+    f.Advance(5.5);
+    EXPECT_EQ(levels.currentLevel, 3);
+    ExpectLevelShown(f, *layout, 3);
+}
+
+TEST_F(StoryPlaySceneTest, AThrownBreakableShattersIntoPiecesThatGrannyComesToSee) {
+    Play();
+    f.Advance(13.0);
+    engine::SceneObject* cat = f.Find("Cat");
+    ASSERT_TRUE(f.Shown("Cat"));
+    auto* input = f.engine().GetService<engine::Input>();
+    auto press = [&](engine::Key key) {
+        input->InjectKey(key, true);
+        f.Step();
+        input->InjectKey(key, false);
+        f.Step();
+    };
+    // The dog's round passes the coffee table; he is sent off so he cannot stand in the aim.
+    f.Find("Dog")->SetActive(false);
+    // In front of the coffee table, looking down at level 1's fruit bowl on its edge.
+    const std::string name = "Fruit bowl";
+    cat->transform().SetPositionAndRotation({-4.0f, 0.0f, -3.2f}, engine::Euler(0, 180, 0));
+    engine::Transform& eye = CatController::instance->CameraTarget->transform();
+    const engine::Vector3 bowl = f.Find(name)->transform().position();
+    const float drop = eye.position().y - bowl.y;
+    eye.SetLocalRotation(engine::Euler(
+        std::atan2(drop, engine::Distance(eye.position(), bowl)) * engine::kRad2Deg, 0, 0));
+    f.Step(3);
+    press(engine::Key::E);
+    ASSERT_TRUE(PickedThrow::Instance->isHolding);
+    ASSERT_EQ(PickedThrow::Instance->heldObject->name(), name);
+
+    // Turned to the open floor, a tap on the look area throws it.
+    cat->transform().SetRotation(engine::Euler(0, 0, 0));
+    f.Step(10);
+    input->InjectTouch(1, engine::TouchPhase::Began, {1000, 500});
+    f.Step();
+    input->InjectTouch(1, engine::TouchPhase::Ended, {1000, 500});
+    f.Step();
+    ASSERT_FALSE(PickedThrow::Instance->isHolding);
+    std::optional<engine::Vector3> landing;
+    ASSERT_TRUE(f.StepUntil(
+        [&] {
+            engine::SceneObject* flying = f.Find(name);
+            if (flying != nullptr) landing = flying->transform().position();
+            return flying == nullptr;
+        },
+        4.0));
+    ASSERT_TRUE(landing);
+    EXPECT_GT(engine::Distance(*landing, bowl), 0.5f);  // it flew, it did not just drop
+
+    engine::SceneObject* pieces = f.Find("BrokenPieces");
+    ASSERT_NE(pieces, nullptr);
+    EXPECT_TRUE(pieces->activeInHierarchy());
+    EXPECT_LT(engine::Distance(pieces->transform().position(), *landing), 0.3f);
+    GrannyMovement& granny = f.Part<GrannyMovement>("StoryGranny");
+    EXPECT_TRUE(granny.watching());
+    const engine::Vector3 heading = f.Part<engine::NavMeshAgent>("StoryGrannyAgent").destination();
+    EXPECT_LT(engine::Distance(engine::Vector3(heading.x, 0.0f, heading.z),
+                               engine::Vector3(landing->x, 0.0f, landing->z)),
+              0.6f);
+
+    // The pieces lie about for 5 seconds, then the engine clears them away.
+    f.Advance(4.8);
+    EXPECT_NE(f.Find("BrokenPieces"), nullptr);
+    f.Advance(0.4);
+    EXPECT_EQ(f.Find("BrokenPieces"), nullptr);
 }
 
 }  // namespace
