@@ -264,6 +264,7 @@ int main(int argc, char** argv) {
 
     long frame = 0;
     double nextStats = options.statsEvery.value_or(0.0);
+    double printedStatsAt = -1.0;  // game time of the last stat line
     while (!engine.quitRequested()) {
         if (window) {
             window->PumpEvents(engine);
@@ -288,6 +289,7 @@ int main(int argc, char** argv) {
         engine.Frame();
         if (options.statsEvery && engine.clock().unscaledTime() >= nextStats - 1e-9) {
             PrintStats(engine);
+            printedStatsAt = engine.clock().unscaledTime();
             nextStats += *options.statsEvery;
         }
         if (frameStats) {
@@ -311,7 +313,8 @@ int main(int argc, char** argv) {
         if (renderer != nullptr && renderer->captureDone()) break;
         if (window && !options.headless) window->Present();
     }
-    if (options.statsEvery) PrintStats(engine);
+    // The run's last state, unless the last frame has just said it.
+    if (options.statsEvery && printedStatsAt != engine.clock().unscaledTime()) PrintStats(engine);
     const bool quitByItself = engine.quitRequested();
     engine.Shutdown();
     if (frameStats) {
