@@ -30,6 +30,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/UiPainter.h"
 #include "platform/sdk/SdkHost.h"
+#include "platform/sdk/sim/AdOverlay.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/window/Window.h"
@@ -68,13 +69,21 @@ engine::sdk::DevicePlatform SdkPlatform(engine::Platform platform) {
     return engine::sdk::DevicePlatform::Android;
 }
 
-// One line of what the run holds, for long runs to watch for growth.
+// One line of what the run holds, for long runs to watch for growth: scene objects,
+// behaviours, timed routines, delayed invocations, tweens, the ad stand-ins' banner views and
+// the resident memory.
 void PrintStats(engine::Engine& engine) {
     const auto rss = engine::ResidentKilobytes();
-    std::printf("stats: t=%.1f scene=%s objects=%zu behaviours=%zu routines=%d rss_kb=%lld\n",
-                engine.clock().unscaledTime(), engine.scenes().GetActiveScene().name().c_str(),
-                engine.objectCount(), engine.behaviourCount(), engine.routines().liveCount(),
-                static_cast<long long>(rss.value_or(-1)));
+    const auto* tweens = engine.GetService<engine::TweenService>();
+    auto* sdk = engine.GetService<engine::sdk::SdkHost>();
+    std::printf(
+        "stats: t=%.1f scene=%s objects=%zu behaviours=%zu routines=%d invokes=%d tweens=%d "
+        "banners=%zu rss_kb=%lld\n",
+        engine.clock().unscaledTime(), engine.scenes().GetActiveScene().name().c_str(),
+        engine.objectCount(), engine.behaviourCount(), engine.routines().liveCount(),
+        engine.routines().pendingInvokeCount(), tweens != nullptr ? tweens->activeCount() : 0,
+        sdk != nullptr ? sdk->overlay().banners().size() : 0,
+        static_cast<long long>(rss.value_or(-1)));
     std::fflush(stdout);
 }
 
