@@ -32,7 +32,7 @@ struct Options {
     std::string screenshot;              // write a PNG of one frame here, then exit 0
     std::optional<double> screenshotAt;  // game seconds of that frame (default 0)
     std::string autoplay;                // a scripted player for MODE; empty = none
-    bool autoplayOverX11 = false;        // its touches go out as the X display's pointer (XTest)
+    bool autoplayOverX11 = false;  // its touches and keys go out through the X display (XTest)
 };
 
 struct ParseResult {
