@@ -195,6 +195,20 @@ const std::vector<OptionSpec>& Specs() {
              o.screenshotAt = s;
              return std::string();
          }},
+        {"--frame-stats", "FILE",
+         "time every frame and write p50/p99/max of the simulation and render times to FILE "
+         "(JSON) at exit",
+         [](Options& o, const std::string& v) {
+             if (v.empty()) return std::string("--frame-stats needs a file name");
+             o.frameStats = v;
+             return std::string();
+         }},
+        {"--render", nullptr,
+         "with --headless, draw every frame off screen at the --window size (for timing)",
+         [](Options& o, const std::string&) {
+             o.render = true;
+             return std::string();
+         }},
     };
     return specs;
 }
@@ -239,6 +253,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
     if (result.options.screenshotAt && result.options.screenshot.empty()) {
         result.error = "--at needs --screenshot";
+    }
+    // A window draws every frame anyway.
+    if (result.options.render && !result.options.headless) {
+        result.error = "--render needs --headless";
     }
     if (result.options.autoplayOverX11 &&
         (result.options.autoplay != "tutorial" || result.options.headless)) {

@@ -32,6 +32,8 @@ struct Options {
     std::string screenshot;              // write a PNG of one frame here, then exit 0
     std::optional<double> screenshotAt;  // game seconds of that frame (default 0)
     std::string autoplay;                // a scripted player for MODE; empty = none
+    std::string frameStats;              // write frame-time statistics (JSON) here at exit
+    bool render = false;                 // headless: still draw every frame, off screen
     bool autoplayOverX11 = false;  // its touches and keys go out through the X display (XTest)
 };
 

@@ -1,5 +1,6 @@
 // mischief-cat: the game, in a window or headless.
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "content/BuildList.h"
 #include "content/autoplay/AutoplayService.h"
 #include "platform/app/Application.h"
+#include "platform/app/FrameStats.h"
 #include "platform/app/Haptics.h"
 #include "platform/app/ProcessClock.h"
 #include "platform/audio/AudioSource.h"
@@ -36,6 +38,18 @@ namespace {
 int Fail(const std::string& message) {
     std::fprintf(stderr, "mischief-cat: %s\n\n%s", message.c_str(), app::Usage().c_str());
     return 2;
+}
+
+// True when the folder that `file` goes in exists (or it names none).
+bool FolderExists(const std::string& file) {
+    const auto folder = std::filesystem::path(file).parent_path();
+    std::error_code ec;
+    return folder.empty() || std::filesystem::is_directory(folder, ec);
+}
+
+double MillisecondsSince(std::chrono::steady_clock::time_point began) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began)
+        .count();
 }
 
 engine::sdk::DevicePlatform SdkPlatform(engine::Platform platform) {
@@ -81,12 +95,14 @@ int main(int argc, char** argv) {
         if (startIndex < 0) return Fail("no scene named '" + startScene + "' in the build list");
     }
     const bool wantPicture = !options.screenshot.empty();
-    if (wantPicture) {
-        const auto folder = std::filesystem::path(options.screenshot).parent_path();
-        std::error_code ec;
-        if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
-            return Fail("the folder for --screenshot does not exist: '" + folder.string() + "'");
-        }
+    if (wantPicture && !FolderExists(options.screenshot)) {
+        return Fail("the folder for --screenshot does not exist: '" +
+                    std::filesystem::path(options.screenshot).parent_path().string() + "'");
+    }
+    const bool timeFrames = !options.frameStats.empty();
+    if (timeFrames && !FolderExists(options.frameStats)) {
+        return Fail("the folder for --frame-stats does not exist: '" +
+                    std::filesystem::path(options.frameStats).parent_path().string() + "'");
     }
 
     // The outside services' settings are checked before anything is written. A damaged
@@ -114,9 +130,10 @@ int main(int argc, char** argv) {
 
     // A scripted player that touches through the display has only the pointer for a finger.
     const bool touch = options.touch || options.autoplayOverX11;
-    // A window on the desktop; headless runs open an off-screen one only to take a picture.
+    // A window on the desktop; headless runs open an off-screen one only to take a picture
+    // or to draw every frame (--render).
     std::unique_ptr<engine::Window> window;
-    if (!options.headless || wantPicture) {
+    if (!options.headless || wantPicture || options.render) {
         std::string error;
         window = engine::Window::Open({.width = options.windowWidth,
                                        .height = options.windowHeight,
@@ -140,7 +157,8 @@ int main(int argc, char** argv) {
     engine::Engine engine(
         {.clock = options.headless ? engine::ClockMode::Manual : engine::ClockMode::Real,
          .manualFrameTime = options.fixedDt,
-         .headless = options.headless});
+         .headless = options.headless,
+         .timeFrames = timeFrames});
     engine.AddService<engine::ApplicationService>(
         engine::ApplicationSettings{.platform = options.platform,
                                     .network = options.network,
@@ -182,7 +200,7 @@ int main(int argc, char** argv) {
         if (wantPicture) {
             renderer->CaptureAt(options.screenshot, options.screenshotAt.value_or(0.0));
             // Headless frames are not shown, so only the captured one is drawn.
-            renderer->drawEveryFrame = !options.headless;
+            renderer->drawEveryFrame = !options.headless || options.render;
         }
     }
     if (!remoteTemplate.error.empty()) {
@@ -222,6 +240,10 @@ int main(int argc, char** argv) {
     if (options.autoplay == "tutorial") autoplay.emplace(input, *devices);
     bool autoplayDone = false;
 
+    const bool drawsEveryFrame = renderer != nullptr && renderer->drawEveryFrame;
+    std::optional<engine::FrameStats> frameStats;
+    if (timeFrames) frameStats.emplace(drawsEveryFrame);
+
     long frame = 0;
     while (!engine.quitRequested()) {
         if (window) {
@@ -242,16 +264,34 @@ int main(int argc, char** argv) {
         }
         if (player != nullptr && engine.clock().unscaledTime() > kAutoplayBudget) break;
         engine.Frame();
+        if (frameStats) {
+            // The render phase only hands the frame to the GL driver; waiting for it to be
+            // drawn belongs to the render time.
+            double renderMs = engine.lastFrameTiming().renderMs;
+            if (drawsEveryFrame) {
+                const auto waitBegan = std::chrono::steady_clock::now();
+                renderer->Finish();
+                renderMs += MillisecondsSince(waitBegan);
+            }
+            frameStats->Add(engine.lastFrameTiming().simulationMs, renderMs);
+        }
         if (++frame == 1) {
             if (const auto ms = engine::MillisecondsSinceProcessStart()) {
                 engine::Log::Debug("first frame done " + std::to_string(*ms) +
                                    " ms after the process started");
+                if (frameStats) frameStats->startToFirstFrameMs = *ms;
             }
         }
         if (renderer != nullptr && renderer->captureDone()) break;
         if (window && !options.headless) window->Present();
     }
     engine.Shutdown();
+    if (frameStats) {
+        if (const std::string error = frameStats->WriteTo(options.frameStats); !error.empty()) {
+            std::fprintf(stderr, "mischief-cat: %s\n", error.c_str());
+            return 1;
+        }
+    }
     if (autoplay && !autoplayDone) {
         std::fprintf(stderr, "mischief-cat: the autoplay did not finish the %s\n",
                      options.autoplay.c_str());

@@ -4,7 +4,6 @@
 // Exit status: 0 when the run's checks hold, 1 when one does not, 2 for a bad setting or a
 // damaged data file (one line on stderr, nothing else written).
 
-#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -24,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "HouseData.h"
+#include "platform/app/FrameStats.h"
 #include "platform/app/ProcessClock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -43,23 +43,8 @@ double Micros(WallClock::time_point a, WallClock::time_point b) {
     return std::chrono::duration<double, std::micro>(b - a).count();
 }
 
-// Nearest rank: the smallest value with at least p percent of the values at or below it.
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const auto rank =
-        static_cast<std::size_t>(std::ceil(p / 100.0 * static_cast<double>(values.size())));
-    return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
-}
-
 std::optional<double> ProcessAgeMs() {
     return engine::MillisecondsSinceProcessStart();
-}
-
-double PeakRssMb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
 // A scene system that notes the time whenever the fixed steps reach it: one is added before
@@ -298,14 +283,14 @@ int main(int argc, char** argv) {
 
     nlohmann::ordered_json out;
     out["frames"] = frames;
-    out["frame_us_p50"] = Percentile(frameUs, 50);
-    out["frame_us_p99"] = Percentile(frameUs, 99);
+    out["frame_us_p50"] = engine::NearestRankPercentile(frameUs, 50);
+    out["frame_us_p99"] = engine::NearestRankPercentile(frameUs, 99);
     out["frame_us_max"] = frameUs.empty() ? 0.0 : *std::max_element(frameUs.begin(), frameUs.end());
-    out["physics_step_us_p50"] = Percentile(physicsUs, 50);
-    out["path_query_us_p50"] = Percentile(walker->queryUs, 50);
+    out["physics_step_us_p50"] = engine::NearestRankPercentile(physicsUs, 50);
+    out["path_query_us_p50"] = engine::NearestRankPercentile(walker->queryUs, 50);
     out["bake_ms"] = bakeMs;
     out["start_to_first_frame_ms"] = startToFirstFrameMs;
-    out["peak_rss_mb"] = PeakRssMb();
+    out["peak_rss_mb"] = engine::PeakResidentMegabytes();
     out["physics_steps"] = physicsSteps;
     out["throws"] = thrower->throws;
     out["path_failures"] = walker->failures;

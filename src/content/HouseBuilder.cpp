@@ -1,7 +1,9 @@
 #include "content/HouseBuilder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -218,8 +220,16 @@ BuiltHouse BuildHouse(Scene& scene, const HouseLayout& layout, const HouseNavSet
     settings.agentRadius = nav.agentRadius;
     settings.agentHeight = nav.agentHeight;
     settings.agentMaxClimb = nav.agentMaxClimb;
+    const auto bakeBegan = std::chrono::steady_clock::now();
     if (!scene.GetOrAddSystem<NavMesh>().Bake(settings)) {
         Log::Error("The house's navigation mesh could not be baked");
+    } else {
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - bakeBegan)
+                .count();
+        char text[96];
+        std::snprintf(text, sizeof text, "house navigation mesh baked in %.1f ms", ms);
+        Log::Debug(text);
     }
     return built;
 }

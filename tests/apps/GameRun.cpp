@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -14,7 +16,7 @@ extern char** environ;
 
 namespace game_run {
 
-GameRun RunCommand(std::vector<std::string> args) {
+GameRun RunCommand(std::vector<std::string> args, const std::vector<std::string>& environment) {
     int out[2];
     EXPECT_EQ(pipe(out), 0);
     posix_spawn_file_actions_t actions;
@@ -25,8 +27,21 @@ GameRun RunCommand(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (std::string& s : args) argv.push_back(s.data());
     argv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string_view entry(*e);
+        const bool replaced =
+            std::any_of(environment.begin(), environment.end(), [&](const std::string& mine) {
+                return entry.substr(0, entry.find('=') + 1) == mine.substr(0, mine.find('=') + 1);
+            });
+        if (!replaced) env.emplace_back(entry);
+    }
+    env.insert(env.end(), environment.begin(), environment.end());
+    std::vector<char*> envp;
+    for (std::string& s : env) envp.push_back(s.data());
+    envp.push_back(nullptr);
     pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     EXPECT_EQ(spawned, 0) << args[0];
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
@@ -43,9 +58,9 @@ GameRun RunCommand(std::vector<std::string> args) {
     return run;
 }
 
-GameRun RunGameWith(std::vector<std::string> args) {
+GameRun RunGameWith(std::vector<std::string> args, const std::vector<std::string>& environment) {
     args.insert(args.begin(), MC_GAME_BINARY);
-    return RunCommand(std::move(args));
+    return RunCommand(std::move(args), environment);
 }
 
 namespace {

@@ -13,9 +13,11 @@ struct GameRun {
 };
 
 // The program args[0] (looked up on PATH) with the rest of `args`, until it exits.
-GameRun RunCommand(std::vector<std::string> args);
+// `environment` entries ("NAME=value") replace or join this process's own.
+GameRun RunCommand(std::vector<std::string> args, const std::vector<std::string>& environment = {});
 // The game with `args`, until it exits.
-GameRun RunGameWith(std::vector<std::string> args);
+GameRun RunGameWith(std::vector<std::string> args,
+                    const std::vector<std::string>& environment = {});
 
 // Names of the analytics events logged in `dataDir`, oldest first.
 std::vector<std::string> AnalyticsEvents(const std::string& dataDir);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cmath>
 
 #include "platform/core/Log.h"
@@ -10,6 +11,17 @@ namespace engine {
 
 namespace {
 Engine* g_current = nullptr;
+
+using SteadyClock = std::chrono::steady_clock;
+
+// Now on the steady clock when frames are timed, else a zero time point (no clock read).
+SteadyClock::time_point Mark(bool timed) {
+    return timed ? SteadyClock::now() : SteadyClock::time_point{};
+}
+
+double Milliseconds(SteadyClock::time_point from, SteadyClock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
 }  // namespace
 
 Engine::Engine(EngineConfig config)
@@ -61,6 +73,8 @@ void Engine::EachBehaviour(F&& call) {
 }
 
 void Engine::Frame() {
+    const bool timed = config_.timeFrames;
+    const auto frameBegan = Mark(timed);
     phase_ = FramePhase::Clock;
     clock_.Sample();
 
@@ -118,17 +132,27 @@ void Engine::Frame() {
     EachBehaviour([](Behaviour& b) { b.LateUpdate(); });
 
     phase_ = FramePhase::Render;
+    const auto renderBegan = Mark(timed);
     EachService(services_, [&](EngineService& service) { service.OnRenderPhase(); });
+    const auto renderEnded = Mark(timed);
 
     phase_ = FramePhase::EndOfFrame;
     routines_.RunEndOfFrame();
 
     phase_ = FramePhase::Removals;
     ProcessRemovals();
+    const auto loadBegan = Mark(timed);
     if (scenes_->ProcessPending()) ProcessRemovals();
+    const auto loadEnded = Mark(timed);
     CompactRegistry();
     EachService(services_, [&](EngineService& service) { service.OnFrameEnd(); });
     phase_ = FramePhase::Idle;
+    if (timed) {
+        lastFrameTiming_.renderMs = Milliseconds(renderBegan, renderEnded);
+        lastFrameTiming_.sceneLoadMs = Milliseconds(loadBegan, loadEnded);
+        lastFrameTiming_.simulationMs = Milliseconds(frameBegan, SteadyClock::now()) -
+                                        lastFrameTiming_.renderMs - lastFrameTiming_.sceneLoadMs;
+    }
 }
 
 void Engine::RunFrames(int count) {

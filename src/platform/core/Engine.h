@@ -66,6 +66,14 @@ struct EngineConfig {
     ClockMode clock = ClockMode::Manual;
     double manualFrameTime = 1.0 / 90.0;  // seconds per frame of the manual clock
     bool headless = true;
+    bool timeFrames = false;  // time each frame's phases on the steady clock (off: no reads)
+};
+
+// Wall time of the last frame, in milliseconds, when EngineConfig::timeFrames is on.
+struct FrameTiming {
+    double simulationMs = 0.0;  // the whole frame but the render phase and the scene loads
+    double renderMs = 0.0;      // phase 10
+    double sceneLoadMs = 0.0;   // scene builds, swaps and unloads of phase 12
 };
 
 enum class FramePhase {
@@ -113,6 +121,7 @@ public:
 
     // Runs one frame in the order written above.
     void Frame();
+    const FrameTiming& lastFrameTiming() const { return lastFrameTiming_; }
     void RunFrames(int count);
     // Runs frames until `seconds` of unscaled time have passed.
     void RunFor(double seconds);
@@ -183,6 +192,7 @@ private:
     };
     std::vector<Removal> removals_;
     FramePhase phase_ = FramePhase::Idle;
+    FrameTiming lastFrameTiming_;
     int buildDepth_ = 0;
     bool paused_ = false;
     bool quitRequested_ = false;

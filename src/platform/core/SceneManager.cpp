@@ -1,11 +1,35 @@
 #include "platform/core/SceneManager.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 namespace engine {
+
+namespace {
+
+// Scene loads are rare, so they are always timed; the line shows with --verbose.
+class LoadTimer {
+public:
+    explicit LoadTimer(const char* what) : what_(what) {}
+    void Report(const std::string& sceneName) const {
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began_)
+                .count();
+        char text[160];
+        std::snprintf(text, sizeof text, "scene %s %s in %.1f ms", sceneName.c_str(), what_, ms);
+        Log::Debug(text);
+    }
+
+private:
+    const char* what_;
+    std::chrono::steady_clock::time_point began_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace
 
 void AsyncOperation::OnCompleted(std::function<void(AsyncOperation&)> callback) {
     if (done_) {
@@ -139,9 +163,13 @@ Scene& SceneManager::CreateScene(const std::string& name) {
 
 std::unique_ptr<Scene> SceneManager::Build(int buildIndex) {
     const SceneEntry& entry = build_[static_cast<std::size_t>(buildIndex)];
+    const LoadTimer timer("built");
     auto scene = std::make_unique<Scene>(NameFromPath(entry.path), entry.path, buildIndex);
-    Engine::BuildScope scope(engine_);
-    if (entry.build) entry.build(*scene);
+    {
+        Engine::BuildScope scope(engine_);
+        if (entry.build) entry.build(*scene);
+    }
+    timer.Report(scene->name());
     return scene;
 }
 
@@ -155,10 +183,14 @@ void SceneManager::Unload(Scene& scene) {
 }
 
 void SceneManager::Swap(std::unique_ptr<Scene> scene) {
+    // The swap's time takes in unloading the scenes it replaces and the new scene's Awake and
+    // OnEnable calls.
+    const LoadTimer timer("swapped in");
     while (!loaded_.empty()) Unload(*loaded_.back());
     loaded_.push_back(std::move(scene));
     active_ = loaded_.back().get();
     engine_.GoLive(*active_);
+    timer.Report(active_->name());
 }
 
 bool SceneManager::ProcessPending() {

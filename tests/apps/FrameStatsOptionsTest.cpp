@@ -1,0 +1,92 @@
+// The frame-timing settings of the command line, and the statistics file a timed run writes.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "GameRun.h"
+#include "Options.h"
+
+TEST(FrameStatsOptions, SettingsAreCheckedBeforeTheRun) {
+    const app::ParseResult good =
+        app::ParseOptions({"--headless", "--render", "--frame-stats", "out/stats.json"});
+    ASSERT_EQ(good.error, "");
+    EXPECT_TRUE(good.options.render);
+    EXPECT_EQ(good.options.frameStats, "out/stats.json");
+    EXPECT_FALSE(app::ParseOptions({}).options.render);
+    EXPECT_TRUE(app::ParseOptions({}).options.frameStats.empty());
+
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Case bad[] = {
+        {{"--frame-stats="}, "--frame-stats needs a file name (got '')"},
+        {{"--frame-stats"}, "--frame-stats needs a value (FILE)"},
+        {{"--render"}, "--render needs --headless"},
+        {{"--headless", "--render=on"}, "--render takes no value"},
+    };
+    for (const Case& c : bad) {
+        SCOPED_TRACE(c.args.back());
+        EXPECT_EQ(app::ParseOptions(c.args).error, c.error);
+    }
+}
+
+namespace {
+
+nlohmann::json ReadJson(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+}  // namespace
+
+TEST(FrameStatsOptions, ATimedRunWritesItsFiguresAndABadFolderWritesNothing) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("mc-frame-run-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string data = (dir / "data").string();
+
+    const auto refused =
+        game_run::RunGameWith({"--headless", "--frames", "3", "--data-dir", data, "--frame-stats",
+                               (dir / "missing" / "stats.json").string()});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.output.find("the folder for --frame-stats does not exist"), std::string::npos)
+        << refused.output;
+    EXPECT_TRUE(std::filesystem::is_empty(dir)) << "a bad setting writes nothing";
+
+    // Headless: simulation times only; the scene loads are logged for the report.
+    const auto simulated =
+        game_run::RunGameWith({"--headless", "--frames", "6", "--verbose", "--data-dir", data,
+                               "--frame-stats", (dir / "sim.json").string()});
+    EXPECT_EQ(simulated.status, 0) << simulated.output;
+    EXPECT_NE(simulated.output.find("scene Boot built in "), std::string::npos);
+    EXPECT_NE(simulated.output.find("scene Boot swapped in in "), std::string::npos);
+    const auto sim = ReadJson(dir / "sim.json");
+    ASSERT_TRUE(sim.is_object());
+    EXPECT_EQ(sim["frames"], 5) << "the first frame is left out";
+    EXPECT_GT(sim["simulation_ms_max"].get<double>(), 0.0);
+    EXPECT_GE(sim["simulation_ms_max"].get<double>(), sim["simulation_ms_p50"].get<double>());
+    EXPECT_GT(sim["peak_rss_mb"].get<double>(), 1.0);
+    EXPECT_FALSE(sim.contains("render_ms_p50"));
+
+    // --render draws each frame off screen, so render times are there too. (Leak checks are
+    // off in that child: the GL driver keeps memory for the life of the process.)
+    const auto drawn =
+        game_run::RunGameWith({"--headless", "--render", "--window", "320x200", "--frames", "4",
+                               "--data-dir", data, "--frame-stats", (dir / "drawn.json").string()},
+                              {"ASAN_OPTIONS=detect_leaks=0"});
+    EXPECT_EQ(drawn.status, 0) << drawn.output;
+    const auto rendered = ReadJson(dir / "drawn.json");
+    ASSERT_TRUE(rendered.is_object());
+    EXPECT_EQ(rendered["frames"], 3);
+    EXPECT_GT(rendered["render_ms_p50"].get<double>(), 0.0);
+    EXPECT_GE(rendered["frame_ms_max"].get<double>(), rendered["render_ms_max"].get<double>());
+    std::filesystem::remove_all(dir);
+}
