@@ -78,14 +78,43 @@ const std::vector<OptionSpec>& Specs() {
          }},
         {"--autoplay", "MODE",
          "a scripted player plays MODE (tutorial, mischief, story or story-caught) with touches "
-         "and keys, then "
-         "exits "
-         "(0 when it got through, 1 when a step failed)",
+         "and keys, then exits (0 when it got through, 1 when a step failed); MODE random "
+         "presses at random in every scene until --seconds or --frames end the run (headless "
+         "only)",
          [](Options& o, const std::string& v) {
-             if (v != "tutorial" && v != "mischief" && v != "story" && v != "story-caught") {
-                 return std::string("--autoplay must be tutorial, mischief, story or story-caught");
+             if (v != "tutorial" && v != "mischief" && v != "story" && v != "story-caught" &&
+                 v != "random") {
+                 return std::string(
+                     "--autoplay must be tutorial, mischief, story, story-caught or random");
              }
              o.autoplay = v;
+             return std::string();
+         }},
+        {"--seed", "N", "seed of the random player (default: drawn, and printed at the start)",
+         [](Options& o, const std::string& v) {
+             std::uint64_t n = 0;
+             if (!ParseNumber(v, n)) return std::string("--seed needs a whole number >= 0");
+             o.seed = n;
+             return std::string();
+         }},
+        {"--goal", "MODE",
+         "the mode the random player heads for from the main menu: any (default), story or "
+         "mischief",
+         [](Options& o, const std::string& v) {
+             if (v != "any" && v != "story" && v != "mischief") {
+                 return std::string("--goal must be any, story or mischief");
+             }
+             o.goal = v;
+             return std::string();
+         }},
+        {"--stats-every", "S",
+         "every S seconds of game time, print a line with the live objects, behaviours, "
+         "routines and the resident memory",
+         [](Options& o, const std::string& v) {
+             double s = 0;
+             if (!ParseNumber(v, s)) return std::string("--stats-every needs a number");
+             if (auto e = NeedPositive(s, "--stats-every"); !e.empty()) return e;
+             o.statsEvery = s;
              return std::string();
          }},
         {"--autoplay-input", "HOW",
@@ -274,6 +303,20 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         result.error = "--autoplay " + result.options.autoplay +
                        " plays in the scene StoryModeScene (got --scene '" + result.options.scene +
                        "')";
+    }
+    const Options& o = result.options;
+    if (!result.error.empty()) return result;
+    if (o.autoplay == "random") {
+        // It presses every button, links to web pages included, and never stops by itself.
+        if (!o.headless) {
+            result.error = "--autoplay random needs --headless";
+        } else if (!o.seconds && !o.frames) {
+            result.error = "--autoplay random needs --seconds or --frames";
+        }
+    } else if (o.seed) {
+        result.error = "--seed needs --autoplay random";
+    } else if (o.goal != "any") {
+        result.error = "--goal needs --autoplay random";
     }
     return result;
 }

@@ -2,6 +2,7 @@
 // The command line of the game. Parsing never touches the disk: a bad setting is reported
 // before anything is written.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,9 @@ struct Options {
     std::string screenshot;              // write a PNG of one frame here, then exit 0
     std::optional<double> screenshotAt;  // game seconds of that frame (default 0)
     std::string autoplay;                // a scripted player for MODE; empty = none
+    std::optional<std::uint64_t> seed;   // the random player's seed; none = drawn and printed
+    std::string goal = "any";            // what the random player heads for from the menu
+    std::optional<double> statsEvery;    // game seconds between two stat lines; none = off
     std::string frameStats;              // write frame-time statistics (JSON) here at exit
     bool render = false;                 // headless: still draw every frame, off screen
     bool autoplayOverX11 = false;  // its touches and keys go out through the X display (XTest)

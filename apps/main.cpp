@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/app/FrameStats.h"
 #include "platform/app/Haptics.h"
 #include "platform/app/ProcessClock.h"
+#include "platform/app/ProcessMemory.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/MixerAudioBackend.h"
 #include "platform/core/Engine.h"
@@ -66,6 +68,16 @@ engine::sdk::DevicePlatform SdkPlatform(engine::Platform platform) {
     return engine::sdk::DevicePlatform::Android;
 }
 
+// One line of what the run holds, for long runs to watch for growth.
+void PrintStats(engine::Engine& engine) {
+    const auto rss = engine::ResidentKilobytes();
+    std::printf("stats: t=%.1f scene=%s objects=%zu behaviours=%zu routines=%d rss_kb=%lld\n",
+                engine.clock().unscaledTime(), engine.scenes().GetActiveScene().name().c_str(),
+                engine.objectCount(), engine.behaviourCount(), engine.routines().liveCount(),
+                static_cast<long long>(rss.value_or(-1)));
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,7 +92,8 @@ int main(int argc, char** argv) {
 
     // A play-through of a mode starts in that mode's scene.
     const auto playThrough = content::autoplay::ParseAutoplayMode(options.autoplay);
-    const std::string startScene = options.scene.empty() && playThrough
+    const bool randomPlayer = playThrough == content::autoplay::AutoplayMode::Random;
+    const std::string startScene = options.scene.empty() && playThrough && !randomPlayer
                                        ? content::autoplay::AutoplaySceneName(*playThrough)
                                        : options.scene;
     auto buildList = content::BuildList();
@@ -223,12 +236,18 @@ int main(int argc, char** argv) {
     engine.AddService<engine::PreferenceStore>(options.dataDir.empty() ? app::DefaultDataDir()
                                                                        : options.dataDir);
     content::autoplay::AutoplayService* player = nullptr;
-    if (playThrough) {
+    const auto print = [](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    };
+    if (randomPlayer) {
+        const std::uint64_t seed = options.seed.value_or(
+            (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}());
         player = &engine.AddService<content::autoplay::AutoplayService>(
-            engine, *playThrough, [](const std::string& line) {
-                std::printf("%s\n", line.c_str());
-                std::fflush(stdout);
-            });
+            engine, seed, *content::autoplay::ParseRandomGoal(options.goal), print);
+    } else if (playThrough) {
+        player =
+            &engine.AddService<content::autoplay::AutoplayService>(engine, *playThrough, print);
     }
     engine.scenes().SetBuildList(std::move(buildList));
     engine.scenes().LoadScene(startIndex);
@@ -245,6 +264,7 @@ int main(int argc, char** argv) {
     if (timeFrames) frameStats.emplace(drawsEveryFrame);
 
     long frame = 0;
+    double nextStats = options.statsEvery.value_or(0.0);
     while (!engine.quitRequested()) {
         if (window) {
             window->PumpEvents(engine);
@@ -262,8 +282,15 @@ int main(int argc, char** argv) {
             }
             if (engine.clock().unscaledTime() > kAutoplayBudget) break;
         }
-        if (player != nullptr && engine.clock().unscaledTime() > kAutoplayBudget) break;
+        if (player != nullptr && !player->endless() &&
+            engine.clock().unscaledTime() > kAutoplayBudget) {
+            break;
+        }
         engine.Frame();
+        if (options.statsEvery && engine.clock().unscaledTime() >= nextStats - 1e-9) {
+            PrintStats(engine);
+            nextStats += *options.statsEvery;
+        }
         if (frameStats) {
             // The render phase only hands the frame to the GL driver; waiting for it to be
             // drawn belongs to the render time.
@@ -285,6 +312,8 @@ int main(int argc, char** argv) {
         if (renderer != nullptr && renderer->captureDone()) break;
         if (window && !options.headless) window->Present();
     }
+    if (options.statsEvery) PrintStats(engine);
+    const bool quitByItself = engine.quitRequested();
     engine.Shutdown();
     if (frameStats) {
         if (const std::string error = frameStats->WriteTo(options.frameStats); !error.empty()) {
@@ -307,6 +336,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf("mischief-cat: wrote %s\n", options.screenshot.c_str());
+    }
+    if (player != nullptr && player->endless()) {
+        if (!quitByItself) return 0;
+        std::fprintf(stderr, "mischief-cat: the game quit before the end of the random run\n");
+        return 1;
     }
     if (player != nullptr) {
         if (!player->finished()) std::printf("autoplay: FAILED: the run stopped before the end\n");

@@ -20,9 +20,9 @@ TEST(AutoplayOptions, OnlyKnownModesAndOnlyInTheirOwnScene) {
     };
     const Case bad[] = {
         {{"--autoplay", "stories"},
-         "--autoplay must be tutorial, mischief, story or story-caught (got 'stories')"},
+         "--autoplay must be tutorial, mischief, story, story-caught or random (got 'stories')"},
         {{"--autoplay=Mischief"},
-         "--autoplay must be tutorial, mischief, story or story-caught (got 'Mischief')"},
+         "--autoplay must be tutorial, mischief, story, story-caught or random (got 'Mischief')"},
         {{"--autoplay"}, "--autoplay needs a value (MODE)"},
         {{"--autoplay", "mischief", "--scene", "StoryModeScene"},
          "--autoplay mischief plays in the scene MischiefMode (got --scene 'StoryModeScene')"},
@@ -36,6 +36,42 @@ TEST(AutoplayOptions, OnlyKnownModesAndOnlyInTheirOwnScene) {
          "--autoplay-input x11 needs --autoplay tutorial and a window (no --headless)"},
         {{"--headless", "--autoplay", "tutorial", "--autoplay-input", "x11"},
          "--autoplay-input x11 needs --autoplay tutorial and a window (no --headless)"},
+    };
+    for (const Case& c : bad) {
+        SCOPED_TRACE(c.args.front());
+        EXPECT_EQ(app::ParseOptions(c.args).error, c.error);
+    }
+}
+
+TEST(AutoplayOptions, TheRandomPlayerRunsHeadlessForAGivenTimeWithItsSeedAndGoal) {
+    const app::ParseResult good =
+        app::ParseOptions({"--headless", "--autoplay", "random", "--seconds", "3600", "--seed",
+                           "42", "--goal", "mischief", "--stats-every", "10"});
+    EXPECT_EQ(good.error, "");
+    EXPECT_EQ(good.options.seed, 42u);
+    EXPECT_EQ(good.options.goal, "mischief");
+    EXPECT_EQ(good.options.statsEvery, 10.0);
+    // Any start scene will do: it plays whatever it finds.
+    EXPECT_EQ(
+        app::ParseOptions({"--headless", "--autoplay=random", "--frames=10", "--scene", "Tutorial"})
+            .error,
+        "");
+
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Case bad[] = {
+        {{"--autoplay", "random", "--seconds", "5"}, "--autoplay random needs --headless"},
+        {{"--headless", "--autoplay", "random"}, "--autoplay random needs --seconds or --frames"},
+        {{"--headless", "--seed", "3", "--seconds", "5"}, "--seed needs --autoplay random"},
+        {{"--headless", "--autoplay", "mischief", "--goal", "story"},
+         "--goal needs --autoplay random"},
+        {{"--seed", "-1"}, "--seed needs a whole number >= 0 (got '-1')"},
+        {{"--seed", "12x"}, "--seed needs a whole number >= 0 (got '12x')"},
+        {{"--goal", "tutorial"}, "--goal must be any, story or mischief (got 'tutorial')"},
+        {{"--stats-every", "0"}, "--stats-every must be a positive number (got '0')"},
+        {{"--stats-every", "soon"}, "--stats-every needs a number (got 'soon')"},
     };
     for (const Case& c : bad) {
         SCOPED_TRACE(c.args.front());

@@ -27,8 +27,14 @@ Vector2 ScreenSize() {
     return in != nullptr ? Vector2(in->screenWidth(), in->screenHeight()) : Vector2(1280, 720);
 }
 
-// The topmost control under a screen point belongs to `object` (or its children).
-bool TopIs(Vector2 point, const SceneObject& object) {
+// Degrees to turn from `from` to `to`, in -180..180.
+float Turn(float from, float to) {
+    return DeltaAngle(from, to);
+}
+
+}  // namespace
+
+bool Autoplayer::OnTop(Vector2 point, const SceneObject& object) {
     const std::vector<UIRaycastHit> hits = RaycastAll(point);
     if (hits.empty() || hits.front().object == nullptr) return false;
     for (const Transform* t = &hits.front().object->transform(); t != nullptr; t = t->parent()) {
@@ -37,12 +43,9 @@ bool TopIs(Vector2 point, const SceneObject& object) {
     return false;
 }
 
-// Degrees to turn from `from` to `to`, in -180..180.
-float Turn(float from, float to) {
-    return DeltaAngle(from, to);
+float Autoplayer::Now() const {
+    return Time::time();
 }
-
-}  // namespace
 
 SceneObject* Autoplayer::FindObject(const std::string& name) {
     Scene& scene = Engine::Current().scenes().GetActiveScene();
@@ -97,7 +100,7 @@ bool Autoplayer::FreeLookPoint(Vector2 preferred, Vector2& out) const {
             const float a = static_cast<float>(i) * 6.2831853f / static_cast<float>(steps);
             Vector2 p = preferred + radius * Vector2(std::cos(a), std::sin(a));
             if (p.x < 2.0f || p.y < 2.0f || p.x > size.x - 2.0f || p.y > size.y - 2.0f) continue;
-            if (TopIs(p, *look)) {
+            if (OnTop(p, *look)) {
                 out = p;
                 return true;
             }
@@ -164,11 +167,11 @@ Routine Autoplayer::LiftLook() {
 Routine Autoplayer::WalkTo(Vector3 goal, float within, float seconds) {
     ok_ = false;
     if (const auto hit = NavMesh::SamplePosition(goal, 2.0f)) goal = hit->position;
-    const float end = Time::time() + seconds;
+    const float end = Now() + seconds;
     NavMeshPath path;
     float replanAt = 0.0f;
     std::size_t corner = 1;
-    while (Time::time() < end) {
+    while (Now() < end) {
         CatController* cat = Cat();
         if (cat == nullptr) break;
         const Vector3 at = cat->transform().position();
@@ -176,11 +179,11 @@ Routine Autoplayer::WalkTo(Vector3 goal, float within, float seconds) {
             ok_ = true;
             break;
         }
-        if (Time::time() >= replanAt) {
+        if (Now() >= replanAt) {
             if (!NavMesh::CalculatePath(at, goal, path)) path.corners.clear();
             Reroute(path.corners);
             corner = 1;
-            replanAt = Time::time() + kReplanSeconds;
+            replanAt = Now() + kReplanSeconds;
         }
         while (corner + 1 < path.corners.size() &&
                FlatDistance(at, path.corners[corner]) < kCornerReached) {
@@ -199,9 +202,9 @@ Routine Autoplayer::WalkTo(Vector3 goal, float within, float seconds) {
 
 Routine Autoplayer::LookAt(Vector3 point, float seconds, float tolerance) {
     ok_ = false;
-    const float end = Time::time() + seconds;
+    const float end = Now() + seconds;
     int steady = 0;
-    while (Time::time() < end) {
+    while (Now() < end) {
         CatController* cat = Cat();
         if (cat == nullptr || !cat->CameraTarget) break;
         const Vector3 eye = cat->CameraTarget->transform().position();
@@ -226,8 +229,8 @@ Routine Autoplayer::LookAt(Vector3 point, float seconds, float tolerance) {
 
 Routine Autoplayer::PitchTo(float pitch, float seconds) {
     ok_ = false;
-    const float end = Time::time() + seconds;
-    while (Time::time() < end) {
+    const float end = Now() + seconds;
+    while (Now() < end) {
         const CatController* cat = Cat();
         if (cat == nullptr) break;
         const float error = pitch - cat->pitch();
@@ -258,7 +261,7 @@ Routine Autoplayer::PressButton(SceneObject& button, float seconds) {
         const auto* rect = target->GetComponent<RectTransform>();
         if (target->activeInHierarchy() && rect != nullptr) {
             const Vector2 centre = rect->screenRect().center();
-            if (TopIs(centre, *target)) {
+            if (OnTop(centre, *target)) {
                 co_await Tap(centre);
                 ok_ = true;
                 co_return;

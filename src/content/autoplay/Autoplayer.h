@@ -57,6 +57,12 @@ public:
     void OnDisable() override;
 
 protected:
+    // The clock the routines' time limits count: game time, so that a scripted run's budget
+    // stands still with the game. A player that must get on while the game is paused counts
+    // unscaled time instead.
+    virtual float Now() const;
+    // The topmost control under a screen point belongs to `object` (or its children).
+    static bool OnTop(engine::Vector2 point, const engine::SceneObject& object);
     // Mends a planned path (start, turns, end) for what the navigation mesh does not know.
     virtual void Reroute(std::vector<engine::Vector3>& /*corners*/) const {}
     // One frame's drag on the look area turning the view by about `yaw` and `pitch` degrees.

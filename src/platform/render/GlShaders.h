@@ -125,4 +125,51 @@ void main() {
 }
 )";
 
+// The UI, in framebuffer pixels through an orthographic projection. Solid shapes (panels,
+// buttons, their soft edges) only carry a colour; text is coverage from the glyph atlas. The
+// two are drawn by separate programs because a software rasteriser pays for every texture
+// fetch, and most of the UI's pixels are solid.
+inline constexpr const char* kUiSolidVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uProjection;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUiSolidFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
+inline constexpr const char* kUiTexturedVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUiTexturedFragment = R"(
+uniform sampler2D uAtlas;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor * texture(uAtlas, vUv);
+}
+)";
+
 }  // namespace engine::shaders

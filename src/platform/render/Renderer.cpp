@@ -8,8 +8,10 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -17,6 +19,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Billboard.h"
 #include "platform/render/CharacterFigure.h"
+#include "platform/render/GlProgram.h"
 #include "platform/render/GlShaders.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleBurst.h"
@@ -29,56 +32,6 @@
 namespace engine {
 
 namespace {
-
-// The first lines of every shader, for the context we were given.
-const char* ShaderHeader() {
-    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    const bool es = version != nullptr && std::string_view(version).starts_with("OpenGL ES");
-    return es ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
-}
-
-GLuint Compile(GLenum kind, const char* body, std::string& error) {
-    const GLuint shader = glCreateShader(kind);
-    const std::array<const char*, 2> sources{ShaderHeader(), body};
-    glShaderSource(shader, 2, sources.data(), nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok == 0) {
-        std::array<char, 1024> log{};
-        glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-        error = std::string("shader did not compile: ") + log.data();
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-GLuint Link(const char* vertex, const char* fragment, std::string& error) {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
-    if (vs == 0) return 0;
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
-    if (fs == 0) {
-        glDeleteShader(vs);
-        return 0;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok == 0) {
-        std::array<char, 1024> log{};
-        glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
-        error = std::string("shader program did not link: ") + log.data();
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
 
 struct GpuMesh {
     GLuint vao = 0;
@@ -145,6 +98,9 @@ struct Renderer::Impl {
                    const Vector3& right, const Vector3& up);
     // Gathers this frame's shapes and sprites from the active objects.
     void Collect(const RenderView& view, float seconds);
+    // Clears the frame and draws the 3D view: shapes, sky, particles and markers.
+    void DrawView(const RenderView& view, const SkyLook& drawnSky, const SkyLook& lightingSky,
+                  const LightLook& light);
 
     struct ShapeDraw {
         MeshShape shape;
@@ -212,7 +168,7 @@ void Renderer::Impl::Collect(const RenderView& view, float seconds) {
 }
 
 bool Renderer::Impl::Setup() {
-    lit = Link(shaders::kLitVertex, shaders::kVertexColorFragment, error);
+    lit = LinkProgram(shaders::kLitVertex, shaders::kVertexColorFragment, error);
     if (lit == 0) return false;
     litViewProjection = glGetUniformLocation(lit, "uViewProjection");
     litToLight = glGetUniformLocation(lit, "uToLight");
@@ -223,7 +179,7 @@ bool Renderer::Impl::Setup() {
     litFogDensity = glGetUniformLocation(lit, "uFogDensity");
     litCamera = glGetUniformLocation(lit, "uCamera");
 
-    sky = Link(shaders::kSkyVertex, shaders::kVertexColorFragment, error);
+    sky = LinkProgram(shaders::kSkyVertex, shaders::kVertexColorFragment, error);
     if (sky == 0) return false;
     skyInverse = glGetUniformLocation(sky, "uInverseViewProjection");
     skyCamera = glGetUniformLocation(sky, "uCamera");
@@ -233,7 +189,7 @@ bool Renderer::Impl::Setup() {
     skyToLight = glGetUniformLocation(sky, "uToLight");
     skyLightColor = glGetUniformLocation(sky, "uLightColor");
 
-    sprite = Link(shaders::kSpriteVertex, shaders::kSpriteFragment, error);
+    sprite = LinkProgram(shaders::kSpriteVertex, shaders::kSpriteFragment, error);
     if (sprite == 0) return false;
     spriteViewProjection = glGetUniformLocation(sprite, "uViewProjection");
 
@@ -455,17 +411,9 @@ void Renderer::OnRenderPhase() {
     }
 }
 
-void Renderer::Draw() {
-    if (!ok()) return;
-    Impl& d = *impl_;
-    const RenderView view = CurrentView();
-    SkyLook drawnSky = sky;
-    SkyLook lightingSky = sky;
-    if (ReadSky(d.skySource)) {
-        drawnSky = d.skySource.drawn;
-        lightingSky = d.skySource.lighting;
-    }
-    const float aspect = static_cast<float>(d.width) / static_cast<float>(d.height);
+void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
+                              const SkyLook& lightingSky, const LightLook& light) {
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const Matrix4 projection =
         glm::perspective(view.fieldOfView * kDeg2Rad, aspect, view.nearClip, view.farClip);
     const Matrix4 cameraToWorld =
@@ -479,10 +427,8 @@ void Renderer::Draw() {
     const Vector3 lightColor = Rgb(light.color) * light.intensity;
     const float seconds = Engine::HasCurrent() ? Engine::Current().clock().time() : 0.0f;
 
-    d.Collect(view, seconds);
+    Collect(view, seconds);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, d.width, d.height);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -496,57 +442,87 @@ void Renderer::Draw() {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    glUseProgram(d.lit);
-    glUniformMatrix4fv(d.litViewProjection, 1, GL_FALSE, &viewProjection[0][0]);
-    glUniform3fv(d.litToLight, 1, &toLight[0]);
-    glUniform3fv(d.litLightColor, 1, &lightColor[0]);
+    glUseProgram(lit);
+    glUniformMatrix4fv(litViewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+    glUniform3fv(litToLight, 1, &toLight[0]);
+    glUniform3fv(litLightColor, 1, &lightColor[0]);
     // Indoors the sky's blue reaches the walls mixed with the warmer light of the horizon.
-    const Vector3 skyTop =
+    const Vector3 ambientTop =
         glm::mix(Rgb(lightingSky.top), Rgb(lightingSky.horizon), 0.4f) * light.ambient;
-    const Vector3 skyGround = Rgb(lightingSky.ground) * light.ambient;
-    glUniform3fv(d.litSkyTop, 1, &skyTop[0]);
-    glUniform3fv(d.litSkyGround, 1, &skyGround[0]);
-    glUniform3f(d.litFogColor, drawnSky.horizon.r, drawnSky.horizon.g, drawnSky.horizon.b);
-    glUniform1f(d.litFogDensity, light.fogDensity);
-    glUniform3fv(d.litCamera, 1, &view.position[0]);
-    d.DrawShapes();
+    const Vector3 ambientGround = Rgb(lightingSky.ground) * light.ambient;
+    glUniform3fv(litSkyTop, 1, &ambientTop[0]);
+    glUniform3fv(litSkyGround, 1, &ambientGround[0]);
+    glUniform3f(litFogColor, drawnSky.horizon.r, drawnSky.horizon.g, drawnSky.horizon.b);
+    glUniform1f(litFogDensity, light.fogDensity);
+    glUniform3fv(litCamera, 1, &view.position[0]);
+    DrawShapes();
 
     // The sky fills what the shapes left open (depth still at the far plane).
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    glUseProgram(d.sky);
-    glUniformMatrix4fv(d.skyInverse, 1, GL_FALSE, &inverseViewProjection[0][0]);
-    glUniform3fv(d.skyCamera, 1, &view.position[0]);
-    glUniform3f(d.skyTop, drawnSky.top.r, drawnSky.top.g, drawnSky.top.b);
-    glUniform3f(d.skyHorizon, drawnSky.horizon.r, drawnSky.horizon.g, drawnSky.horizon.b);
-    glUniform3f(d.skyGround, drawnSky.ground.r, drawnSky.ground.g, drawnSky.ground.b);
-    glUniform3fv(d.skyToLight, 1, &toLight[0]);
-    glUniform3fv(d.skyLightColor, 1, &lightColor[0]);
-    glBindVertexArray(d.emptyVao);
+    glUseProgram(sky);
+    glUniformMatrix4fv(skyInverse, 1, GL_FALSE, &inverseViewProjection[0][0]);
+    glUniform3fv(skyCamera, 1, &view.position[0]);
+    glUniform3f(skyTop, drawnSky.top.r, drawnSky.top.g, drawnSky.top.b);
+    glUniform3f(skyHorizon, drawnSky.horizon.r, drawnSky.horizon.g, drawnSky.horizon.b);
+    glUniform3f(skyGround, drawnSky.ground.r, drawnSky.ground.g, drawnSky.ground.b);
+    glUniform3fv(skyToLight, 1, &toLight[0]);
+    glUniform3fv(skyLightColor, 1, &lightColor[0]);
+    glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 6 * shaders::kSkyColumns * shaders::kSkyRows);
 
     // Particles and markers: blended over the shapes, not hiding each other.
-    if (!d.sprites.empty()) {
+    if (!sprites.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(d.sprite);
-        glUniformMatrix4fv(d.spriteViewProjection, 1, GL_FALSE, &viewProjection[0][0]);
-        glBindVertexArray(d.spriteVao);
-        glBindBuffer(GL_ARRAY_BUFFER, d.spriteVbo);
+        glUseProgram(sprite);
+        glUniformMatrix4fv(spriteViewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+        glBindVertexArray(spriteVao);
+        glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
         glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(d.sprites.size() * sizeof(SpriteVertex)),
-                     d.sprites.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(d.sprites.size()));
+                     static_cast<GLsizeiptr>(sprites.size() * sizeof(SpriteVertex)), sprites.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(sprites.size()));
         glDisable(GL_BLEND);
     }
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
     glFrontFace(GL_CCW);
+}
+
+void Renderer::Draw() {
+    if (!ok()) return;
+    Impl& d = *impl_;
+    const RenderView view = CurrentView();
+    SkyLook drawnSky = sky;
+    SkyLook lightingSky = sky;
+    if (ReadSky(d.skySource)) {
+        drawnSky = d.skySource.drawn;
+        lightingSky = d.skySource.lighting;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, d.width, d.height);
+    // An opaque backdrop over the whole frame (a menu, a loading screen) hides the view: then
+    // the frame is cleared to the backdrop's colour, and neither the scene nor what the UI has
+    // under the backdrop is drawn. The picture is the same; a software rasteriser is spared
+    // the scene and a blended pass over every pixel.
+    const std::vector<UIDrawItem> items = CollectDrawList();
+    const std::optional<FrameCover> cover = LastFrameCover(items, d.width, d.height);
+    if (cover) {
+        // The colour in the 8 bits per channel the UI would have painted it with.
+        const auto eightBit = [](float c) { return std::round(Clamp01(c) * 255.0f) / 255.0f; };
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(eightBit(cover->color.r), eightBit(cover->color.g), eightBit(cover->color.b),
+                     1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    } else {
+        d.DrawView(view, drawnSky, lightingSky, light);
+    }
 
     // The UI, on top of everything.
     const float dt = Engine::HasCurrent() ? Engine::Current().clock().unscaledDeltaTime() : 0.0f;
     UiPainter& painter = d.ui->Begin(d.width, d.height, dt);
-    DrawUi(painter, d.width, d.height);
+    DrawUi(painter, items, cover ? cover->item + 1 : 0, d.height);
     if (d.overlay) d.overlay(painter);
     d.ui->End();
 }

@@ -52,23 +52,44 @@ Vector4 StateColor(const UIDrawItem& item) {
     return c;
 }
 
+// The painter's corners: the model counts y up from the bottom, the painter down from the top.
+struct PaintRect {
+    Vector2 min;
+    Vector2 max;
+};
+PaintRect ToPainter(const UIDrawItem& item, float height) {
+    return {{item.rect.min.x, height - item.rect.max.y},
+            {item.rect.max.x, height - item.rect.min.y}};
+}
+
+bool IsControl(const Image& image) {
+    return image.sceneObject().GetComponent<Selectable>() != nullptr;
+}
+
+bool IsRound(const Image& image) {
+    return image.sprite == "Circle" || image.sprite == "Knob";
+}
+
+float RoundingOf(const UIDrawItem& item, Vector2 size, bool control) {
+    const std::string& sprite = item.image->sprite;
+    if (sprite == "Pill") return std::min(size.x, size.y) * 0.5f;
+    if (!sprite.empty() || control) {
+        return std::min(std::min(size.x, size.y) * 0.3f, 16.0f * item.pixelsPerUnit);
+    }
+    return 0.0f;
+}
+
 void DrawImage(UiPainter& p, const UIDrawItem& item, Vector2 min, Vector2 max) {
     const Image& image = *item.image;
     const Vector2 size = max - min;
     if (size.x <= 0.0f || size.y <= 0.0f) return;
-    const bool control = image.sceneObject().GetComponent<Selectable>() != nullptr;
+    const bool control = IsControl(image);
     const Vector4 color = StateColor(item);
-    const std::string& sprite = image.sprite;
-    if (sprite == "Circle" || sprite == "Knob") {
+    if (IsRound(image)) {
         p.Circle((min + max) * 0.5f, std::min(size.x, size.y) * 0.5f, color);
         return;
     }
-    float rounding = 0.0f;
-    if (sprite == "Pill") {
-        rounding = std::min(size.x, size.y) * 0.5f;
-    } else if (!sprite.empty() || control) {
-        rounding = std::min(std::min(size.x, size.y) * 0.3f, 16.0f * item.pixelsPerUnit);
-    }
+    const float rounding = RoundingOf(item, size, control);
     if (image.type == ImageType::Filled) {
         p.FilledRect(min, max, color, image.fillMethod, image.fillAmount(), rounding);
         return;
@@ -93,16 +114,38 @@ void DrawText(UiPainter& p, const UIDrawItem& item, Vector2 min, Vector2 max) {
 
 }  // namespace
 
-void DrawUi(UiPainter& painter, int /*width*/, int height) {
-    const float h = static_cast<float>(height);
-    for (const UIDrawItem& item : CollectDrawList()) {
-        // The UI model counts y up from the bottom; the painter counts down from the top.
-        const Vector2 min{item.rect.min.x, h - item.rect.max.y};
-        const Vector2 max{item.rect.max.x, h - item.rect.min.y};
+std::optional<FrameCover> LastFrameCover(const std::vector<UIDrawItem>& items, int width,
+                                         int height) {
+    const auto w = static_cast<float>(width);
+    const auto h = static_cast<float>(height);
+    for (std::size_t i = items.size(); i-- > 0;) {
+        const UIDrawItem& item = items[i];
+        if (item.image == nullptr) continue;
+        const Image& image = *item.image;
+        const PaintRect r = ToPainter(item, h);
+        if (r.min.x > 0.0f || r.min.y > 0.0f || r.max.x < w || r.max.y < h) continue;
+        // Only a plain rectangle is painted edge to edge with no soft fringe; controls get a
+        // shadow, rounded corners and state colours, so they never count.
+        const bool control = IsControl(image);
+        if (control || IsRound(image) || RoundingOf(item, r.max - r.min, control) > 0.0f) continue;
+        if (image.type == ImageType::Filled && image.fillAmount() < 1.0f) continue;
+        const Vector4 color = StateColor(item);
+        if (color.a < 1.0f) continue;
+        return FrameCover{i, color};
+    }
+    return std::nullopt;
+}
+
+void DrawUi(UiPainter& painter, const std::vector<UIDrawItem>& items, std::size_t first,
+            int height) {
+    const auto h = static_cast<float>(height);
+    for (std::size_t i = first; i < items.size(); ++i) {
+        const UIDrawItem& item = items[i];
+        const PaintRect r = ToPainter(item, h);
         if (item.image != nullptr) {
-            DrawImage(painter, item, min, max);
+            DrawImage(painter, item, r.min, r.max);
         } else if (item.text != nullptr) {
-            DrawText(painter, item, min, max);
+            DrawText(painter, item, r.min, r.max);
         }
     }
 }

@@ -10,11 +10,29 @@
 //   Text    DejaVu Sans at fontSize canvas units, wrapped at its rectangle's width; labels of
 //           controls are bold.
 
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "platform/ui/EventSystem.h"
+
 namespace engine {
 
 class UiPainter;
 
-// Every active canvas of the loaded scenes, in draw order, into a `width` x `height` frame.
-void DrawUi(UiPainter& painter, int width, int height);
+// An image that paints every pixel of the frame in one opaque colour: a plain, unrounded image
+// at full alpha over the whole frame (a menu's or a loading screen's backdrop). What is drawn
+// before it, the 3D view included, cannot be seen, and the image itself is a clear to `color`.
+struct FrameCover {
+    std::size_t item = 0;  // index in the draw list
+    Vector4 color;         // as painted, 0..1 per channel
+};
+// The last cover among `items` (CollectDrawList order) of a `width` x `height` frame, if any.
+std::optional<FrameCover> LastFrameCover(const std::vector<UIDrawItem>& items, int width,
+                                         int height);
+
+// Draws `items` from `first` on (CollectDrawList order) into a frame `height` pixels high.
+void DrawUi(UiPainter& painter, const std::vector<UIDrawItem>& items, std::size_t first,
+            int height);
 
 }  // namespace engine

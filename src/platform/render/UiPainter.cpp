@@ -1,17 +1,20 @@
 #include "platform/render/UiPainter.h"
 
-#include <backends/imgui_impl_opengl3.h>
-
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 #include <imgui.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "platform/core/Log.h"
+#include "platform/render/GlProgram.h"
+#include "platform/render/GlShaders.h"
 #include "platform/render/UiLayer.h"
 
 namespace engine {
@@ -40,6 +43,22 @@ struct UiPainter::Backend {
     ImFont* regularSmall = nullptr;
     ImFont* boldSmall = nullptr;
     bool rendererReady = false;
+
+    // The GL side: both programs read the same vertex buffer (position, atlas coordinate,
+    // colour), which is refilled each frame.
+    GLuint solid = 0;
+    GLint solidProjection = -1;
+    GLuint textured = 0;
+    GLint texturedProjection = -1;
+    GLint texturedAtlas = -1;
+    GLuint atlas = 0;
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLuint ibo = 0;
+
+    bool SetupGl(std::string& error);
+    void ReleaseGl();
+    void Render(const ImDrawData& data) const;
 
     ImDrawList& list() { return *ImGui::GetBackgroundDrawList(); }
     ImU32 Color(const Vector4& c, float opacity) const {
@@ -162,6 +181,183 @@ void UiPainter::PopClip() {
     backend_.list().PopClipRect();
 }
 
+// The UI's GL drawing ----------------------------------------------------------------------
+
+bool UiPainter::Backend::SetupGl(std::string& error) {
+    solid = LinkProgram(shaders::kUiSolidVertex, shaders::kUiSolidFragment, error);
+    if (solid == 0) return false;
+    solidProjection = glGetUniformLocation(solid, "uProjection");
+    textured = LinkProgram(shaders::kUiTexturedVertex, shaders::kUiTexturedFragment, error);
+    if (textured == 0) return false;
+    texturedProjection = glGetUniformLocation(textured, "uProjection");
+    texturedAtlas = glGetUniformLocation(textured, "uAtlas");
+
+    // The glyph atlas, uploaded once: white with the glyphs' coverage in alpha.
+    ImGuiIO& io = ImGui::GetIO();
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    glGenTextures(1, &atlas);
+    glBindTexture(GL_TEXTURE_2D, atlas);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(atlas)));
+
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ibo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glBindVertexArray(0);
+    if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
+        error = "OpenGL reported error " + std::to_string(e);
+        return false;
+    }
+    return true;
+}
+
+void UiPainter::Backend::ReleaseGl() {
+    if (ibo != 0) glDeleteBuffers(1, &ibo);
+    if (vbo != 0) glDeleteBuffers(1, &vbo);
+    if (vao != 0) glDeleteVertexArrays(1, &vao);
+    if (atlas != 0) glDeleteTextures(1, &atlas);
+    if (textured != 0) glDeleteProgram(textured);
+    if (solid != 0) glDeleteProgram(solid);
+    ibo = vbo = vao = atlas = textured = solid = 0;
+}
+
+namespace {
+
+// Vertex attribute pointers for the vertices from `first` on in the bound vertex buffer.
+void PointVertices(unsigned first) {
+    const auto stride = static_cast<GLsizei>(sizeof(ImDrawVert));
+    const std::size_t base = static_cast<std::size_t>(first) * sizeof(ImDrawVert);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(ImDrawVert, pos)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(ImDrawVert, uv)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(ImDrawVert, col)));
+}
+
+}  // namespace
+
+void UiPainter::Backend::Render(const ImDrawData& data) const {
+    const int fbWidth = static_cast<int>(data.DisplaySize.x * data.FramebufferScale.x);
+    const int fbHeight = static_cast<int>(data.DisplaySize.y * data.FramebufferScale.y);
+    if (fbWidth <= 0 || fbHeight <= 0 || data.TotalVtxCount == 0) return;
+
+    // Straight alpha over the scene; the framebuffer's alpha collects coverage the same way.
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    glViewport(0, 0, fbWidth, fbHeight);
+
+    // Pixels to clip space, y down.
+    const float left = data.DisplayPos.x;
+    const float right = data.DisplayPos.x + data.DisplaySize.x;
+    const float top = data.DisplayPos.y;
+    const float bottom = data.DisplayPos.y + data.DisplaySize.y;
+    const float projection[4][4] = {
+        {2.0f / (right - left), 0.0f, 0.0f, 0.0f},
+        {0.0f, 2.0f / (top - bottom), 0.0f, 0.0f},
+        {0.0f, 0.0f, -1.0f, 0.0f},
+        {(right + left) / (left - right), (top + bottom) / (bottom - top), 0.0f, 1.0f},
+    };
+    glUseProgram(textured);
+    glUniformMatrix4fv(texturedProjection, 1, GL_FALSE, &projection[0][0]);
+    glUniform1i(texturedAtlas, 0);
+    glUseProgram(solid);
+    glUniformMatrix4fv(solidProjection, 1, GL_FALSE, &projection[0][0]);
+    GLuint current = solid;
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+
+    const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+    const ImVec2 clipOrigin = data.DisplayPos;
+    const ImVec2 clipScale = data.FramebufferScale;
+    for (int n = 0; n < data.CmdListsCount; ++n) {
+        const ImDrawList& list = *data.CmdLists[n];
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(list.VtxBuffer.Size) *
+                         static_cast<GLsizeiptr>(sizeof(ImDrawVert)),
+                     list.VtxBuffer.Data, GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(list.IdxBuffer.Size) *
+                         static_cast<GLsizeiptr>(sizeof(ImDrawIdx)),
+                     list.IdxBuffer.Data, GL_STREAM_DRAW);
+        unsigned pointedAt = ~0u;
+        for (const ImDrawCmd& cmd : list.CmdBuffer) {
+            if (cmd.UserCallback != nullptr) continue;  // the painter adds none
+            const ImVec2 clipMin{(cmd.ClipRect.x - clipOrigin.x) * clipScale.x,
+                                 (cmd.ClipRect.y - clipOrigin.y) * clipScale.y};
+            const ImVec2 clipMax{(cmd.ClipRect.z - clipOrigin.x) * clipScale.x,
+                                 (cmd.ClipRect.w - clipOrigin.y) * clipScale.y};
+            if (clipMax.x <= clipMin.x || clipMax.y <= clipMin.y) continue;
+            // GL counts scissor rows from the bottom.
+            glScissor(static_cast<int>(clipMin.x),
+                      static_cast<int>(static_cast<float>(fbHeight) - clipMax.y),
+                      static_cast<int>(clipMax.x - clipMin.x),
+                      static_cast<int>(clipMax.y - clipMin.y));
+            glBindTexture(GL_TEXTURE_2D,
+                          static_cast<GLuint>(reinterpret_cast<std::intptr_t>(cmd.GetTexID())));
+            if (cmd.VtxOffset != pointedAt) {
+                PointVertices(cmd.VtxOffset);
+                pointedAt = cmd.VtxOffset;
+            }
+            // Runs of triangles that only use the atlas's white texel go to the solid
+            // program; the order of the triangles, and so the blending, stays as painted.
+            const ImDrawIdx* indices = list.IdxBuffer.Data + cmd.IdxOffset;
+            const ImDrawVert* vertices = list.VtxBuffer.Data + cmd.VtxOffset;
+            const auto isSolid = [&](unsigned triangle) {
+                for (unsigned k = 0; k < 3; ++k) {
+                    const ImVec2 uv = vertices[indices[triangle * 3 + k]].uv;
+                    if (uv.x != white.x || uv.y != white.y) return false;
+                }
+                return true;
+            };
+            const unsigned triangles = cmd.ElemCount / 3;
+            unsigned first = 0;
+            while (first < triangles) {
+                const bool runSolid = isSolid(first);
+                unsigned end = first + 1;
+                while (end < triangles && isSolid(end) == runSolid) ++end;
+                const GLuint program = runSolid ? solid : textured;
+                if (program != current) {
+                    glUseProgram(program);
+                    current = program;
+                }
+                glDrawElements(
+                    GL_TRIANGLES, static_cast<GLsizei>((end - first) * 3),
+                    sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                    reinterpret_cast<const void*>((cmd.IdxOffset + first * 3) * sizeof(ImDrawIdx)));
+                first = end;
+            }
+        }
+    }
+
+    // Leave the state the scene expects at the start of the next frame.
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
 // UiLayer ----------------------------------------------------------------------------------
 
 UiLayer::UiLayer() : backend_(std::make_unique<UiPainter::Backend>()) {
@@ -201,10 +397,15 @@ UiLayer::UiLayer() : backend_(std::make_unique<UiPainter::Backend>()) {
         fallback.SizePixels = 26.0f;
         backend_->regular = io.Fonts->AddFontDefault(&fallback);
     }
-    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    const bool es = version != nullptr && std::string_view(version).starts_with("OpenGL ES");
-    backend_->rendererReady = ImGui_ImplOpenGL3_Init(es ? "#version 300 es" : "#version 330 core");
-    if (!backend_->rendererReady) error_ = "the UI drawing layer could not start";
+    io.Fonts->Build();
+    io.BackendRendererName = "mischief-cat-gl";
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    std::string glError;
+    backend_->rendererReady = backend_->SetupGl(glError);
+    if (!backend_->rendererReady) {
+        backend_->ReleaseGl();
+        error_ = "the UI drawing layer could not start: " + glError;
+    }
     painter_ = std::make_unique<UiPainter>(*backend_);
     ImGui::SetCurrentContext(previous);
 }
@@ -212,7 +413,7 @@ UiLayer::UiLayer() : backend_(std::make_unique<UiPainter::Backend>()) {
 UiLayer::~UiLayer() {
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(backend_->context);
-    if (backend_->rendererReady) ImGui_ImplOpenGL3_Shutdown();
+    backend_->ReleaseGl();
     ImGui::DestroyContext(backend_->context);
     ImGui::SetCurrentContext(previous == backend_->context ? nullptr : previous);
 }
@@ -224,7 +425,6 @@ UiPainter& UiLayer::Begin(int width, int height, float deltaSeconds) {
                       static_cast<float>(std::max(height, 1))};
     io.DisplayFramebufferScale = {1.0f, 1.0f};
     io.DeltaTime = std::max(deltaSeconds, 1e-4f);
-    if (backend_->rendererReady) ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     painter_->alpha = 1.0f;
     return *painter_;
@@ -232,7 +432,7 @@ UiPainter& UiLayer::Begin(int width, int height, float deltaSeconds) {
 
 void UiLayer::End() {
     ImGui::Render();
-    if (backend_->rendererReady) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (backend_->rendererReady) backend_->Render(*ImGui::GetDrawData());
 }
 
 }  // namespace engine

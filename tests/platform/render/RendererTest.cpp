@@ -165,6 +165,76 @@ TEST_F(OffscreenRender, UiShowsButtonsInTheirStatesFillsAndGroupAlpha) {
     EXPECT_EQ(clicks, 1);
 }
 
+// A backdrop that hides the whole frame lets the renderer leave out the view behind it; the
+// picture must not show that it did, and anything short of a full opaque cover keeps the view.
+TEST_F(OffscreenRender, OnlyAFullOpaqueBackdropHidesTheView) {
+    struct Case {
+        const char* name;
+        float alpha;
+        const char* sprite;
+        float narrower;  // pixels, half on each side
+        bool hidesView;
+    };
+    const Case cases[] = {
+        {"opaque over the whole frame", 1.0f, "", 0.0f, true},
+        {"translucent", 0.9f, "", 0.0f, false},
+        {"rounded corners", 1.0f, "Panel", 0.0f, false},
+        {"a pixel short of the edges", 1.0f, "", 2.0f, false},
+    };
+    const engine::Color backdropColor{0.37f, 0.22f, 0.48f, 1};
+    const glm::u8vec4 backdropPixel{94, 56, 122, 255};  // the colour in 8 bits
+    const engine::Color buttonColor{0.1f, 0.8f, 0.3f, 1};
+    auto& input = h().engine().AddService<engine::Input>();
+    h().engine().AddService<engine::EventSystem>(input);
+    input.SetScreenSize(kWidth, kHeight);
+    renderer().fallbackView.position = {0, 1, -3};
+    engine::Image* backdrop = nullptr;
+    h().Build([&](engine::Scene& s) {
+        AddShape(s, MeshShape::Box, {0, 1, 0}, {0.9f, 0.3f, 0.25f, 1});
+        engine::SceneObject& canvas = s.CreateObject("Canvas");
+        canvas.AddComponent<engine::RectTransform>();
+        canvas.AddComponent<engine::Canvas>();
+        const auto element = [&](const char* name) -> engine::RectTransform& {
+            engine::SceneObject& o = s.CreateObject(name, &canvas.transform());
+            return o.AddComponent<engine::RectTransform>();
+        };
+        // Under the backdrop: must never show through a cover.
+        auto& under = element("Under");
+        under.AnchorAt({0, 0});
+        under.sizeDelta = {60, 60};
+        under.sceneObject().AddComponent<engine::Image>().color = {1, 1, 0, 1};
+        auto& back = element("Backdrop");
+        back.StretchToParent();
+        backdrop = &back.sceneObject().AddComponent<engine::Image>();
+        auto& button = element("OnTop");
+        button.AnchorAt({0.5f, 0.5f});
+        button.sizeDelta = {40, 40};
+        button.sceneObject().AddComponent<engine::Image>().color = buttonColor;
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        backdrop->color = backdropColor;
+        backdrop->color.a = c.alpha;
+        backdrop->sprite = c.sprite;
+        backdrop->sceneObject().GetComponent<engine::RectTransform>()->sizeDelta = {-c.narrower, 0};
+        const engine::PixelImage image = Frame();
+        const glm::u8vec4 centre = image.At(kWidth / 2, kHeight / 2);
+        EXPECT_EQ(centre.g, 204) << "what is drawn after the backdrop shows";
+        int unlike = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                if (std::abs(x - kWidth / 2) < 24 && std::abs(y - kHeight / 2) < 24) continue;
+                unlike += image.At(x, y) != backdropPixel ? 1 : 0;
+            }
+        }
+        if (c.hidesView) {
+            EXPECT_EQ(unlike, 0) << "every pixel is the backdrop's colour";
+        } else {
+            EXPECT_GT(unlike, 0) << "the view shows where the backdrop leaves it open";
+        }
+    }
+}
+
 TEST_F(OffscreenRender, CaptureWritesThePictureOnceItsTimeComes) {
     const auto path = std::filesystem::temp_directory_path() / "mc_render_capture.png";
     std::filesystem::remove(path);

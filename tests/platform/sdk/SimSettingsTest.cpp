@@ -9,6 +9,12 @@ TEST(SimSettingsTest, TheShippedSettingsAreValid) {
     const auto load = LoadSimSettings(sdk_test::SourceDir() + "/assets/sdk_sim.json");
     EXPECT_EQ(load.error, "");
     EXPECT_EQ(load.settings.firebase.dependencyStatus, "Available");
+    EXPECT_FALSE(load.settings.admob.defaultUnit.random);
+    // The long runs' settings, where every ad answer is drawn.
+    const auto soak = LoadSimSettings(sdk_test::SourceDir() + "/assets/sdk_sim_soak.json");
+    EXPECT_EQ(soak.error, "");
+    EXPECT_TRUE(soak.settings.admob.defaultUnit.random);
+    EXPECT_TRUE(soak.settings.max.defaultUnit.random);
 }
 
 TEST(SimSettingsTest, ScriptedOutcomesAreReadInOrderAndTheLastRepeats) {
@@ -35,6 +41,36 @@ TEST(SimSettingsTest, ScriptedOutcomesAreReadInOrderAndTheLastRepeats) {
     EXPECT_EQ(load.settings.firebase.FetchAt(5).result, FirebaseSim::FetchResult::Success);
 }
 
+TEST(SimSettingsTest, ARandomUnitDrawsByWeightTheSameWayForTheSameSeed) {
+    auto unitOf = [](const std::string& seed) {
+        const auto load = ParseSimSettings(
+            R"({"max": {"defaultUnit": {"random": true, "seed": )" + seed + R"(, "outcomes": [
+            {"result": "fill", "weight": 3}, {"result": "error", "weight": 0},
+            {"result": "no_fill", "weight": 1}]}}})",
+            "sim.json");
+        EXPECT_EQ(load.error, "");
+        return load.settings.max.defaultUnit;
+    };
+    const AdUnitSim a = unitOf("7");
+    const AdUnitSim sameSeed = unitOf("7");
+    const AdUnitSim otherSeed = unitOf("8");
+    int fills = 0;
+    int errors = 0;
+    int differs = 0;
+    constexpr int kDraws = 2000;
+    for (std::size_t i = 0; i < kDraws; ++i) {
+        const AdOutcome::Kind kind = a.OutcomeAt(i).kind;
+        fills += kind == AdOutcome::Kind::Fill ? 1 : 0;
+        errors += kind == AdOutcome::Kind::Error ? 1 : 0;
+        differs += kind != otherSeed.OutcomeAt(i).kind ? 1 : 0;
+        ASSERT_EQ(kind, sameSeed.OutcomeAt(i).kind) << "draw " << i;
+    }
+    EXPECT_EQ(errors, 0);  // a weight of 0 is never drawn
+    EXPECT_GT(fills, kDraws * 70 / 100);
+    EXPECT_LT(fills, kDraws * 80 / 100);
+    EXPECT_GT(differs, kDraws / 10);
+}
+
 TEST(SimSettingsTest, MalformedSettingsNameTheFileAndThePlace) {
     struct Case {
         std::string text, expected;
@@ -55,6 +91,16 @@ TEST(SimSettingsTest, MalformedSettingsNameTheFileAndThePlace) {
         {R"({"gameAnalytics": {"maxBatch": 501}})",
          "sim.json: at /gameAnalytics/maxBatch: expected a whole number from 1 to 500"},
         {R"({"max": []})", "sim.json: at /max: expected an object"},
+        {R"({"max": {"defaultUnit": {"outcomes": [{"result": "fill", "weight": 2}]}}})",
+         "sim.json: at /max/defaultUnit/outcomes/0/weight: a weight needs \"random\": true"},
+        {R"({"max": {"defaultUnit": {"random": true, "outcomes": [{"weight": 0}]}}})",
+         "sim.json: at /max/defaultUnit/outcomes: a random draw needs an outcome with a weight"},
+        {R"({"admob": {"units": {"u": {"random": true, "outcomes": [{"weight": -1}]}}}})",
+         "sim.json: at /admob/units/u/outcomes/0/weight: expected a number from 0 to"},
+        {R"({"admob": {"defaultUnit": {"random": "yes"}}})",
+         "sim.json: at /admob/defaultUnit/random: expected"},
+        {R"({"admob": {"defaultUnit": {"random": true, "seed": -3}}})",
+         "sim.json: at /admob/defaultUnit/seed: expected a whole number from 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

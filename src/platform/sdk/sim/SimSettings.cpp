@@ -13,6 +13,15 @@ using nlohmann::json;
 namespace {
 
 constexpr double kMaxLatency = 3600.0;
+constexpr double kMaxWeight = 1e6;
+
+// A well-mixed 64-bit value from a counter (splitmix64's finaliser).
+std::uint64_t Mix(std::uint64_t x) {
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
 
 void ReadOutcome(const json& j, const std::string& place, AdOutcome& out) {
     ObjectReader r(j, place);
@@ -22,19 +31,36 @@ void ReadOutcome(const json& j, const std::string& place, AdOutcome& out) {
               {"error", AdOutcome::Kind::Error}});
     r.Number("latency", out.latency, 0.0, kMaxLatency);
     r.Text("message", out.message);
+    r.Number("weight", out.weight, 0.0, kMaxWeight);
     r.Finish();
 }
 
 void ReadUnit(const json& j, const std::string& place, AdUnitSim& out) {
     ObjectReader r(j, place);
+    r.Bool("random", out.random);
+    long long seed = static_cast<long long>(out.seed);
+    r.Integer("seed", seed, 0, std::numeric_limits<long long>::max());
+    out.seed = static_cast<std::uint64_t>(seed);
     if (const json* list = r.Find("outcomes")) {
         if (!list->is_array() || list->empty()) {
             throw JsonProblem{r.PlaceOf("outcomes"), "expected a list of at least one outcome"};
         }
         out.outcomes.assign(list->size(), AdOutcome{});
         for (std::size_t i = 0; i < list->size(); ++i) {
-            ReadOutcome((*list)[i], r.PlaceOf("outcomes") + "/" + std::to_string(i),
-                        out.outcomes[i]);
+            const std::string at = r.PlaceOf("outcomes") + "/" + std::to_string(i);
+            ReadOutcome((*list)[i], at, out.outcomes[i]);
+            // A weight in an ordered list would silently mean nothing.
+            if (!out.random && (*list)[i].contains("weight")) {
+                throw JsonProblem{at + "/weight", "a weight needs \"random\": true on the unit"};
+            }
+        }
+    }
+    if (out.random) {
+        double total = 0.0;
+        for (const AdOutcome& o : out.outcomes) total += o.weight;
+        if (total <= 0.0) {
+            throw JsonProblem{r.PlaceOf("outcomes"),
+                              "a random draw needs an outcome with a weight above 0"};
         }
     }
     long long micros = out.revenueMicros;
@@ -164,7 +190,21 @@ void ReadGameAnalytics(const json& j, GameAnalyticsSim& out) {
 const AdOutcome& AdUnitSim::OutcomeAt(std::size_t index) const {
     static const AdOutcome kFill{};
     if (outcomes.empty()) return kFill;
-    return outcomes[std::min(index, outcomes.size() - 1)];
+    if (!random) return outcomes[std::min(index, outcomes.size() - 1)];
+    double total = 0.0;
+    for (const AdOutcome& o : outcomes) total += o.weight;
+    // 53 random bits give a uniform point in [0, total).
+    const double unit = static_cast<double>(Mix(seed ^ Mix(index)) >> 11) * 0x1.0p-53;
+    double point = unit * total;
+    for (const AdOutcome& o : outcomes) {
+        if (point < o.weight) return o;
+        point -= o.weight;
+    }
+    // Rounding can leave the point at the very end: the last outcome with a weight takes it.
+    for (auto it = outcomes.rbegin(); it != outcomes.rend(); ++it) {
+        if (it->weight > 0.0) return *it;
+    }
+    return outcomes.back();
 }
 
 const AdUnitSim& AdMobSim::Unit(const std::string& unitId) const {

@@ -16,11 +16,16 @@ struct AdOutcome {
     Kind kind = Kind::Fill;
     double latency = 0.5;  // seconds from the request to its answer
     std::string message;   // error text; empty = the network's usual text for the kind
+    double weight = 1.0;   // share of a random draw (units with `random` only)
 };
 
-// How one ad unit answers. Requests take the outcomes in order; the last one then repeats.
+// How one ad unit answers. Requests take the outcomes in order and the last one then repeats;
+// with `random`, each request draws one outcome by weight instead. The draw depends only on
+// the seed and the request's number, so a run with the same seed gets the same answers.
 struct AdUnitSim {
     std::vector<AdOutcome> outcomes{AdOutcome{}};
+    bool random = false;                // draw each answer at random by the outcomes' weights
+    std::uint64_t seed = 0;             // of the random draw
     std::int64_t revenueMicros = 1500;  // AdMob paid value per impression, in micros
     std::string currency = "USD";       // AdMob paid currency code
     double revenueUsd = 0.0015;         // MAX revenue per impression, in US dollars
