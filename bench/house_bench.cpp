@@ -25,6 +25,7 @@
 #include "HouseData.h"
 #include "platform/app/FrameStats.h"
 #include "platform/app/ProcessClock.h"
+#include "platform/app/ProcessMemory.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavMesh.h"

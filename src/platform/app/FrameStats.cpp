@@ -1,7 +1,5 @@
 #include "platform/app/FrameStats.h"
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +7,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <system_error>
+
+#include "platform/app/ProcessMemory.h"
 
 namespace engine {
 
@@ -18,12 +18,6 @@ double NearestRankPercentile(std::vector<double> values, double percent) {
     const auto rank =
         static_cast<std::size_t>(std::ceil(percent / 100.0 * static_cast<double>(values.size())));
     return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
-}
-
-double PeakResidentMegabytes() {
-    rusage usage{};
-    if (getrusage(RUSAGE_SELF, &usage) != 0) return 0.0;
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
 FrameStats::FrameStats(bool rendered, std::size_t skippedFrames)

@@ -14,9 +14,6 @@ namespace engine {
 // below it (0 < percent <= 100). 0 for no values.
 double NearestRankPercentile(std::vector<double> values, double percent);
 
-// The process's peak resident memory so far (VmHWM, from getrusage), in megabytes.
-double PeakResidentMegabytes();
-
 class FrameStats {
 public:
     // `rendered`: the frames were drawn, so render times are written too. The first

@@ -1,5 +1,6 @@
 #include "platform/app/ProcessMemory.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -15,6 +16,12 @@ std::optional<std::int64_t> ResidentKilobytes() {
     const long page = sysconf(_SC_PAGESIZE);
     if (page <= 0) return std::nullopt;
     return resident * (page / 1024);
+}
+
+double PeakResidentMegabytes() {
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0) return 0.0;
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
 }  // namespace engine

@@ -8,5 +8,7 @@
 namespace engine {
 
 std::optional<std::int64_t> ResidentKilobytes();
+// The most it has held so far (VmHWM, from getrusage), in megabytes.
+double PeakResidentMegabytes();
 
 }  // namespace engine
