@@ -46,10 +46,16 @@ void OnlyKeys(const json& object, const std::string& place,
     }
 }
 
+// Far beyond any house, yet small enough that sums and differences of coordinates (sizes,
+// wall lengths, doorway ends) stay finite in float.
+constexpr double kLargestNumber = 1e6;
+
 float Number(const json& value, const std::string& place) {
     if (!value.is_number()) throw LayoutError(place, "expected a number");
     const double v = value.get<double>();
     if (!std::isfinite(v)) throw LayoutError(place, "expected a finite number");
+    if (std::fabs(v) > kLargestNumber)
+        throw LayoutError(place, "expected a number from -1000000 to 1000000");
     return static_cast<float>(v);
 }
 
@@ -388,6 +394,15 @@ LoadResult ParseHouseLayout(const std::string& text, const std::string& source) 
         const auto line =
             1 + std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n');
         result.error = source + ": line " + std::to_string(line) + ": not valid JSON";
+        return result;
+    } catch (const json::exception& e) {
+        // Well-formed text the library still cannot hold, such as a number beyond the range
+        // of a double ("1e400"); it comes without a position.
+        std::string what = e.what();  // "[json.exception.out_of_range.406] number overflow..."
+        if (const auto close = what.find("] ");
+            what.rfind("[json.", 0) == 0 && close != std::string::npos)
+            what = what.substr(close + 2);
+        result.error = source + ": not valid JSON (" + what + ")";
         return result;
     }
     try {

@@ -117,6 +117,11 @@ TEST(HouseLayoutTest, ProblemsAreReportedWithFileAndPlace) {
          "mini.json: levels[0].objects[0].position: lies outside its room \"Hall\""},
         {R"("max": [4, 4]}])", R"("max": [4, 4]}])", ""},
         {R"(]}],)", R"(]}])", "mini.json: line 3: not valid JSON"},
+        {R"("yaw": 90)", R"("yaw": 1e400)",
+         "mini.json: not valid JSON (number overflow parsing '1e400')"},
+        // Beyond float, or so far that differences of coordinates would not be finite.
+        {R"("max": [4, 4])", R"("max": [3e38, 4])",
+         "mini.json: rooms[0].max[0]: expected a number from -1000000 to 1000000"},
     };
     for (const Case& c : cases) {
         std::string text = kMinimal;

@@ -1,6 +1,7 @@
 #include "platform/prefs/PreferenceStore.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -158,13 +159,19 @@ void PreferenceStore::Load() {
     }
 
     db_ = std::make_unique<Db>();
-    // A SQLite call failed. Damage moves the file aside; anything else (busy, locked, an
-    // I/O error, no permission) leaves the file alone and keeps this run from writing over it.
+    // A SQLite call failed. Only what can pass leaves the file alone and keeps this run from
+    // writing over it: another process holding it, an I/O error, no permission, a full disk.
+    // Anything else came from the bytes of the file (not a database, corrupt pages, a schema
+    // or a record SQLite cannot take in, even "out of memory" from a damaged schema): that
+    // is damage, which waiting never mends, so the file is moved aside.
     auto failed = [this](const std::string& reason) {
         const int code = sqlite3_errcode(db_->handle) & 0xff;
-        const bool damage = code == SQLITE_NOTADB || code == SQLITE_CORRUPT ||
-                            code == SQLITE_FORMAT || code == SQLITE_ERROR ||
-                            code == SQLITE_MISMATCH || code == SQLITE_SCHEMA;
+        const bool passing = code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_IOERR ||
+                             code == SQLITE_PERM || code == SQLITE_CANTOPEN ||
+                             code == SQLITE_READONLY || code == SQLITE_AUTH ||
+                             code == SQLITE_FULL || code == SQLITE_PROTOCOL ||
+                             code == SQLITE_INTERRUPT;
+        const bool damage = !passing;
         if (damage) {
             MoveAside(reason);
         } else {
@@ -184,12 +191,39 @@ void PreferenceStore::Load() {
         failed(error);
         return;
     }
+    // Once it has read the header, SQLite takes the file as read-only if the header asks for
+    // a newer writer. This game never writes such a header, and every save would fail. A
+    // file that only the system keeps from being written is left to the failing saves,
+    // which say so.
+    if (sqlite3_db_readonly(db, "main") == 1 && ::access(path_.c_str(), W_OK) == 0) {
+        MoveAside("its header asks for a newer writer than SQLite " +
+                  std::string(sqlite3_libversion()));
+        return;
+    }
     const auto objects = QueryInt(db, "SELECT count(*) FROM sqlite_master", error);
     if (!objects) {
         failed(error);
         return;
     }
-    if (*appId == 0 && *objects == 0) return;  // an empty database: the first save sets it up
+    // The pages are checked before anything is read or written: a damaged file can show no
+    // tables at all and still fail the first save.
+    auto sound = [&]() {
+        Statement check(db, "PRAGMA quick_check");
+        if (!check.ok() || sqlite3_step(check.get()) != SQLITE_ROW) {
+            failed(Message(db));
+            return false;
+        }
+        const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+        if (verdict == nullptr || std::string(verdict) != "ok") {
+            MoveAside(verdict != nullptr ? verdict : "the integrity check failed");
+            return false;
+        }
+        return true;
+    };
+    if (*appId == 0 && *objects == 0) {
+        sound();  // an empty database: the first save sets it up
+        return;
+    }
     if (*appId != kApplicationId) {
         MoveAside("it is not a preference file of this game");
         return;
@@ -203,18 +237,7 @@ void PreferenceStore::Load() {
         MoveAside("unknown format version " + std::to_string(*version));
         return;
     }
-    {
-        Statement check(db, "PRAGMA quick_check");
-        if (!check.ok() || sqlite3_step(check.get()) != SQLITE_ROW) {
-            failed(Message(db));
-            return;
-        }
-        const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
-        if (verdict == nullptr || std::string(verdict) != "ok") {
-            MoveAside(verdict != nullptr ? verdict : "the integrity check failed");
-            return;
-        }
-    }
+    if (!sound()) return;
 
     std::map<std::string, Value, std::less<>> loaded;
     {

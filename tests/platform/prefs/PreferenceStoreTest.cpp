@@ -154,6 +154,14 @@ void Sql(const std::string& file, const char* sql) {
     sqlite3_close(db);
 }
 
+// Overwrites bytes of the file at `offset` (the fields of a SQLite header).
+void Patch(const std::string& file, std::streamoff offset,
+           std::initializer_list<unsigned char> bytes) {
+    std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(offset);
+    for (unsigned char b : bytes) f.put(static_cast<char>(b));
+}
+
 const Damage kDamages[] = {
     {"garbage bytes",
      [](const std::string& dir, const std::string& file) {
@@ -176,6 +184,23 @@ const Damage kDamages[] = {
              ASSERT_TRUE(store.Save());
          }
          Sql(file, "UPDATE prefs SET value = 'loud' WHERE key = 'Sound'");
+     }},
+    // No tables, so it looks like a file to set up, but the first save would fail.
+    {"an empty database with a broken free-page list",
+     [](const std::string& dir, const std::string& file) {
+         fs::create_directories(dir);
+         Sql(file, "CREATE TABLE t (x); DROP TABLE t;");
+         Patch(file, 32, {0x7f, 0xff, 0xff, 0xff});  // first free page: far past the end
+     }},
+    // SQLite opens such a file read-only, so every save would fail.
+    {"a header that asks for a newer writer",
+     [](const std::string& dir, const std::string& file) {
+         {
+             PreferenceStore store(dir);
+             store.SetInt("Music", 1);
+             ASSERT_TRUE(store.Save());
+         }
+         Patch(file, 18, {4});  // the file format write version
      }},
 };
 

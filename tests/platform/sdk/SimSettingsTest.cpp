@@ -91,6 +91,11 @@ TEST(SimSettingsTest, MalformedSettingsNameTheFileAndThePlace) {
         {R"({"gameAnalytics": {"maxBatch": 501}})",
          "sim.json: at /gameAnalytics/maxBatch: expected a whole number from 1 to 500"},
         {R"({"max": []})", "sim.json: at /max: expected an object"},
+        // Well-formed JSON the library cannot hold.
+        {R"({"admob": {"initLatency": 1e400}})", "sim.json: number overflow parsing '1e400'"},
+        // Nested values are named by kind, never written out (they can be any size).
+        {R"({"admob": {"initLatency": [[[0.5]]]}})",
+         "sim.json: at /admob/initLatency: expected a number (got a list)"},
         {R"({"max": {"defaultUnit": {"outcomes": [{"result": "fill", "weight": 2}]}}})",
          "sim.json: at /max/defaultUnit/outcomes/0/weight: a weight needs \"random\": true"},
         {R"({"max": {"defaultUnit": {"random": true, "outcomes": [{"weight": 0}]}}})",

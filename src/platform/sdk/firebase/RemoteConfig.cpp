@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <ctime>
 #include <set>
@@ -11,55 +10,6 @@
 #include "platform/sdk/SdkHost.h"
 
 namespace engine::sdk::firebase {
-
-namespace {
-
-std::string Trimmed(const std::string& text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-    return text.substr(begin, end - begin);
-}
-
-bool ParseDouble(const std::string& text, double& out) {
-    const std::string t = Trimmed(text);
-    if (t.empty()) return false;
-    const char* begin = t.data();
-    if (*begin == '+') ++begin;  // the usual number readers accept a leading plus
-    const char* end = t.data() + t.size();
-    double value = 0.0;
-    const auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (ec != std::errc() || ptr != end || !std::isfinite(value)) return false;
-    out = value;
-    return true;
-}
-
-}  // namespace
-
-bool ConfigValue::BooleanValue() const {
-    std::string lower = text_;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    static const std::set<std::string> kTrue = {"1", "true", "t", "yes", "y", "on"};
-    return kTrue.count(lower) != 0;
-}
-
-double ConfigValue::DoubleValue() const {
-    double value = 0.0;
-    return ParseDouble(text_, value) ? value : 0.0;
-}
-
-std::int64_t ConfigValue::LongValue() const {
-    const std::string t = Trimmed(text_);
-    std::int64_t whole = 0;
-    const char* begin = t.data() + (!t.empty() && t[0] == '+' ? 1 : 0);
-    const auto [ptr, ec] = std::from_chars(begin, t.data() + t.size(), whole);
-    if (!t.empty() && ec == std::errc() && ptr == t.data() + t.size()) return whole;
-    double value = 0.0;
-    if (!ParseDouble(t, value) || std::fabs(value) >= 9.2e18) return 0;
-    return static_cast<std::int64_t>(std::trunc(value));
-}
 
 std::string FormatUtc(std::int64_t millis) {
     const std::time_t seconds = static_cast<std::time_t>(millis / 1000);

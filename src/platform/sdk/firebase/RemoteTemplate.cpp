@@ -55,7 +55,15 @@ private:
         while (Take("&&")) value = Unary() && value;
         return value;
     }
+    // Each "!" and "(" goes one level deeper; a limit keeps a damaged template from using up
+    // the stack.
     bool Unary() {
+        if (++depth_ > kDeepest) Fail("the condition nests deeper than 64 levels");
+        const bool value = Term();
+        --depth_;
+        return value;
+    }
+    bool Term() {
         if (Take("!")) return !Unary();
         if (Take("(")) {
             const bool value = Or();
@@ -93,9 +101,12 @@ private:
         return literal;
     }
 
+    static constexpr int kDeepest = 64;
+
     const std::string& text_;
     std::string os_;
     std::size_t pos_ = 0;
+    int depth_ = 0;
 };
 
 std::optional<std::string> ReadValue(const json& j, const std::string& place) {
@@ -167,6 +178,12 @@ RemoteTemplateLoad ParseRemoteTemplate(const std::string& text, const std::strin
                 c.Find("tagColor");
                 c.Finish();
                 if (cond.name.empty()) throw JsonProblem{at + "/name", "a condition needs a name"};
+                // Values pick their condition by name: a second one of the same name could
+                // never be told apart from the first.
+                for (const RemoteCondition& earlier : result.value.conditions) {
+                    if (earlier.name == cond.name)
+                        throw JsonProblem{at + "/name", "repeats an earlier condition's name"};
+                }
                 std::string why;
                 Expression(cond.expression, "").Evaluate(why);
                 if (!why.empty()) throw JsonProblem{at + "/expression", why};

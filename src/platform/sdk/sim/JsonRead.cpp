@@ -6,6 +6,32 @@
 
 namespace engine::sdk::json_read {
 
+namespace {
+
+// "[json.exception.out_of_range.406] number overflow ..." -> "number overflow ...".
+std::string WithoutLibraryPrefix(const std::string& what) {
+    const auto close = what.find("] ");
+    return what.rfind("[json.exception.", 0) == 0 && close != std::string::npos
+               ? what.substr(close + 2)
+               : what;
+}
+
+}  // namespace
+
+std::string Shown(const nlohmann::json& value) {
+    if (value.is_array()) return "a list";
+    if (value.is_object()) return "an object";
+    constexpr std::size_t kLongest = 40;
+    std::string text = value.dump();
+    if (text.size() > kLongest) {
+        std::size_t cut = kLongest;
+        // Cut before a whole character, not inside one of UTF-8's continuation bytes.
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        text = text.substr(0, cut) + "...";
+    }
+    return text;
+}
+
 bool Parse(const std::string& text, nlohmann::json& out, std::string& error) {
     try {
         out = nlohmann::json::parse(text);
@@ -28,6 +54,11 @@ bool Parse(const std::string& text, nlohmann::json& out, std::string& error) {
             what = what.substr(at + 2);
         }
         error = "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
+        return false;
+    } catch (const nlohmann::json::exception& e) {
+        // Well-formed but unreadable, such as a number beyond the range of a double
+        // ("1e400"): the library throws these without a position.
+        error = WithoutLibraryPrefix(e.what());
         return false;
     }
 }
@@ -78,11 +109,11 @@ void ObjectReader::Number(const std::string& key, double& out, double min, doubl
     const nlohmann::json* v = Find(key);
     if (v == nullptr) return;
     if (!v->is_number())
-        throw JsonProblem{PlaceOf(key), "expected a number (got " + v->dump() + ")"};
+        throw JsonProblem{PlaceOf(key), "expected a number (got " + Shown(*v) + ")"};
     const double d = v->get<double>();
     if (!std::isfinite(d) || d < min || d > max) {
         std::ostringstream range;
-        range << "expected a number from " << min << " to " << max << " (got " << v->dump() << ")";
+        range << "expected a number from " << min << " to " << max << " (got " << Shown(*v) << ")";
         throw JsonProblem{PlaceOf(key), range.str()};
     }
     out = d;
@@ -93,7 +124,7 @@ void ObjectReader::Integer(const std::string& key, long long& out, long long min
     if (v == nullptr) return;
     if (!v->is_number_integer() || v->get<long long>() < min || v->get<long long>() > max) {
         throw JsonProblem{PlaceOf(key), "expected a whole number from " + std::to_string(min) +
-                                            " to " + std::to_string(max) + " (got " + v->dump() +
+                                            " to " + std::to_string(max) + " (got " + Shown(*v) +
                                             ")"};
     }
     out = v->get<long long>();
@@ -108,7 +139,7 @@ void ObjectReader::Int(const std::string& key, int& out, int min, int max) {
 void ObjectReader::Text(const std::string& key, std::string& out) {
     const nlohmann::json* v = Find(key);
     if (v == nullptr) return;
-    if (!v->is_string()) throw JsonProblem{PlaceOf(key), "expected a text (got " + v->dump() + ")"};
+    if (!v->is_string()) throw JsonProblem{PlaceOf(key), "expected a text (got " + Shown(*v) + ")"};
     out = v->get<std::string>();
 }
 
@@ -116,7 +147,7 @@ void ObjectReader::Bool(const std::string& key, bool& out) {
     const nlohmann::json* v = Find(key);
     if (v == nullptr) return;
     if (!v->is_boolean()) {
-        throw JsonProblem{PlaceOf(key), "expected true or false (got " + v->dump() + ")"};
+        throw JsonProblem{PlaceOf(key), "expected true or false (got " + Shown(*v) + ")"};
     }
     out = v->get<bool>();
 }

@@ -18,6 +18,9 @@ struct JsonProblem {
     std::string problem;
 };
 
+// A value as a message shows it after "got": scalars as written (cut short when long),
+// lists and objects by their kind only, since they can be any size and deeply nested.
+std::string Shown(const nlohmann::json& value);
 // Reads the text as JSON; a syntax error becomes "line L, column C: ..." in `error`.
 bool Parse(const std::string& text, nlohmann::json& out, std::string& error);
 // Reads a whole file; false with `error` set when it cannot be read.
@@ -56,7 +59,7 @@ public:
         }
         for (const auto& [name, value] : choices)
             names += std::string(names.empty() ? "" : ", ") + name;
-        throw JsonProblem{PlaceOf(key), "expected one of " + names + " (got " + v->dump() + ")"};
+        throw JsonProblem{PlaceOf(key), "expected one of " + names + " (got " + Shown(*v) + ")"};
     }
     // Every member must have been read: an unknown key is most likely a typing mistake.
     void Finish() const;

@@ -96,6 +96,14 @@ TEST(RemoteTemplateTest, MalformedTemplatesNameTheFileAndThePlace) {
          "t.json: at /parameters/k/defaultValue: needs a value or useInAppDefault"},
         {R"({"paramters": {}})", "t.json: at /paramters: unknown setting"},
         {R"([])", "t.json: at /: expected an object"},
+        {R"({"conditions": [{"name": "c", "expression": "true"},
+                            {"name": "c", "expression": "false"}]})",
+         "t.json: at /conditions/1/name: repeats an earlier condition's name"},
+        {R"({"conditions": [{"name": "c", "expression": ")" + std::string(100000, '!') +
+             R"(true"}]})",
+         "t.json: at /conditions/0/expression: the condition nests deeper than 64 levels"},
+        {R"({"parameters": {"k": {"defaultValue": {"value": 1e400}}}})",
+         "t.json: number overflow parsing '1e400'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
