@@ -25,7 +25,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
-#include "platform/input/ScriptedFingers.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/UiPainter.h"
@@ -34,7 +34,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/window/Window.h"
-#include "platform/xtest/XTestFingers.h"
+#include "platform/xtest/XTestInput.h"
 
 namespace {
 
@@ -194,17 +194,18 @@ int main(int argc, char** argv) {
     input.SetTouchEmulation(touch);
     // Where the tutorial's scripted player sends its touches: through the X server when asked,
     // so they come back as the window's own pointer events, else into the input service.
-    std::unique_ptr<engine::ScriptedFingers> fingers;
+    std::unique_ptr<engine::ScriptedInput> devices;
     if (options.autoplayOverX11) {
         std::string error;
-        fingers = engine::XTestFingers::Open(window->x11Window(), input, error);
-        if (!fingers) {
+        devices = engine::XTestInput::Open(window->x11Window(), input, error);
+        if (!devices) {
             std::fprintf(stderr, "mischief-cat: --autoplay-input x11: %s\n", error.c_str());
             return 1;
         }
-        std::printf("autoplay: touches go through the X display as the window's pointer\n");
+        std::printf(
+            "autoplay: touches and keys go through the X display as its pointer and keyboard\n");
     } else {
-        fingers = std::make_unique<engine::InjectedFingers>(input);
+        devices = std::make_unique<engine::InjectedInput>(input);
     }
     engine.AddService<engine::EventSystem>(input);
     // Without a device (or headless) the null backend keeps sources and timings working.
@@ -264,7 +265,7 @@ int main(int argc, char** argv) {
     // A scripted player gets a generous budget of game time; running out is a failure.
     constexpr double kAutoplayBudget = 600.0;
     std::optional<app::TutorialAutoplay> autoplay;
-    if (options.autoplay == "tutorial") autoplay.emplace(input, *fingers);
+    if (options.autoplay == "tutorial") autoplay.emplace(input, *devices);
     bool autoplayDone = false;
 
     const bool drawsEveryFrame = renderer != nullptr && renderer->drawEveryFrame;
