@@ -1,6 +1,11 @@
 // Frame time of the renderer at 1280x720 on a furnished room (about 150 boxes and the UI).
 // It runs on the software rasteriser with LP_NUM_THREADS=2 (set here unless already set).
-// `render_bench --picture FILE` writes one frame of the room as a PNG instead.
+// `render_bench --picture FILE` writes one frame of the room as a PNG instead, and
+// `render_bench --menu-picture FILE` one of the room under the opaque menu.
+//
+// BM_RenderRoom: the room with a HUD painted over it, or the 3D view alone.
+// BM_RenderMenu: the room under the menu canvas, its backdrop opaque (the view is hidden)
+// or a translucent dim (the view shows through), for the cost of full-screen UI.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +18,8 @@
 #include <vector>
 
 #include "RenderScene.h"
+#include "platform/input/Input.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/window/Window.h"
 
 namespace {
@@ -22,7 +29,9 @@ struct Setup {
     std::unique_ptr<engine::Engine> engine;
     engine::Renderer* renderer = nullptr;
 
-    explicit Setup(int width, int height, bool withUi = true) {
+    enum class Ui { None, Hud, OpaqueMenu, DimMenu };
+
+    explicit Setup(int width, int height, Ui ui = Ui::Hud) {
         std::string error;
         window = engine::Window::Open({.width = width, .height = height, .offscreen = true}, error);
         if (!window) {
@@ -32,7 +41,10 @@ struct Setup {
         engine = std::make_unique<engine::Engine>();
         renderer = &engine->AddService<engine::Renderer>();
         renderer->SetFramebufferSize(width, height);
-        if (withUi) {
+        auto& input = engine->AddService<engine::Input>();
+        engine->AddService<engine::EventSystem>(input);
+        input.SetScreenSize(width, height);
+        if (ui == Ui::Hud) {
             renderer->SetOverlay([renderer = renderer](engine::UiPainter& p) {
                 bench_scene::DrawHud(p, renderer->width(), renderer->height());
             });
@@ -41,6 +53,9 @@ struct Setup {
         engine::Scene& scene = engine->scenes().CreateScene("Room");
         engine::Engine::BuildScope build(*engine);
         bench_scene::BuildRoom(scene);
+        if (ui == Ui::OpaqueMenu || ui == Ui::DimMenu) {
+            bench_scene::BuildMenu(scene, ui == Ui::OpaqueMenu ? 1.0f : 0.6f);
+        }
     }
     ~Setup() {
         engine.reset();
@@ -48,8 +63,8 @@ struct Setup {
     }
 };
 
-void BM_RenderRoom_1280x720(benchmark::State& state) {
-    Setup setup(1280, 720, state.range(0) != 0);
+// Frames of `setup` timed to the end of drawing, with their p50 and p99 as counters.
+void TimeFrames(benchmark::State& state, Setup& setup) {
     if (setup.renderer == nullptr || !setup.renderer->ok()) {
         state.SkipWithError("no GL context");
         return;
@@ -71,8 +86,25 @@ void BM_RenderRoom_1280x720(benchmark::State& state) {
     state.counters["p50_ms"] = at(0.50);
     state.counters["p99_ms"] = at(0.99);
 }
+
+void BM_RenderRoom_1280x720(benchmark::State& state) {
+    Setup setup(1280, 720, state.range(0) != 0 ? Setup::Ui::Hud : Setup::Ui::None);
+    TimeFrames(state, setup);
+}
 // Argument: 1 with the UI, 0 the 3D view alone.
 BENCHMARK(BM_RenderRoom_1280x720)
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
+
+void BM_RenderMenu_1280x720(benchmark::State& state) {
+    Setup setup(1280, 720, state.range(0) != 0 ? Setup::Ui::OpaqueMenu : Setup::Ui::DimMenu);
+    TimeFrames(state, setup);
+}
+// Argument: 1 an opaque backdrop, 0 a translucent one.
+BENCHMARK(BM_RenderMenu_1280x720)
     ->Arg(1)
     ->Arg(0)
     ->UseManualTime()
@@ -84,8 +116,10 @@ BENCHMARK(BM_RenderRoom_1280x720)
 int main(int argc, char** argv) {
     // Figures are quoted for the software rasteriser on two threads unless told otherwise.
     setenv("LP_NUM_THREADS", "2", 0);
-    if (argc == 3 && std::strcmp(argv[1], "--picture") == 0) {
-        Setup setup(1280, 720);
+    const bool room = argc == 3 && std::strcmp(argv[1], "--picture") == 0;
+    const bool menu = argc == 3 && std::strcmp(argv[1], "--menu-picture") == 0;
+    if (room || menu) {
+        Setup setup(1280, 720, room ? Setup::Ui::Hud : Setup::Ui::OpaqueMenu);
         if (setup.renderer == nullptr || !setup.renderer->ok()) return 1;
         setup.engine->RunFrames(30);
         const std::string error = engine::WritePng(setup.renderer->ReadPixels(), argv[2]);

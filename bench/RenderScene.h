@@ -12,6 +12,10 @@
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/UiPainter.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 
 namespace bench_scene {
 
@@ -124,6 +128,55 @@ inline void DrawHud(UiPainter& p, int width, int height) {
     }
     p.Circle({170 * u, h - 170 * u}, 110 * u, {1, 1, 1, 0.25f});
     p.Circle({170 * u, h - 170 * u}, 48 * u, {1, 1, 1, 0.7f});
+}
+
+// A menu on a canvas over the room, as the game's mode menu shows it: a backdrop over the
+// whole screen (opaque, or a translucent dim over the view), a title, a card with a line of
+// text and a button, and a row of three buttons. The screen size comes from the Input service.
+inline void BuildMenu(Scene& s, float backdropAlpha) {
+    SceneObject& canvas = s.CreateObject("Menu");
+    canvas.AddComponent<RectTransform>();
+    canvas.AddComponent<Canvas>();
+    const auto element = [&](const char* name, Transform& parent, Vector2 at,
+                             Vector2 size) -> SceneObject& {
+        SceneObject& o = s.CreateObject(name, &parent);
+        auto& rt = o.AddComponent<RectTransform>();
+        rt.anchoredPosition = at;
+        rt.sizeDelta = size;
+        return o;
+    };
+    const auto label = [&](SceneObject& parent, const char* text, int size, Color color) {
+        SceneObject& o = s.CreateObject("Label", &parent.transform());
+        o.AddComponent<RectTransform>().StretchToParent();
+        auto& t = o.AddComponent<Text>();
+        t.text = text;
+        t.fontSize = size;
+        t.color = color;
+        t.alignment = TextAlignment::MiddleCenter;
+        t.raycastTarget = false;
+    };
+    const auto button = [&](Transform& parent, const char* text, Vector2 at, Vector2 size,
+                            Color color) {
+        SceneObject& o = element("Button", parent, at, size);
+        o.AddComponent<Image>().color = color;
+        o.AddComponent<Button>();
+        label(o, text, 26, {1, 1, 1, 1});
+    };
+    SceneObject& backdrop = element("Backdrop", canvas.transform(), {0, 0}, {0, 0});
+    backdrop.GetComponent<RectTransform>()->StretchToParent();
+    backdrop.AddComponent<Image>().color = {0.36f, 0.22f, 0.47f, backdropAlpha};
+    label(element("Title", canvas.transform(), {0, 230}, {800, 120}), "Mischief Cat", 72,
+          {0.95f, 0.55f, 0.2f, 1});
+    SceneObject& card = element("Card", canvas.transform(), {0, -20}, {600, 290});
+    card.AddComponent<Image>().color = {0.99f, 0.95f, 0.86f, 1};
+    label(element("Line", card.transform(), {0, 60}, {560, 100}), "Story Mode\nHelp the family", 30,
+          {0.15f, 0.1f, 0.08f, 1});
+    button(card.transform(), "PLAY", {0, -80}, {280, 86}, {0.3f, 0.75f, 0.52f, 1});
+    const char* row[] = {"SETTINGS", "PRIVACY", "MORE GAMES"};
+    for (int i = 0; i < 3; ++i) {
+        button(canvas.transform(), row[i], {280.0f * static_cast<float>(i - 1), -215}, {240, 74},
+               {0.25f, 0.27f, 0.33f, 1});
+    }
 }
 
 inline void SetView(Renderer& r) {

@@ -432,8 +432,9 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    glClearColor(drawnSky.horizon.r, drawnSky.horizon.g, drawnSky.horizon.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Only depth: the sky below paints every pixel the shapes leave open, so clearing the
+    // colour too would be a second full-screen write for a software rasteriser.
+    glClear(GL_DEPTH_BUFFER_BIT);
 
     // Lit shapes, nearest first so hidden pixels are rejected before they are shaded. The
     // mirrored view turns the meshes' counter-clockwise faces clockwise.
