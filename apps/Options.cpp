@@ -119,8 +119,8 @@ const std::vector<OptionSpec>& Specs() {
          }},
         {"--autoplay-input", "HOW",
          "how the tutorial's scripted player touches the game: inject (default: straight into "
-         "the input) or x11 (as the pointer of the X display, through the server and the "
-         "window; needs a window, and makes the mouse a finger)",
+         "the input) or x11 (as the pointer and keyboard of the X display, through the server "
+         "and the window; needs a window, and makes the mouse a finger)",
          [](Options& o, const std::string& v) {
              if (v != "inject" && v != "x11") {
                  return std::string("--autoplay-input must be inject or x11");

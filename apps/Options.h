@@ -38,7 +38,7 @@ struct Options {
     std::optional<double> statsEvery;    // game seconds between two stat lines; none = off
     std::string frameStats;              // write frame-time statistics (JSON) here at exit
     bool render = false;                 // headless: still draw every frame, off screen
-    bool autoplayOverX11 = false;        // its touches go out as the X display's pointer (XTest)
+    bool autoplayOverX11 = false;  // its touches and keys go out through the X display (XTest)
 };
 
 struct ParseResult {

@@ -11,7 +11,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
-#include "platform/input/ScriptedFingers.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -64,7 +64,7 @@ void TutorialAutoplay::Say(const std::string& what, const std::string& text, std
 
 bool TutorialAutoplay::Busy() {
     if (tapDown_) {
-        fingers_.Touch(kTapFinger, engine::TouchPhase::Ended, tapPoint_);
+        devices_.Touch(kTapFinger, engine::TouchPhase::Ended, tapPoint_);
         tapDown_ = false;
         cooldown_ = kTapCooldownFrames;
         return true;
@@ -78,7 +78,7 @@ bool TutorialAutoplay::Busy() {
 
 void TutorialAutoplay::TapAt(Vector2 point) {
     ReleaseAll();
-    fingers_.Touch(kTapFinger, engine::TouchPhase::Began, point);
+    devices_.Touch(kTapFinger, engine::TouchPhase::Began, point);
     tapPoint_ = point;
     tapDown_ = true;
 }
@@ -95,9 +95,16 @@ void TutorialAutoplay::Tap(const engine::SceneObject& element) {
     }
 }
 
+void TutorialAutoplay::SetWalkKey(bool down) {
+    if (walkKeyDown_ == down) return;
+    devices_.SetKey(engine::Key::W, down);
+    walkKeyDown_ = down;
+}
+
 void TutorialAutoplay::ReleaseAll() {
-    if (stickDown_) fingers_.Touch(kStickFinger, engine::TouchPhase::Ended, stickBase_);
-    if (lookDown_) fingers_.Touch(kLookFinger, engine::TouchPhase::Ended, lookAt_);
+    SetWalkKey(false);
+    if (stickDown_) devices_.Touch(kStickFinger, engine::TouchPhase::Ended, stickBase_);
+    if (lookDown_) devices_.Touch(kLookFinger, engine::TouchPhase::Ended, lookAt_);
     stickDown_ = false;
     lookDown_ = false;
 }
@@ -114,21 +121,22 @@ bool TutorialAutoplay::AimAt(Vector3 target, float toleranceDegrees) {
     const float pitchError = std::atan2(-to.y, flat) * kDegrees - cat->pitch();
     if (std::fabs(yawError) < toleranceDegrees && std::fabs(pitchError) < toleranceDegrees) {
         if (lookDown_) {
-            fingers_.Touch(kLookFinger, engine::TouchPhase::Ended, lookAt_);
+            devices_.Touch(kLookFinger, engine::TouchPhase::Ended, lookAt_);
             lookDown_ = false;
         }
         return true;
     }
     if (stickDown_) {
-        fingers_.Touch(kStickFinger, engine::TouchPhase::Ended, stickBase_);
+        devices_.Touch(kStickFinger, engine::TouchPhase::Ended, stickBase_);
         stickDown_ = false;
     }
+    SetWalkKey(false);
     // Degrees turned per pixel of drag in one frame (touch looks scale by the frame time).
     const float perPixel = cat->RotationSpeed * engine::Time::deltaTime();
     const Vector2 home(input_.screenWidth() * 0.72f, input_.screenHeight() * 0.6f);
     if (!lookDown_ || perPixel <= 0.0f) {
         lookAt_ = home;
-        fingers_.Touch(kLookFinger, engine::TouchPhase::Began, lookAt_);
+        devices_.Touch(kLookFinger, engine::TouchPhase::Began, lookAt_);
         lookDown_ = true;
         return false;
     }
@@ -139,16 +147,16 @@ bool TutorialAutoplay::AimAt(Vector3 target, float toleranceDegrees) {
     // Near the edge of the look area: lift the finger (it has moved, so it is no tap).
     if (next.x < input_.screenWidth() * 0.55f || next.x > input_.screenWidth() * 0.97f ||
         next.y < input_.screenHeight() * 0.1f || next.y > input_.screenHeight() * 0.8f) {
-        fingers_.Touch(kLookFinger, engine::TouchPhase::Ended, lookAt_);
+        devices_.Touch(kLookFinger, engine::TouchPhase::Ended, lookAt_);
         lookDown_ = false;
         return false;
     }
     lookAt_ = next;
-    fingers_.Touch(kLookFinger, engine::TouchPhase::Moved, lookAt_);
+    devices_.Touch(kLookFinger, engine::TouchPhase::Moved, lookAt_);
     return false;
 }
 
-bool TutorialAutoplay::WalkTo(Vector3 target, float within) {
+bool TutorialAutoplay::WalkTo(Vector3 target, float within, bool onKeys) {
     CatController* cat = engine::FindObjectOfType<CatController>();
     if (cat == nullptr) return false;
     const Vector3 here = cat->transform().position();
@@ -156,34 +164,39 @@ bool TutorialAutoplay::WalkTo(Vector3 target, float within) {
     to.y = 0.0f;
     if (std::sqrt(to.x * to.x + to.z * to.z) < within) {
         if (stickDown_) {
-            fingers_.Touch(kStickFinger, engine::TouchPhase::Ended, stickBase_);
+            devices_.Touch(kStickFinger, engine::TouchPhase::Ended, stickBase_);
             stickDown_ = false;
         }
+        SetWalkKey(false);
         return true;
     }
     const Vector3 facing = cat->transform().forward();
     const float yawError =
         WrapDegrees((std::atan2(to.x, to.z) - std::atan2(facing.x, facing.z)) * kDegrees);
-    if (!stickDown_ && std::fabs(yawError) > 8.0f) {
+    if (!stickDown_ && !walkKeyDown_ && std::fabs(yawError) > 8.0f) {
         AimAt(here + to + Vector3(0.0f, cat->CameraTarget->transform().localPosition().y, 0.0f),
               8.0f);
         return false;
     }
     if (lookDown_) {
-        fingers_.Touch(kLookFinger, engine::TouchPhase::Ended, lookAt_);
+        devices_.Touch(kLookFinger, engine::TouchPhase::Ended, lookAt_);
         lookDown_ = false;
+        return false;
+    }
+    if (onKeys) {
+        SetWalkKey(true);
         return false;
     }
     engine::SceneObject* zone = Active("Stick Zone");
     if (zone == nullptr) return false;
     if (!stickDown_) {
         stickBase_ = zone->GetComponent<engine::RectTransform>()->screenRect().center();
-        fingers_.Touch(kStickFinger, engine::TouchPhase::Began, stickBase_);
+        devices_.Touch(kStickFinger, engine::TouchPhase::Began, stickBase_);
         stickDown_ = true;
         return false;
     }
     // Half a push: a walk, and easy to stop on the spot.
-    fingers_.Touch(kStickFinger, engine::TouchPhase::Moved, stickBase_ + Vector2(0.0f, 40.0f));
+    devices_.Touch(kStickFinger, engine::TouchPhase::Moved, stickBase_ + Vector2(0.0f, 40.0f));
     return false;
 }
 
@@ -228,14 +241,14 @@ void TutorialAutoplay::PlayStep(TutoialManager& tutorial) {
         if (settled && control->activeInHierarchy()) {
             PressControl(*control, step);
         } else if (box) {
-            WalkTo(*box, 1.5f);
+            WalkTo(*box, 1.5f, /*onKeys=*/true);
         }
     }
 }
 
 bool TutorialAutoplay::Delivered(Status& status) {
     const auto now = std::chrono::steady_clock::now();
-    if (fingers_.Delivered()) {
+    if (devices_.Delivered()) {
         waitingForDelivery_ = false;
         return true;
     }
@@ -243,7 +256,7 @@ bool TutorialAutoplay::Delivered(Status& status) {
         waitingForDelivery_ = true;
         waitingSince_ = now;
     } else if (now - waitingSince_ > kDeliveryPatience) {
-        std::fprintf(stderr, "autoplay: the game did not receive the pointer's last touch\n");
+        std::fprintf(stderr, "autoplay: the game did not receive the last touch or key press\n");
         status = Status::Lost;
     }
     return false;

@@ -1,12 +1,12 @@
 #pragma once
 // A scripted player: from the boot scene of a fresh data folder it accepts the privacy policy,
-// then plays the tutorial as a person would, with touches only: it reads each panel,
-// dismisses it, and does what the step asks (walks with the stick, looks with drags on the
-// right half, presses the context buttons, taps to throw), and at the end goes back to the
-// menu. Called once before each frame. Its touches go out through the given fingers: straight
-// into the input service, or through a display server as the window's pointer, one finger at
-// a time (it never holds two down at once). It reads the game again only once the game has
-// taken in what it sent.
+// then plays the tutorial as a person would: it reads each panel, dismisses it, and does what
+// the step asks (walks with the stick, looks with drags on the right half, presses the context
+// buttons, taps to throw, walks to the box with the move key), and at the end goes back to
+// the menu. Called once before each frame. Its touches and keys go out through the given
+// devices: straight into the input service, or through a display server as the window's
+// pointer and keyboard, one finger at a time (it never holds two down at once). It reads the
+// game again only once the game has taken in what it sent.
 
 #include <chrono>
 #include <string>
@@ -16,7 +16,7 @@
 namespace engine {
 class Input;
 class SceneObject;
-class ScriptedFingers;
+class ScriptedInput;
 }  // namespace engine
 class TutoialManager;
 
@@ -26,8 +26,8 @@ class TutorialAutoplay {
 public:
     enum class Status { Running, Done, Lost };  // Lost: the game went somewhere else
 
-    TutorialAutoplay(engine::Input& input, engine::ScriptedFingers& fingers)
-        : input_(input), fingers_(fingers) {}
+    TutorialAutoplay(engine::Input& input, engine::ScriptedInput& devices)
+        : input_(input), devices_(devices) {}
 
     // Reads the game and queues this frame's touches.
     Status Tick();
@@ -43,14 +43,16 @@ private:
     void ReleaseAll();
     // Turns the view towards a world point with look drags; true once it points there.
     bool AimAt(engine::Vector3 target, float toleranceDegrees);
-    // Aims at `target` on the floor and walks there with the stick; true once there.
-    bool WalkTo(engine::Vector3 target, float within);
+    // Aims at `target` on the floor and walks there, with the stick or with the forward key;
+    // true once there.
+    bool WalkTo(engine::Vector3 target, float within, bool onKeys = false);
+    void SetWalkKey(bool down);
     void PlayStep(TutoialManager& tutorial);
     // False while the game has not yet taken in the last touches; Lost once it waited too long.
     bool Delivered(Status& status);
 
     engine::Input& input_;
-    engine::ScriptedFingers& fingers_;
+    engine::ScriptedInput& devices_;
     bool waitingForDelivery_ = false;
     std::chrono::steady_clock::time_point waitingSince_;
     bool stored_ = false;  // the tutorial is complete and stored; on the way to the menu
@@ -60,6 +62,7 @@ private:
     bool stickDown_ = false;
     engine::Vector2 stickBase_{0.0f};
     bool lookDown_ = false;
+    bool walkKeyDown_ = false;
     engine::Vector2 lookAt_{0.0f};
     int pressedStep_ = -1;     // the step whose control was pressed last
     float pressedAt_ = -1.0f;  // game time of that press; negative: none this step

@@ -1,6 +1,7 @@
 // A first start of the game in a real window on a virtual X display: the privacy policy is
-// accepted, the tutorial played to its end and the menu reached by a pointer that goes through
-// the X server, as a person's mouse would (the mouse acts as a finger). The run is judged by
+// accepted, the tutorial played to its end and the menu reached by a pointer and a keyboard
+// that go through the X server, as a person's would (the mouse acts as a finger; the walk to
+// the box is on the forward key). The run is judged by
 // what the player saw (the panels and hints in order) and what the game stored: the accepted
 // policy and the finished tutorial in the preference file, and the analytics stand-ins' files.
 
@@ -57,7 +58,7 @@ TEST_F(TutorialInWindow, ThePointerAcceptsThePolicyPlaysTheTutorialAndGoesToTheM
 
     // What the player saw, in this order.
     const std::vector<std::string> seen = {
-        "autoplay: touches go through the X display as the window's pointer",
+        "autoplay: touches and keys go through the X display as its pointer and keyboard",
         "autoplay: scene: Boot",
         "autoplay: panel: Privacy Policy",
         "autoplay: scene: Tutorial",
