@@ -30,6 +30,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/UiPainter.h"
 #include "platform/sdk/SdkHost.h"
+#include "platform/sdk/sim/AdOverlay.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/window/Window.h"
@@ -68,13 +69,21 @@ engine::sdk::DevicePlatform SdkPlatform(engine::Platform platform) {
     return engine::sdk::DevicePlatform::Android;
 }
 
-// One line of what the run holds, for long runs to watch for growth.
+// One line of what the run holds, for long runs to watch for growth: scene objects,
+// behaviours, timed routines, delayed invocations, tweens, the ad stand-ins' banner views and
+// the resident memory.
 void PrintStats(engine::Engine& engine) {
     const auto rss = engine::ResidentKilobytes();
-    std::printf("stats: t=%.1f scene=%s objects=%zu behaviours=%zu routines=%d rss_kb=%lld\n",
-                engine.clock().unscaledTime(), engine.scenes().GetActiveScene().name().c_str(),
-                engine.objectCount(), engine.behaviourCount(), engine.routines().liveCount(),
-                static_cast<long long>(rss.value_or(-1)));
+    const auto* tweens = engine.GetService<engine::TweenService>();
+    auto* sdk = engine.GetService<engine::sdk::SdkHost>();
+    std::printf(
+        "stats: t=%.1f scene=%s objects=%zu behaviours=%zu routines=%d invokes=%d tweens=%d "
+        "banners=%zu rss_kb=%lld\n",
+        engine.clock().unscaledTime(), engine.scenes().GetActiveScene().name().c_str(),
+        engine.objectCount(), engine.behaviourCount(), engine.routines().liveCount(),
+        engine.routines().pendingInvokeCount(), tweens != nullptr ? tweens->activeCount() : 0,
+        sdk != nullptr ? sdk->overlay().banners().size() : 0,
+        static_cast<long long>(rss.value_or(-1)));
     std::fflush(stdout);
 }
 
@@ -265,6 +274,7 @@ int main(int argc, char** argv) {
 
     long frame = 0;
     double nextStats = options.statsEvery.value_or(0.0);
+    double printedStatsAt = -1.0;  // game time of the last stat line
     while (!engine.quitRequested()) {
         if (window) {
             window->PumpEvents(engine);
@@ -289,6 +299,7 @@ int main(int argc, char** argv) {
         engine.Frame();
         if (options.statsEvery && engine.clock().unscaledTime() >= nextStats - 1e-9) {
             PrintStats(engine);
+            printedStatsAt = engine.clock().unscaledTime();
             nextStats += *options.statsEvery;
         }
         if (frameStats) {
@@ -312,7 +323,8 @@ int main(int argc, char** argv) {
         if (renderer != nullptr && renderer->captureDone()) break;
         if (window && !options.headless) window->Present();
     }
-    if (options.statsEvery) PrintStats(engine);
+    // The run's last state, unless the last frame has just said it.
+    if (options.statsEvery && printedStatsAt != engine.clock().unscaledTime()) PrintStats(engine);
     const bool quitByItself = engine.quitRequested();
     engine.Shutdown();
     if (frameStats) {

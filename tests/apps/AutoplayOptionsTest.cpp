@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GameRun.h"
 #include "Options.h"
 
 TEST(AutoplayOptions, OnlyKnownModesAndOnlyInTheirOwnScene) {
@@ -77,4 +84,26 @@ TEST(AutoplayOptions, TheRandomPlayerRunsHeadlessForAGivenTimeWithItsSeedAndGoal
         SCOPED_TRACE(c.args.front());
         EXPECT_EQ(app::ParseOptions(c.args).error, c.error);
     }
+}
+
+TEST(AutoplayOptions, ARandomRunPrintsItsSeedAndItsStatsAndEndsWithZeroWhenItsTimeIsUp) {
+    const std::string data = ::testing::TempDir() + "mc-random-run-" + std::to_string(::getpid());
+    const game_run::GameRun run =
+        game_run::RunGameWith({"--headless", "--autoplay", "random", "--seed", "3", "--seconds",
+                               "20", "--stats-every", "10", "--data-dir", data});
+    std::filesystem::remove_all(data);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("autoplay: random player, seed 3\n"), std::string::npos);
+    EXPECT_NE(run.output.find("autoplay: random player in Boot\n"), std::string::npos);
+    // One line every 10 s of game time, the last one at the end of the run.
+    std::vector<std::string> times;
+    for (std::size_t at = run.output.find("stats: t="); at != std::string::npos;
+         at = run.output.find("stats: t=", at + 1)) {
+        const std::string line = run.output.substr(at, run.output.find('\n', at) - at);
+        times.push_back(line.substr(9, line.find(' ', 9) - 9));
+        EXPECT_NE(line.find(" objects="), std::string::npos) << line;
+        EXPECT_NE(line.find(" routines="), std::string::npos) << line;
+        EXPECT_NE(line.find(" rss_kb="), std::string::npos) << line;
+    }
+    EXPECT_EQ(times, (std::vector<std::string>{"10.0", "20.0"}));
 }

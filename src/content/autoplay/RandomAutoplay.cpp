@@ -127,6 +127,7 @@ Routine RandomAutoplay::Play() {
             continue;
         }
         // A hidden cat cannot walk: it comes out of its box after a while.
+        favourite = nullptr;
         for (const auto& [control, centre] : controls) {
             const std::string& name = control->name();
             if (name.size() >= 7 && name.compare(name.size() - 7, 7, "ComeOut") == 0 &&
@@ -258,9 +259,9 @@ Routine RandomAutoplay::HeadForSomething() {
     } else if (Below(2) == 0) {
         co_await PressKey(kActionKeys[static_cast<std::size_t>(Below(4))]);
     } else {
-        SetKey(Key::Space, true);
+        Hold(Key::Space, true);
         for (int frame = 0; frame < 8 + Below(20); ++frame) co_await NextFrame();
-        SetKey(Key::Space, false);
+        Hold(Key::Space, false);
         co_await PressKey(Key::E);
     }
     if (Below(2) == 0) {

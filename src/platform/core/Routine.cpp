@@ -16,7 +16,9 @@ namespace {
 RoutineRecord* g_current = nullptr;
 }  // namespace
 
-RoutineRecord* CurrentRecord() { return g_current; }
+RoutineRecord* CurrentRecord() {
+    return g_current;
+}
 
 void SetWait(WaitKind kind, std::coroutine_handle<> leaf, double wakeAt) {
     RoutineRecord* record = g_current;
@@ -27,7 +29,9 @@ void SetWait(WaitKind kind, std::coroutine_handle<> leaf, double wakeAt) {
     record->sinceFrame = Engine::Current().clock().frameCount();
 }
 
-RoutineRecord::~RoutineRecord() { DestroyFrames(); }
+RoutineRecord::~RoutineRecord() {
+    DestroyFrames();
+}
 
 void RoutineRecord::DestroyFrames() {
     // Destroying the outermost frame destroys the inner ones too: each inner Routine is a
@@ -188,6 +192,11 @@ int RoutineScheduler::liveCount() const {
         std::count_if(records_.begin(), records_.end(), [](auto& r) { return !r->done; }));
 }
 
+int RoutineScheduler::pendingInvokeCount() const {
+    return static_cast<int>(std::count_if(invocations_.begin(), invocations_.end(),
+                                          [](const Invocation& inv) { return !inv.cancelled; }));
+}
+
 void RoutineScheduler::Invoke(Behaviour* owner, std::uintptr_t key, std::function<void()> action,
                               float delay, float repeatRate) {
     const double now = Engine::Current().clock().timePrecise();
@@ -222,15 +231,24 @@ void RoutineScheduler::RunDue(double scaledTime, double realTime, std::int64_t f
         if (record->done || record->running || record->sinceFrame >= frame) continue;
         bool due = false;
         switch (record->wait) {
-            case detail::WaitKind::ScaledSeconds: due = scaledTime >= record->wakeAt; break;
-            case detail::WaitKind::RealSeconds: due = realTime >= record->wakeAt; break;
-            case detail::WaitKind::NextFrame: due = true; break;
-            case detail::WaitKind::Until: due = record->until && record->until(); break;
+            case detail::WaitKind::ScaledSeconds:
+                due = scaledTime >= record->wakeAt;
+                break;
+            case detail::WaitKind::RealSeconds:
+                due = realTime >= record->wakeAt;
+                break;
+            case detail::WaitKind::NextFrame:
+                due = true;
+                break;
+            case detail::WaitKind::Until:
+                due = record->until && record->until();
+                break;
             case detail::WaitKind::Record:
                 due = !record->awaited || record->awaited->done;
                 break;
             case detail::WaitKind::EndOfFrame:
-            case detail::WaitKind::None: break;
+            case detail::WaitKind::None:
+                break;
         }
         if (due && !record->done) Resume(*record);
     }

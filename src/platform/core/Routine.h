@@ -173,6 +173,8 @@ public:
     void StopAll(const Behaviour* owner);
     int CountFor(const Behaviour* owner) const;
     int liveCount() const;
+    // Delayed invocations still waiting (repeating ones included).
+    int pendingInvokeCount() const;
 
     // A call of `action` after `delay` seconds of scaled time, owned by `owner` and named by
     // `key` (so it can be cancelled). Ends with the owner's destruction.
