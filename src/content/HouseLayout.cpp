@@ -19,9 +19,12 @@ using nlohmann::json;
 namespace {
 
 // A problem at a place of the file; caught in Parse and turned into the error text.
+// The message is kept whole as well: what() is a C string and would end at a NUL that a
+// key or a name of the file may hold ("\u0000").
 struct LayoutError : std::runtime_error {
     LayoutError(const std::string& place, const std::string& problem)
-        : std::runtime_error(place + ": " + problem) {}
+        : std::runtime_error(place + ": " + problem), message(place + ": " + problem) {}
+    std::string message;
 };
 
 std::string At(const std::string& place, const std::string& key) {
@@ -408,7 +411,7 @@ LoadResult ParseHouseLayout(const std::string& text, const std::string& source) 
     try {
         result.layout = Parse(root);
     } catch (const LayoutError& e) {
-        result.error = source + ": " + e.what();
+        result.error = source + ": " + e.message;
     } catch (const json::exception& e) {
         result.error = source + ": " + e.what();
     }

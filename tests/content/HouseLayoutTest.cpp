@@ -103,6 +103,8 @@ TEST(HouseLayoutTest, ProblemsAreReportedWithFileAndPlace) {
         {R"("max": [4, 4])", R"("max": [4, 4], "ceiling": 3)",
          "mini.json: rooms[0].ceiling: unknown field"},
         {R"({"name": "Vase")", R"({"nam": "Vase")", "mini.json: objects[0].nam: unknown field"},
+        {R"({"name": "Vase")", R"({"n\u0000m": "Vase")",
+         std::string("mini.json: objects[0].n\0m: unknown field", 40)},
         {R"("walls")", R"("wallz")", "mini.json: wallz: unknown field"},
         {R"({"objects": []}])", R"({"objects": []}, {"objects": []}])",
          "mini.json: levels: expected a list of 3 levels, one per story level"},

@@ -267,7 +267,14 @@ void PreferenceStore::Load() {
                 }
                 value.i = static_cast<std::int32_t>(v);
             } else if (kind == static_cast<int>(Kind::Float) && valueType == SQLITE_FLOAT) {
-                value.f = static_cast<float>(sqlite3_column_double(r, 2));
+                // The store writes floats; a finite double beyond their range (which would
+                // read as infinity) is not one of its values.
+                const double v = sqlite3_column_double(r, 2);
+                if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max()) {
+                    error = "the float under \"" + key + "\" is out of range";
+                    break;
+                }
+                value.f = static_cast<float>(v);
             } else if (kind == static_cast<int>(Kind::Text) && valueType == SQLITE_TEXT) {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(r, 2));
                 value.s = std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(r, 2)));

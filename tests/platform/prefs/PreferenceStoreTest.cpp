@@ -185,6 +185,15 @@ const Damage kDamages[] = {
          }
          Sql(file, "UPDATE prefs SET value = 'loud' WHERE key = 'Sound'");
      }},
+    {"a float beyond the range of a float",
+     [](const std::string& dir, const std::string& file) {
+         {
+             PreferenceStore store(dir);
+             store.SetFloat("Music", 0.5f);
+             ASSERT_TRUE(store.Save());
+         }
+         Sql(file, "UPDATE prefs SET value = 1e300 WHERE key = 'Music'");
+     }},
     // No tables, so it looks like a file to set up, but the first save would fail.
     {"an empty database with a broken free-page list",
      [](const std::string& dir, const std::string& file) {
