@@ -53,8 +53,8 @@ public:
     int pixelHeight() const;
     // Pixels per screen unit.
     float pixelScale() const;
-    // The window's id on its X display, for tools that send it events through the display
-    // server; 0 when it is not on one (off screen, or another windowing system).
+    // The window's id on its X display, for sending it events through the display server; 0
+    // when it is not on one (off screen, or another windowing system).
     std::uint64_t x11Window() const;
 
 private:

@@ -21,8 +21,8 @@ struct XTestInput::Impl {
 
 namespace {
 
-// Xlib reports a bad window id through its error handler, which would end the process; the
-// check below asks the server first and keeps the default handler out of the way meanwhile.
+// Xlib reports a bad window id to its error handler, whose default ends the process; while
+// the window is looked up, a handler that only takes note stands in for it.
 bool windowMissing = false;
 int NoteMissingWindow(Display*, XErrorEvent*) {
     windowMissing = true;

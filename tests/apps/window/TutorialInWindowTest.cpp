@@ -22,12 +22,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool OnPath(const std::string& tool) {
+bool OnPath(const std::string& program) {
     const char* path = std::getenv("PATH");
     const std::string folders = path != nullptr ? path : "";
     for (std::size_t start = 0; start < folders.size();) {
         const std::size_t end = std::min(folders.find(':', start), folders.size());
-        const fs::path candidate = fs::path(folders.substr(start, end - start)) / tool;
+        const fs::path candidate = fs::path(folders.substr(start, end - start)) / program;
         if (access(candidate.c_str(), X_OK) == 0) return true;
         start = end + 1;
     }
