@@ -97,6 +97,10 @@ float AppLovinMax::RetryDelay(int attempt) {
 void AppLovinMax::FailedLoad(int& attempt, void (AppLovinMax::*load)()) {
     // The count stops growing where the delay stops growing, so it can never overflow.
     attempt = std::min(attempt + 1, kMaxRetryExponent);
+    // One retry waits at a time, the latest failure's. Every interstitial request also asks
+    // for a load, and while the time scale is 0 (a panel up) the retries it would add could
+    // only pile up, to all fire at once when the game goes on.
+    CancelInvoke(load);
     Invoke(load, RetryDelay(attempt));
 }
 

@@ -66,6 +66,32 @@ TEST(AppLovinMaxBackOff, ASuccessStartsTheCountAgain) {
     EXPECT_EQ(rig.MaxRequests(unit), 5);  // 2 s again, not 8
 }
 
+TEST(AppLovinMaxBackOff, RequestsWhileTheGameStandsStillLeaveOneRetryWaiting) {
+    AdsRig rig(QuickSim(Kind::NoFill, Kind::NoFill), 1.0 / 30.0);
+    GlobalConstant::ISMAXON = true;
+    rig.Start();
+    rig.h.Advance(1.0);  // the first loads failed; a retry waits for each kind of ad
+    const engine::RoutineScheduler& waits = rig.h.engine().routines();
+    constexpr int kOnePerKind = 2;  // interstitial and rewarded
+    ASSERT_EQ(waits.pendingInvokeCount(), kOnePerKind);
+    // A panel stops the time; every interstitial asked for meanwhile asks MAX for a load,
+    // which fails in real time.
+    rig.h.SetTimeScale(0.0f);
+    for (int i = 0; i < 20; ++i) {
+        rig.facade->ShowInterstitial("RetryGame");
+        rig.h.Advance(1.5);
+    }
+    EXPECT_EQ(waits.pendingInvokeCount(), kOnePerKind);
+    // When the game goes on, the back-off goes on from the count the failures reached.
+    const int asked = rig.MaxRequests(GlobalConstant::InterstitialAdUnitId);
+    rig.h.SetTimeScale(1.0f);
+    rig.h.Advance(63.0);
+    EXPECT_EQ(rig.MaxRequests(GlobalConstant::InterstitialAdUnitId), asked);
+    rig.h.Advance(2.0);
+    EXPECT_EQ(rig.MaxRequests(GlobalConstant::InterstitialAdUnitId), asked + 1);
+    EXPECT_EQ(waits.pendingInvokeCount(), kOnePerKind);
+}
+
 TEST(AppLovinMaxRevenue, OneReportPerPaidImpressionHoweverOftenInterstitialsAreAsked) {
     AdsRig rig(QuickSim(Kind::NoFill, Kind::Fill));
     GlobalConstant::ISMAXON = true;
