@@ -87,6 +87,13 @@ AdScreen::Box AdScreen::CloseButton() const {
     return {{s.x - 52.0f * d, 12.0f * d}, {s.x - 12.0f * d, 52.0f * d}};
 }
 
+std::optional<Vector2> AdScreen::ConsentButtonCentre() const {
+    if (!formAnswer_) return std::nullopt;
+    const Box b = FormButton(0);
+    const Vector2 centre = (b.min + b.max) * 0.5f;
+    return Vector2{centre.x, Screen().y - centre.y};
+}
+
 void AdScreen::OnInputPhase() {
     // The press of this frame, from a finger or the mouse, in the painter's frame.
     std::optional<Vector2> press;

@@ -4,6 +4,7 @@
 // through). On a phone the ad networks draw these themselves.
 
 #include <functional>
+#include <optional>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
@@ -30,6 +31,9 @@ public:
     void OnInputPhase() override;
     // Drawn by the renderer after the game's interface.
     void Draw(engine::UiPainter& painter) const;
+    // While the consent form waits for an answer: the centre of its consent button in the
+    // input's frame (pixels, origin bottom-left); otherwise nothing.
+    std::optional<engine::Vector2> ConsentButtonCentre() const;
 
 private:
     struct Box {

@@ -1,5 +1,7 @@
 #include "TutorialAutoplay.h"
 
+#include "AdScreen.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -282,6 +284,13 @@ TutorialAutoplay::Status TutorialAutoplay::Tick() {
     if (Status status = Status::Running; !Delivered(status)) return status;
     if (Busy()) return Status::Running;
 
+    // The consent form covers the game until it is answered, as it would for a player.
+    if (ads_ != nullptr) {
+        if (const auto consent = ads_->ConsentButtonCentre()) {
+            TapAt(*consent);
+            return Status::Running;
+        }
+    }
     if (engine::SceneObject* accept = Active("AcceptButton")) {
         Say("panel", "Privacy Policy", lastPanel_);
         Tap(*accept);

@@ -22,12 +22,17 @@ class TutoialManager;
 
 namespace app {
 
+class AdScreen;
+
 class TutorialAutoplay {
 public:
     enum class Status { Running, Done, Lost };  // Lost: the game went somewhere else
 
     TutorialAutoplay(engine::Input& input, engine::ScriptedInput& devices)
         : input_(input), devices_(devices) {}
+
+    // The desktop's consent form, when the game draws one: the player answers it first.
+    void SetAdScreen(const AdScreen* ads) { ads_ = ads; }
 
     // Reads the game and queues this frame's touches.
     Status Tick();
@@ -55,6 +60,7 @@ private:
     engine::ScriptedInput& devices_;
     bool waitingForDelivery_ = false;
     std::chrono::steady_clock::time_point waitingSince_;
+    const AdScreen* ads_ = nullptr;
     bool stored_ = false;  // the tutorial is complete and stored; on the way to the menu
     bool tapDown_ = false;
     engine::Vector2 tapPoint_{0.0f};

@@ -265,7 +265,10 @@ int main(int argc, char** argv) {
     // A scripted player gets a generous budget of game time; running out is a failure.
     constexpr double kAutoplayBudget = 600.0;
     std::optional<app::TutorialAutoplay> autoplay;
-    if (options.autoplay == "tutorial") autoplay.emplace(input, *devices);
+    if (options.autoplay == "tutorial") {
+        autoplay.emplace(input, *devices);
+        autoplay->SetAdScreen(engine.GetService<app::AdScreen>());
+    }
     bool autoplayDone = false;
 
     const bool drawsEveryFrame = renderer != nullptr && renderer->drawEveryFrame;

@@ -2,8 +2,9 @@
 // accepted, the tutorial played to its end and the menu reached by a pointer and a keyboard
 // that go through the X server, as a person's would (the mouse acts as a finger; the walk to
 // the box is on the forward key). The run is judged by
-// what the player saw (the panels and hints in order) and what the game stored: the accepted
-// policy and the finished tutorial in the preference file, and the analytics stand-ins' files.
+// what the player saw (the panels and hints in order) and what the game stored: the consent
+// given on the consent form's dialog, the accepted policy and the finished tutorial in the
+// preference file, and the analytics stand-ins' files.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -91,6 +94,10 @@ TEST_F(TutorialInWindow, ThePointerAcceptsThePolicyPlaysTheTutorialAndGoesToTheM
         EXPECT_EQ(prefs.GetInt("TutorialPlayed"), 1);
         EXPECT_EQ(prefs.GetInt("tutorialDone"), 1);
     }
+    // The dialog waits for a click: a stored answer means the click reached it.
+    std::ifstream consent(data / "consent.json");
+    const std::string answer((std::istreambuf_iterator<char>(consent)), {});
+    EXPECT_NE(answer.find("\"Obtained\""), std::string::npos) << answer;
     const std::vector<std::string> events = game_run::AnalyticsEvents(data.string());
     EXPECT_TRUE(Has(events, "GD_Other_Internet_Available"));
     EXPECT_TRUE(Has(events, "GD_SCREEN_Tutorial"));
