@@ -53,10 +53,10 @@ namespace engine {
 class EngineService {
 public:
     virtual ~EngineService() = default;
-    virtual void OnInputPhase() {}          // phase 2
-    virtual void OnTweenPhase() {}          // phase 7
-    virtual void OnRenderPhase() {}         // phase 10
-    virtual void OnFrameEnd() {}            // after phase 12
+    virtual void OnInputPhase() {}   // phase 2
+    virtual void OnTweenPhase() {}   // phase 7
+    virtual void OnRenderPhase() {}  // phase 10
+    virtual void OnFrameEnd() {}     // after phase 12
     virtual void OnPause(bool /*paused*/) {}
     virtual void OnSceneUnloading(Scene& /*scene*/) {}
     virtual void OnQuit() {}
@@ -77,8 +77,19 @@ struct FrameTiming {
 };
 
 enum class FramePhase {
-    Idle, Clock, Input, Fixed, Start, Update, Routines, Tweens, Agents, Late, Render,
-    EndOfFrame, Removals
+    Idle,
+    Clock,
+    Input,
+    Fixed,
+    Start,
+    Update,
+    Routines,
+    Tweens,
+    Agents,
+    Late,
+    Render,
+    EndOfFrame,
+    Removals
 };
 
 // A template: a function that builds a subtree in a scene and returns its root.
@@ -208,12 +219,16 @@ inline void Destroy(SceneObject& object, float delay = 0.0f) {
 inline void Destroy(Component& component, float delay = 0.0f) {
     Engine::Current().Destroy(component, delay);
 }
-inline void DontDestroyOnLoad(SceneObject& object) { Engine::Current().DontDestroyOnLoad(object); }
+inline void DontDestroyOnLoad(SceneObject& object) {
+    Engine::Current().DontDestroyOnLoad(object);
+}
 inline SceneObject& Instantiate(const Prefab& prefab, const Vector3& position,
                                 const Quaternion& rotation, Transform* parent = nullptr) {
     return Engine::Current().Instantiate(prefab, position, rotation, parent);
 }
-inline SceneManager& Scenes() { return Engine::Current().scenes(); }
+inline SceneManager& Scenes() {
+    return Engine::Current().scenes();
+}
 
 // Finding (active objects only unless asked otherwise; every loaded scene, in creation order).
 SceneObject* FindWithTag(const std::string& tag);

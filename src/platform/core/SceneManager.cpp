@@ -62,7 +62,9 @@ SceneManager::~SceneManager() {
     persistent_.reset();
 }
 
-void SceneManager::SetBuildList(std::vector<SceneEntry> entries) { build_ = std::move(entries); }
+void SceneManager::SetBuildList(std::vector<SceneEntry> entries) {
+    build_ = std::move(entries);
+}
 
 std::string SceneManager::GetScenePathByBuildIndex(int index) const {
     if (index < 0 || index >= sceneCountInBuildSettings()) return {};
@@ -87,7 +89,9 @@ Scene& SceneManager::GetActiveScene() const {
     return active_ != nullptr ? *active_ : *persistent_;
 }
 
-void SceneManager::SetActiveScene(Scene& scene) { active_ = &scene; }
+void SceneManager::SetActiveScene(Scene& scene) {
+    active_ = &scene;
+}
 
 Scene* SceneManager::GetSceneByBuildIndex(int index) const {
     for (const auto& s : loaded_) {
@@ -103,7 +107,9 @@ Scene* SceneManager::GetSceneByName(const std::string& name) const {
     return nullptr;
 }
 
-void SceneManager::LoadScene(int buildIndex) { QueueLoad(buildIndex, true); }
+void SceneManager::LoadScene(int buildIndex) {
+    QueueLoad(buildIndex, true);
+}
 
 void SceneManager::LoadScene(const std::string& name) {
     const int index = GetBuildIndexByName(name);
