@@ -23,16 +23,7 @@ namespace palette = ui::palette;
 
 namespace {
 
-// Calls `action` on `target` when `button` is pressed, while `target` lives.
-template <class T>
-void Bind(engine::Button& button, T& target, void (T::*action)(), std::string name) {
-    engine::Ref<T> ref(&target);
-    button.onClick.AddListener(
-        [ref, action] {
-            if (ref) (ref.get()->*action)();
-        },
-        std::move(name));
-}
+using ui::Bind;
 
 struct MenuScreen {
     engine::SceneObject* panel = nullptr;

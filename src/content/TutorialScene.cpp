@@ -71,15 +71,7 @@ const std::vector<std::string> kSecondary = {
     "Look at the pot and press Pick up.",
 };
 
-void Bind(engine::Button& button, TutoialManager& manager, void (TutoialManager::*call)(),
-          const char* name) {
-    engine::Ref<TutoialManager> ref(&manager);
-    button.onClick.AddListener(
-        [ref, call] {
-            if (TutoialManager* m = ref.get()) (m->*call)();
-        },
-        name);
-}
+using ui::Bind;
 
 // A full-screen panel that swallows presses, with a card in the middle.
 engine::SceneObject& MakePanel(engine::Scene& scene, engine::SceneObject& canvas,

@@ -4,6 +4,7 @@
 // units (origin bottom-left, y up); anchors are fractions of the parent.
 
 #include <string>
+#include <utility>
 
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
@@ -59,5 +60,17 @@ engine::Toggle& MakeToggle(engine::Scene& scene, engine::SceneObject& parent,
 engine::Slider& MakeSlider(engine::Scene& scene, engine::SceneObject& parent,
                            const std::string& name, const std::string& caption,
                            engine::Vector2 centre, engine::Vector2 offset);
+
+// Calls `action` on `target` when `button` is pressed, while `target` lives; `name` names the
+// listener.
+template <class T>
+void Bind(engine::Button& button, T& target, void (T::*action)(), std::string name) {
+    engine::Ref<T> ref(&target);
+    button.onClick.AddListener(
+        [ref, action] {
+            if (ref) (ref.get()->*action)();
+        },
+        std::move(name));
+}
 
 }  // namespace content::ui

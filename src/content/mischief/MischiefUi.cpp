@@ -69,15 +69,7 @@ Dialog MakeDialog(engine::Scene& scene, const std::string& name, int sortOrder, 
     return {&panel, &card};
 }
 
-template <class Manager>
-void Bind(engine::Button& button, Manager& target, void (Manager::*call)(), const char* name) {
-    engine::Ref<Manager> ref(&target);
-    button.onClick.AddListener(
-        [ref, call] {
-            if (Manager* m = ref.get()) (m->*call)();
-        },
-        name);
-}
+using ui::Bind;
 
 }  // namespace
 

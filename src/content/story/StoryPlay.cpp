@@ -47,15 +47,7 @@ namespace {
 
 constexpr float kEyeHeight = 1.5f;  // metres: the cutscene cameras film at a grown-up's height
 
-template <class T>
-void Bind(engine::Button& button, T& target, void (T::*action)(), std::string name) {
-    engine::Ref<T> ref(&target);
-    button.onClick.AddListener(
-        [ref, action] {
-            if (ref) (ref.get()->*action)();
-        },
-        std::move(name));
-}
+using ui::Bind;
 
 struct Caption {
     float start;
