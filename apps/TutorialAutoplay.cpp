@@ -14,12 +14,12 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "player/CatController.h"
-#include "player/PickedThrow.h"
-#include "tutorial/TutoialManager.h"
+#include "player/CatHand.h"
+#include "settings/PrefKeys.h"
+#include "tutorial/TutorialManager.h"
 
 using engine::Vector2;
 using engine::Vector3;
@@ -202,14 +202,14 @@ bool TutorialAutoplay::WalkTo(Vector3 target, float within, bool onKeys) {
     return false;
 }
 
-void TutorialAutoplay::PlayStep(TutoialManager& tutorial) {
+void TutorialAutoplay::PlayStep(TutorialManager& tutorial) {
     const int step = tutorial.step();
     if (step < 0 || static_cast<std::size_t>(step) >= tutorial.tutorialSteps.size()) return;
     const engine::SceneObject* control =
         tutorial.tutorialSteps[static_cast<std::size_t>(step)].get();
     if (control == nullptr) return;
     const std::string& name = control->name();
-    const PickedThrow* hand = PickedThrow::Instance.get();
+    const CatHand* hand = CatHand::Instance.get();
     const bool holding = hand != nullptr && hand->isHolding;
     const auto pot = WorldPoint("Vase 1");
     const auto cushion = WorldPoint("Fallen cushion");
@@ -296,13 +296,13 @@ TutorialAutoplay::Status TutorialAutoplay::Tick() {
         Tap(*accept);
         return Status::Running;
     }
-    TutoialManager* tutorial = engine::FindObjectOfType<TutoialManager>();
+    TutorialManager* tutorial = engine::FindObjectOfType<TutorialManager>();
     if (tutorial == nullptr) return Status::Running;
     if (tutorial->tutorialText) Say("hint", tutorial->tutorialText->text, lastHint_);
 
     if (tutorial->tutorialCompletePanel && tutorial->tutorialCompletePanel->activeInHierarchy()) {
         ReleaseAll();
-        if (!stored_ && engine::PlayerPrefs::GetInt(TutoialManager::TutorialPlayedKey) == 1) {
+        if (!stored_ && PrefKeys::Get(PrefKeys::TutorialPlayed) == 1) {
             std::printf("autoplay: the tutorial is complete and stored\n");
             stored_ = true;
         }

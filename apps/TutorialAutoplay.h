@@ -18,7 +18,7 @@ class Input;
 class SceneObject;
 class ScriptedInput;
 }  // namespace engine
-class TutoialManager;
+class TutorialManager;
 
 namespace app {
 
@@ -52,7 +52,7 @@ private:
     // true once there.
     bool WalkTo(engine::Vector3 target, float within, bool onKeys = false);
     void SetWalkKey(bool down);
-    void PlayStep(TutoialManager& tutorial);
+    void PlayStep(TutorialManager& tutorial);
     // False while the game has not yet taken in the last touches; Lost once it waited too long.
     bool Delivered(Status& status);
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "ads/KIV_Admob.h"
-#include "analytics/KIV_AnalyticalManager.h"
+#include "ads/AdMobAds.h"
+#include "analytics/AnalyticsRouter.h"
 #include "config/GlobalConstant.h"
 #include "platform/app/Application.h"
 #include "platform/core/Engine.h"
@@ -23,8 +23,8 @@ void Info(const std::string& text) {
 }
 
 void ReportRevenue(const std::string& adUnitId, const max::AdInfo& info) {
-    if (const KIV_AnalyticalManager* router = KIV_AnalyticalManager::instance.get()) {
-        router->Revenue_ReportMax(adUnitId, info);
+    if (const AnalyticsRouter* router = AnalyticsRouter::instance.get()) {
+        router->ReportMaxRevenue(adUnitId, info);
     }
 }
 
@@ -64,7 +64,7 @@ void AppLovinMax::OnDestroy() {
 void AppLovinMax::Init() {
     Info("Application.version " + engine::Application::version());
     engine::DontDestroyOnLoad(sceneObject());
-    if (!GlobalConstant::ISMAXON) return;
+    if (!GlobalConstant::isMaxOn) return;
     max::MaxSdk::SetSdkKey(MaxSdkKey);
     max::MaxSdk::InitializeSdk();
     PostInit();
@@ -84,7 +84,7 @@ void AppLovinMax::PostInit() {
 }
 
 void AppLovinMax::OnSdkInitialized() {
-    if (!GlobalConstant::AdsON) return;
+    if (!GlobalConstant::adsOn) return;
     InitializeInterstitialAds();
     InitializeRewardedAds();
 }
@@ -107,7 +107,7 @@ void AppLovinMax::FailedLoad(int& attempt, void (AppLovinMax::*load)()) {
 // Interstitials ---------------------------------------------------------------------------
 
 void AppLovinMax::InitializeInterstitialAds() {
-    if (!GlobalConstant::AdsON) return;
+    if (!GlobalConstant::adsOn) return;
     if (!interstitialHandlersRegistered_) {
         interstitialHandlersRegistered_ = true;
         max::FullScreenCallbacks& events = max::MaxSdkCallbacks::Interstitial();
@@ -141,16 +141,16 @@ void AppLovinMax::LoadInterstitial() {
 }
 
 void AppLovinMax::ShowInterstitial() {
-    if (!GlobalConstant::AdsON) return;
+    if (!GlobalConstant::adsOn) return;
     const char* text = "Max_Inter_Failed";
     if (max::MaxSdk::IsInterstitialReady(InterstitialAdUnitId)) {
-        KIV_Admob::isInterstialAdPresent = true;
+        AdMobAds::isInterstitialAdPresent = true;
         max::MaxSdk::ShowInterstitial(InterstitialAdUnitId);
         text = "Max_Inter_Shown";
     }
-    if (const KIV_AnalyticalManager* router = KIV_AnalyticalManager::instance.get()) {
-        router->FB_InterstitialEvent(text);
-        router->GA_InterstitialEvent(text);
+    if (const AnalyticsRouter* router = AnalyticsRouter::instance.get()) {
+        router->FirebaseInterstitialEvent(text);
+        router->GameAnalyticsInterstitialEvent(text);
     }
 }
 
@@ -206,7 +206,7 @@ void AppLovinMax::LoadRewardedAd() {
 void AppLovinMax::ShowRewardedAd(std::function<void()> ac) {
     action = std::move(ac);
     if (max::MaxSdk::IsRewardedAdReady(RewardedAdUnitId)) {
-        KIV_Admob::isInterstialAdPresent = true;
+        AdMobAds::isInterstitialAdPresent = true;
         max::MaxSdk::ShowRewardedAd(RewardedAdUnitId);
     }
 }

@@ -1,6 +1,6 @@
 #include "boot/InternetCheck.h"
 
-#include "boot/CanvasScriptSplash.h"
+#include "boot/SplashCanvases.h"
 #include "config/FirebaseRemoteConfig.h"
 #include "platform/app/Application.h"
 #include "platform/core/Time.h"
@@ -15,25 +15,25 @@ void InternetCheck::SetPrivacyPolicy(std::int32_t value) {
     PrefKeys::Set(PrefKeys::PrivacyPolicy, value);
 }
 
-bool InternetCheck::ISNETWORKREACHABLE() const {
+bool InternetCheck::IsNetworkReachable() const {
     return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
 }
 
 void InternetCheck::CheckInternet() {
-    if (!ISNETWORKREACHABLE()) ShowPanel();
+    if (!IsNetworkReachable()) ShowPanel();
 }
 
 void InternetCheck::ShowPanel() {
     engine::Time::SetTimeScale(0.0f);
-    cStats = CanvasScriptSplash::instance->currentStats;
-    CanvasScriptSplash::instance->ChangeCanvas(CanvasStats::InternetNotAvailable);
+    coveredCanvas = SplashCanvases::instance->currentCanvas;
+    SplashCanvases::instance->ChangeCanvas(SplashCanvas::InternetNotAvailable);
 }
 
 void InternetCheck::HidePanel() {
-    if (!ISNETWORKREACHABLE()) return;
-    CanvasScriptSplash::instance->ChangeCanvas(cStats);
+    if (!IsNetworkReachable()) return;
+    SplashCanvases::instance->ChangeCanvas(coveredCanvas);
     engine::Time::SetTimeScale(1.0f);
-    if (!isInitialize) Initlize();
+    if (!isInitialized) Initialize();
 }
 
 void InternetCheck::Init() {
@@ -47,7 +47,7 @@ engine::Routine InternetCheck::InternetWatch() {
     }
 }
 
-void InternetCheck::Initlize() {
+void InternetCheck::Initialize() {
     engine::Application::SetTargetFrameRate(90);
     // The remote configuration runs on by itself (analytics, fetch, then the ad networks);
     // nothing here waits for it.
@@ -56,20 +56,20 @@ void InternetCheck::Initlize() {
     const std::int32_t accepted = PrivacyPolicy();
     if (accepted == 0) {
         engine::Ref<InternetCheck> self(this);
-        CanvasScriptSplash::instance->EmptyLoading([self] {
+        SplashCanvases::instance->EmptyLoading([self] {
             if (!self) return;
             engine::Tweens::DelayedCall(kPolicyCanvasDelay, [] {
-                CanvasScriptSplash::instance->ChangeCanvas(CanvasStats::PrivacyPolicy);
+                SplashCanvases::instance->ChangeCanvas(SplashCanvas::PrivacyPolicy);
             }).SetLink(*self);
         });
     } else if (accepted == 1) {
         Init();
         engine::Tweens::DelayedCall(kReturningPlayerDelay, [] {
-            CanvasScriptSplash::instance->LoadScene(1);
+            SplashCanvases::instance->LoadScene(1);
         }).SetLink(*this);
     }
     // Any other stored value: the scene stays on its canvas.
-    isInitialize = true;
+    isInitialized = true;
 }
 
 void InternetCheck::Start() {
@@ -81,8 +81,8 @@ void InternetCheck::Start() {
             },
             "InternetCheck.HidePanel");
     }
-    if (ISNETWORKREACHABLE()) {
-        Initlize();
+    if (IsNetworkReachable()) {
+        Initialize();
     } else {
         CheckInternet();
     }

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "boot/CanvasStats.h"
+#include "boot/SplashCanvas.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
@@ -18,7 +18,7 @@ class FirebaseRemoteConfig;
 class InternetCheck : public engine::Behaviour {
 public:
     engine::Ref<engine::Button> tryAgain;  // on the no-internet panel
-    bool isInitialize = false;             // Initlize has run (once per boot scene)
+    bool isInitialized = false;            // Initialize has run (once per boot scene)
     engine::Ref<FirebaseRemoteConfig> remoteConfig;
 
     // The stored "PrivacyPolicy" value: 0 not accepted yet, 1 accepted.
@@ -26,7 +26,7 @@ public:
     static void SetPrivacyPolicy(std::int32_t value);
 
     // Reachable by a carrier or a local network.
-    bool ISNETWORKREACHABLE() const;
+    bool IsNetworkReachable() const;
     // Shows the no-internet panel when the connection is gone.
     void CheckInternet();
     void ShowPanel();
@@ -34,13 +34,13 @@ public:
     void HidePanel();
     // Starts the internet watch.
     void Init();
-    void Initlize();
+    void Initialize();
 
     void Start() override;
 
     // Seconds of game time between two checks of the watch.
     static constexpr float kWatchInterval = 5.0f;
-    // Real seconds from Initlize to the menu load when the policy was accepted before.
+    // Real seconds from Initialize to the menu load when the policy was accepted before.
     static constexpr float kReturningPlayerDelay = 5.0f;
     // Real seconds from the end of the empty loading run to the privacy-policy canvas.
     static constexpr float kPolicyCanvasDelay = 1.0f;
@@ -49,5 +49,5 @@ private:
     // Runs for the life of the scene; scaled time, so it stands still under the panel.
     engine::Routine InternetWatch();
 
-    CanvasStats cStats = CanvasStats::MainScreen;  // the canvas the panel covers
+    SplashCanvas coveredCanvas = SplashCanvas::MainScreen;  // the canvas the panel covers
 };

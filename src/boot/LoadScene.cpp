@@ -25,6 +25,6 @@ void LoadScene::Load() {
     }
 }
 
-void LoadScene::PP() {
+void LoadScene::PrivacyPolicy() {
     OpenPrivacyPolicyPage();
 }

@@ -18,5 +18,5 @@ public:
     // The play button.
     void Load();
     // The privacy button: opens the policy page (http and https only).
-    void PP();
+    void PrivacyPolicy();
 };

@@ -1,6 +1,6 @@
 #include "boot/MainMenuManager.h"
 
-#include "ads/KivAdsManager.h"
+#include "ads/AdsManager.h"
 #include "boot/SmoothLoading.h"
 #include "platform/app/Haptics.h"
 #include "platform/core/Engine.h"
@@ -35,20 +35,20 @@ void MainMenuManager::ShowMenu() {
     }
     SetAll(mainMenuObjects, true);
     if (gameplayManager) gameplayManager->sceneObject().SetActive(false);
-    if (KivAdsManager::_Instance) KivAdsManager::_Instance->ShowBanner("MainMenu");
+    if (AdsManager::instance) AdsManager::instance->ShowBanner("MainMenu");
 }
 
 void MainMenuManager::StartGame() {
     SetAll(mainMenuObjects, false);
     if (gameplayManager) {
         gameplayManager->sceneObject().SetActive(true);
-        gameplayManager->ActivateGameplayManager();
+        gameplayManager->ActivateStoryGameplay();
     }
     engine::Haptics::Play(engine::HapticType::MediumImpact);
 }
 
 void MainMenuManager::RestartScene() {
-    if (KivAdsManager::_Instance) KivAdsManager::_Instance->ShowInterstitial("RestartScene");
+    if (AdsManager::instance) AdsManager::instance->ShowInterstitial("RestartScene");
     loading->StartLoading(sceneObject().scene().buildIndex());
     // The story manager is reached through the menu's own reference to it: the story code
     // builds on the menu, not the other way round.

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "boot/GameplayManagerBase.h"
+#include "boot/StoryGameplayBase.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"
@@ -18,7 +18,7 @@ public:
     static inline engine::Ref<MainMenuManager> instance;
 
     std::vector<engine::Ref<engine::SceneObject>> mainMenuObjects;  // empty entries skipped
-    engine::Ref<GameplayManagerBase> gameplayManager;               // may be absent
+    engine::Ref<StoryGameplayBase> gameplayManager;                 // may be absent
     engine::Ref<SmoothLoading> loading;
     engine::Ref<engine::SceneObject> Sound;  // the menu's music object
 

@@ -10,7 +10,7 @@
 #include "settings/PrefKeys.h"
 
 inline void OpenPrivacyPolicyPage() {
-    std::string address = GlobalConstant::PrivacyPoliciesLInk();
+    std::string address = GlobalConstant::PrivacyPolicyLink();
     if (address.empty()) address = PrefKeys::kBuiltInPrivacyPolicyAddress;
     engine::Application::OpenURL(address);
 }

@@ -1,9 +1,9 @@
 #include "boot/SceneSwitch.h"
 
-#include "ads/KivAdsManager.h"
-#include "analytics/KIV_AnalyticalManager.h"
-#include "boot/CanvasScriptSplash.h"
+#include "ads/AdsManager.h"
+#include "analytics/AnalyticsRouter.h"
 #include "boot/SmoothLoading.h"
+#include "boot/SplashCanvases.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -15,8 +15,8 @@ void SceneSwitch::OnButtonClick() {
         AudioManager::Instance->PlaySFX(AudioManager::Instance->buttonClick);
     ChangeScene(GetSceneIndexByName(sceneToLoad));
     // The load has only begun, so the active scene is still the one the button is in.
-    if (KIV_AnalyticalManager::instance) {
-        KIV_AnalyticalManager::instance->CustomBtnEvent(
+    if (AnalyticsRouter::instance) {
+        AnalyticsRouter::instance->CustomBtnEvent(
             "User going to scene: " + sceneToLoad +
             " from scene: " + engine::Scenes().GetActiveScene().name());
     }
@@ -24,10 +24,10 @@ void SceneSwitch::OnButtonClick() {
 
 void SceneSwitch::ChangeScene(int i) {
     engine::Time::SetTimeScale(1.0f);
-    CanvasScriptSplash::instance->loading->StartLoading(i);
-    if (KivAdsManager::_Instance) {
-        KivAdsManager::_Instance->ShowInterstitial("SceneSwitch" +
-                                                   engine::Scenes().GetActiveScene().name());
+    SplashCanvases::instance->loading->StartLoading(i);
+    if (AdsManager::instance) {
+        AdsManager::instance->ShowInterstitial("SceneSwitch" +
+                                               engine::Scenes().GetActiveScene().name());
     }
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "boot/CanvasScriptSplash.h"
+#include "boot/SplashCanvases.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -12,7 +12,7 @@
 #include "platform/ui/RectTransform.h"
 
 void SmoothLoading::StartLoading(int sceneNum) {
-    CanvasScriptSplash::instance->ChangeCanvas(CanvasStats::Loading);
+    SplashCanvases::instance->ChangeCanvas(SplashCanvas::Loading);
     engine::Ref<SmoothLoading> self(this);
     SlideBackground(engine::Vector2(0.0f), kSlideInSeconds, false, [self, sceneNum] {
         if (!self) return;
@@ -24,7 +24,7 @@ void SmoothLoading::StartLoading(int sceneNum) {
 }
 
 void SmoothLoading::EmptyLoading(std::function<void()> callBack) {
-    CanvasScriptSplash::instance->ChangeCanvas(CanvasStats::Loading);
+    SplashCanvases::instance->ChangeCanvas(SplashCanvas::Loading);
     SlideBackground(engine::Vector2(0.0f), kSlideInSeconds, false, nullptr);
     loadOperation.reset();
     callback = std::move(callBack);
@@ -67,18 +67,15 @@ void SmoothLoading::OnEnable() {
 void SmoothLoading::Update() {
     if (!isLoading) return;
 
-    // 1-2. A held load stops at 0.9, so the target is exactly 1 once the scene is ready.
+    // A held load stops at 0.9, so the target is exactly 1 once the scene is ready.
     const float target = loadOperation ? loadOperation->progress() / 0.9f : 1.0f;
     targetValue = target;
-    // 3. The running clock since start-up, not the frame time: a few seconds after start-up
+    // The running clock since start-up, not the frame time: a few seconds after start-up
     // the step already covers the whole bar.
     const float step = progressAnimationMultiplier * engine::Time::realtimeSinceStartup();
-    // 4.
     currentValue = engine::MoveTowards(currentValue, target, step);
-    // 5.
     progressBar->SetFillAmount(currentValue);
     MoveImageAlongLoadingBar();
-    // 6.
     if (engine::Approximately(currentValue, 1.0f)) {
         if (loadOperation) {
             loadOperation->SetAllowSceneActivation(true);
@@ -94,7 +91,7 @@ void SmoothLoading::ShutLoading() {
     engine::Ref<SmoothLoading> self(this);
     SlideBackground(engine::Vector2(0.0f, kHiddenHeight), kSlideOutSeconds, true, [self] {
         if (!self) return;
-        CanvasScriptSplash::instance->ChangeCanvas(CanvasStats::MainScreen);
+        SplashCanvases::instance->ChangeCanvas(SplashCanvas::MainScreen);
         if (self->callback) {
             auto done = std::move(self->callback);
             self->callback = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // What the start-up chain needs of the ad facade: the network priority it reads from the
 // global settings, and the one call that starts the ad networks once the remote values are
-// applied. The game's facade, KivAdsManager, derives from this, so `KivAdsManager::AdPriority`
+// applied. The game's facade, AdsManager, derives from this, so `AdsManager::AdPriority`
 // and `GlobalConstant::adPriority` are one type and configuration never depends on the ad code.
 
 #include <cstdint>

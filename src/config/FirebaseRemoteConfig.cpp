@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "analytics/KIV_AnalyticalManager.h"
+#include "analytics/AnalyticsRouter.h"
 #include "config/GlobalConstant.h"
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
@@ -48,37 +48,33 @@ constexpr const char* kAdPriorityMarker = "1";
 
 const RemoteKey kRemoteKeys[] = {
     {"ISMAXON", "ISMAXONIOS", "19",
-     [](const fb::ConfigValue& v) { GlobalConstant::ISMAXON = v.BooleanValue(); }},
+     [](const fb::ConfigValue& v) { GlobalConstant::isMaxOn = v.BooleanValue(); }},
     {"isAdsOn", "isAdsOnIOS", "18",
-     [](const fb::ConfigValue& v) { GlobalConstant::AdsON = v.BooleanValue(); }},
+     [](const fb::ConfigValue& v) { GlobalConstant::adsOn = v.BooleanValue(); }},
     {"BannerMid", "BannerMidIOS", "17",
-     [](const fb::ConfigValue& v) { GlobalConstant::KIV_Admob_Banner_MID = v.StringValue(); }},
+     [](const fb::ConfigValue& v) { GlobalConstant::admobBannerMid = v.StringValue(); }},
     {"InterMid", "InterMidIOS", "16",
-     [](const fb::ConfigValue& v) { GlobalConstant::KIV_Admob_Inter_IdMid = v.StringValue(); }},
+     [](const fb::ConfigValue& v) { GlobalConstant::admobInterstitialMid = v.StringValue(); }},
     {"RewardedMId", "RewardedMIdIOS", "15",
-     [](const fb::ConfigValue& v) { GlobalConstant::KIV_Admob_Rewarded_Id_Mid = v.StringValue(); }},
+     [](const fb::ConfigValue& v) { GlobalConstant::admobRewardedMid = v.StringValue(); }},
     {"AppOpenMid", "AppOpenMidIOS", "14",
-     [](const fb::ConfigValue& v) { GlobalConstant::KIV_Admob_AppOpen_Id_Mid = v.StringValue(); }},
+     [](const fb::ConfigValue& v) { GlobalConstant::admobAppOpenMid = v.StringValue(); }},
     {"BannerHigh", "BannerHighIOS", "13",
-     [](const fb::ConfigValue& v) { GlobalConstant::KIV_Admob_Banner_HIGH = v.StringValue(); }},
+     [](const fb::ConfigValue& v) { GlobalConstant::admobBannerHigh = v.StringValue(); }},
     {"InterHigh", "InterHighIOS", "12",
-     [](const fb::ConfigValue& v) { GlobalConstant::KIV_Admob_Inter_IdHigh = v.StringValue(); }},
+     [](const fb::ConfigValue& v) { GlobalConstant::admobInterstitialHigh = v.StringValue(); }},
     {"RewardedHigh", "RewardedHighIOS", "11",
-     [](const fb::ConfigValue& v) {
-         GlobalConstant::KIV_Admob_Rewarded_Id_High = v.StringValue();
-     }},
+     [](const fb::ConfigValue& v) { GlobalConstant::admobRewardedHigh = v.StringValue(); }},
     {"AppOpenHigh", "AppOpenHighIOS", "10",
-     [](const fb::ConfigValue& v) { GlobalConstant::KIV_Admob_AppOpen_IdHigh = v.StringValue(); }},
+     [](const fb::ConfigValue& v) { GlobalConstant::admobAppOpenHigh = v.StringValue(); }},
     {"BannerSimple", "BannerSimpleIOS", "9",
-     [](const fb::ConfigValue& v) { GlobalConstant::KIV_Admob_Banner_Simple = v.StringValue(); }},
+     [](const fb::ConfigValue& v) { GlobalConstant::admobBannerSimple = v.StringValue(); }},
     {"InterSimple", "InterSimpleIOS", "8",
-     [](const fb::ConfigValue& v) { GlobalConstant::KIV_Admob_Inter_IdLow = v.StringValue(); }},
+     [](const fb::ConfigValue& v) { GlobalConstant::admobInterstitialLow = v.StringValue(); }},
     {"RewardedSimple", "RewardedSimpleIOS", "7",
-     [](const fb::ConfigValue& v) {
-         GlobalConstant::KIV_Admob_Rewarded_Id_Simple = v.StringValue();
-     }},
+     [](const fb::ConfigValue& v) { GlobalConstant::admobRewardedSimple = v.StringValue(); }},
     {"AppOpenLow", "AppOpenLowIOS", "6",
-     [](const fb::ConfigValue& v) { GlobalConstant::KIV_Admob_AppOpen_Id_Low = v.StringValue(); }},
+     [](const fb::ConfigValue& v) { GlobalConstant::admobAppOpenLow = v.StringValue(); }},
     {"InterstitialMax", "InterstitialMaxIOS", "5",
      [](const fb::ConfigValue& v) { GlobalConstant::InterstitialAdUnitId = v.StringValue(); }},
     {"RewardedAdMax", "RewardedAdMaxIOS", "4",
@@ -86,7 +82,7 @@ const RemoteKey kRemoteKeys[] = {
     {"RateUsLink", "RateUsLinkIOS", "3",
      [](const fb::ConfigValue& v) { GlobalConstant::RateUsLink(v.StringValue()); }},
     {"PrivacyPoliciesLInk", "PrivacyPoliciesLInkIOS", "2",
-     [](const fb::ConfigValue& v) { GlobalConstant::PrivacyPoliciesLInk(v.StringValue()); }},
+     [](const fb::ConfigValue& v) { GlobalConstant::PrivacyPolicyLink(v.StringValue()); }},
     {"adPriority", "adPriorityIOS", kAdPriorityMarker,
      [](const fb::ConfigValue& v) {
          GlobalConstant::adPriority =
@@ -94,17 +90,16 @@ const RemoteKey kRemoteKeys[] = {
      }},
 };
 
-// The twelve AdMob units: interstitial High, Meduim, Simple; app-open Simple, Meduim, High;
-// banner Simple, Meduim, High; rewarded High, Meduim, Simple.
+// The twelve AdMob units: interstitial High, Medium, Simple; app-open Simple, Medium, High;
+// banner Simple, Medium, High; rewarded High, Medium, Simple.
 void LogAdMobUnits() {
     for (const std::string* unit :
-         {&GlobalConstant::KIV_Admob_Inter_IdHigh, &GlobalConstant::KIV_Admob_Inter_IdMid,
-          &GlobalConstant::KIV_Admob_Inter_IdLow, &GlobalConstant::KIV_Admob_AppOpen_Id_Low,
-          &GlobalConstant::KIV_Admob_AppOpen_Id_Mid, &GlobalConstant::KIV_Admob_AppOpen_IdHigh,
-          &GlobalConstant::KIV_Admob_Banner_Simple, &GlobalConstant::KIV_Admob_Banner_MID,
-          &GlobalConstant::KIV_Admob_Banner_HIGH, &GlobalConstant::KIV_Admob_Rewarded_Id_High,
-          &GlobalConstant::KIV_Admob_Rewarded_Id_Mid,
-          &GlobalConstant::KIV_Admob_Rewarded_Id_Simple}) {
+         {&GlobalConstant::admobInterstitialHigh, &GlobalConstant::admobInterstitialMid,
+          &GlobalConstant::admobInterstitialLow, &GlobalConstant::admobAppOpenLow,
+          &GlobalConstant::admobAppOpenMid, &GlobalConstant::admobAppOpenHigh,
+          &GlobalConstant::admobBannerSimple, &GlobalConstant::admobBannerMid,
+          &GlobalConstant::admobBannerHigh, &GlobalConstant::admobRewardedHigh,
+          &GlobalConstant::admobRewardedMid, &GlobalConstant::admobRewardedSimple}) {
         Info(*unit);
     }
 }
@@ -262,7 +257,7 @@ void FirebaseRemoteConfig::SendInternetEvent() {
     const bool reachable =
         engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
     const std::string text = reachable ? "Internet_Available" : "Internet_NotAvailable";
-    if (!KIV_AnalyticalManager::instance) return;
-    KIV_AnalyticalManager::instance->FB_CustomOtherEvent(text);
-    KIV_AnalyticalManager::instance->GA_CustomOtherEvent(text);
+    if (!AnalyticsRouter::instance) return;
+    AnalyticsRouter::instance->FirebaseCustomOtherEvent(text);
+    AnalyticsRouter::instance->GameAnalyticsCustomOtherEvent(text);
 }

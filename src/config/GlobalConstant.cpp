@@ -10,12 +10,12 @@ void GlobalConstant::RateUsLink(const std::string& link) {
     PrefKeys::Set(PrefKeys::RateUsLink, link);
 }
 
-std::string GlobalConstant::PrivacyPoliciesLInk() {
-    return PrefKeys::Get(PrefKeys::PrivacyPoliciesLInk);
+std::string GlobalConstant::PrivacyPolicyLink() {
+    return PrefKeys::Get(PrefKeys::PrivacyPolicyLink);
 }
 
-void GlobalConstant::PrivacyPoliciesLInk(const std::string& link) {
-    PrefKeys::Set(PrefKeys::PrivacyPoliciesLInk, link);
+void GlobalConstant::PrivacyPolicyLink(const std::string& link) {
+    PrefKeys::Set(PrefKeys::PrivacyPolicyLink, link);
 }
 
 void GlobalConstant::RewardedAdsWatched(const std::function<void()>& ac) {
@@ -24,21 +24,21 @@ void GlobalConstant::RewardedAdsWatched(const std::function<void()>& ac) {
 
 void GlobalConstant::ResetToDefaults() {
     isLogger = true;
-    AdsON = true;
-    ISMAXON = false;
+    adsOn = true;
+    isMaxOn = false;
     MoreGamesLink.clear();
-    KIV_Admob_Inter_IdHigh = kTestInterstitialUnit;
-    KIV_Admob_Inter_IdMid = kTestInterstitialUnit;
-    KIV_Admob_Inter_IdLow = kTestInterstitialUnit;
-    KIV_Admob_Rewarded_Id_Mid = kTestRewardedUnit;
-    KIV_Admob_Rewarded_Id_High = kTestRewardedUnit;
-    KIV_Admob_Rewarded_Id_Simple = kTestRewardedUnit;
-    KIV_Admob_AppOpen_Id_Low = kTestAppOpenUnit;
-    KIV_Admob_AppOpen_Id_Mid = kTestAppOpenUnit;
-    KIV_Admob_AppOpen_IdHigh = kTestAppOpenUnit;
-    KIV_Admob_Banner_Simple = kTestBannerUnit;
-    KIV_Admob_Banner_MID = kTestBannerUnit;
-    KIV_Admob_Banner_HIGH = kTestBannerUnit;
+    admobInterstitialHigh = kTestInterstitialUnit;
+    admobInterstitialMid = kTestInterstitialUnit;
+    admobInterstitialLow = kTestInterstitialUnit;
+    admobRewardedMid = kTestRewardedUnit;
+    admobRewardedHigh = kTestRewardedUnit;
+    admobRewardedSimple = kTestRewardedUnit;
+    admobAppOpenLow = kTestAppOpenUnit;
+    admobAppOpenMid = kTestAppOpenUnit;
+    admobAppOpenHigh = kTestAppOpenUnit;
+    admobBannerSimple = kTestBannerUnit;
+    admobBannerMid = kTestBannerUnit;
+    admobBannerHigh = kTestBannerUnit;
     adPriority = AdsFacade::AdPriority::Admob;
     InterstitialAdUnitId = kMaxInterstitialUnit;
     RewardedAdUnitId = kMaxRewardedUnit;

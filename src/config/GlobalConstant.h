@@ -26,21 +26,21 @@ public:
     static constexpr const char* kMaxRewardedUnit = "a7d14c09e3b6f582";
 
     static inline bool isLogger = true;       // optional diagnostic lines of the ad and config code
-    static inline bool AdsON = true;          // master switch: false requests and shows no ad
-    static inline bool ISMAXON = false;       // MAX started, and the fallback for full-screen ads
+    static inline bool adsOn = true;          // master switch: false requests and shows no ad
+    static inline bool isMaxOn = false;       // MAX started, and the fallback for full-screen ads
     static inline std::string MoreGamesLink;  // more-games page; the game gives it no value
-    static inline std::string KIV_Admob_Inter_IdHigh = kTestInterstitialUnit;
-    static inline std::string KIV_Admob_Inter_IdMid = kTestInterstitialUnit;
-    static inline std::string KIV_Admob_Inter_IdLow = kTestInterstitialUnit;
-    static inline std::string KIV_Admob_Rewarded_Id_Mid = kTestRewardedUnit;
-    static inline std::string KIV_Admob_Rewarded_Id_High = kTestRewardedUnit;
-    static inline std::string KIV_Admob_Rewarded_Id_Simple = kTestRewardedUnit;
-    static inline std::string KIV_Admob_AppOpen_Id_Low = kTestAppOpenUnit;
-    static inline std::string KIV_Admob_AppOpen_Id_Mid = kTestAppOpenUnit;
-    static inline std::string KIV_Admob_AppOpen_IdHigh = kTestAppOpenUnit;
-    static inline std::string KIV_Admob_Banner_Simple = kTestBannerUnit;  // also the rectangle
-    static inline std::string KIV_Admob_Banner_MID = kTestBannerUnit;
-    static inline std::string KIV_Admob_Banner_HIGH = kTestBannerUnit;
+    static inline std::string admobInterstitialHigh = kTestInterstitialUnit;
+    static inline std::string admobInterstitialMid = kTestInterstitialUnit;
+    static inline std::string admobInterstitialLow = kTestInterstitialUnit;
+    static inline std::string admobRewardedMid = kTestRewardedUnit;
+    static inline std::string admobRewardedHigh = kTestRewardedUnit;
+    static inline std::string admobRewardedSimple = kTestRewardedUnit;
+    static inline std::string admobAppOpenLow = kTestAppOpenUnit;
+    static inline std::string admobAppOpenMid = kTestAppOpenUnit;
+    static inline std::string admobAppOpenHigh = kTestAppOpenUnit;
+    static inline std::string admobBannerSimple = kTestBannerUnit;  // also the rectangle
+    static inline std::string admobBannerMid = kTestBannerUnit;
+    static inline std::string admobBannerHigh = kTestBannerUnit;
     static inline AdsFacade::AdPriority adPriority = AdsFacade::AdPriority::Admob;
     static inline std::string InterstitialAdUnitId = kMaxInterstitialUnit;  // MAX
     static inline std::string RewardedAdUnitId = kMaxRewardedUnit;          // MAX
@@ -50,8 +50,8 @@ public:
     // default when the key was never written. An empty text is stored and read back empty.
     static std::string RateUsLink();
     static void RateUsLink(const std::string& link);
-    static std::string PrivacyPoliciesLInk();
-    static void PrivacyPoliciesLInk(const std::string& link);
+    static std::string PrivacyPolicyLink();
+    static void PrivacyPolicyLink(const std::string& link);
 
     // Invokes `ac` at once (an empty callback is skipped).
     static void RewardedAdsWatched(const std::function<void()>& ac);

@@ -1,14 +1,14 @@
 #include "content/BootScene.h"
 
+#include "ads/AdMobAds.h"
+#include "ads/AdsManager.h"
 #include "ads/AppLovinMax.h"
 #include "ads/GoogleConsent.h"
-#include "ads/KIV_Admob.h"
-#include "ads/KivAdsManager.h"
-#include "boot/CanvasScriptSplash.h"
 #include "boot/InternetCheck.h"
 #include "boot/LoadScene.h"
-#include "boot/PrivacyPoliciesLink.h"
+#include "boot/PrivacyPolicyButtons.h"
 #include "boot/SmoothLoading.h"
+#include "boot/SplashCanvases.h"
 #include "config/FirebaseRemoteConfig.h"
 #include "content/AdSettings.h"
 #include "content/LoadingScreens.h"
@@ -79,12 +79,12 @@ PolicyButtons BuildPrivacyPolicy(engine::Scene& scene, engine::SceneObject& canv
 // The ad facade with both services below it. The facade keeps its whole subtree across
 // scene loads from its creation, so a remote configuration that arrives after the boot scene
 // was left still starts the networks.
-KivAdsManager& BuildAdObjects(engine::Scene& scene) {
+AdsManager& BuildAdObjects(engine::Scene& scene) {
     engine::SceneObject& root = scene.CreateObject("AdsManager");
-    auto& facade = root.AddComponent<KivAdsManager>();
-    engine::SceneObject& admob = scene.CreateObject("KIV_Admob");
+    auto& facade = root.AddComponent<AdsManager>();
+    engine::SceneObject& admob = scene.CreateObject("AdMobAds");
     admob.transform().SetParent(&root.transform(), false);
-    facade.admobInstance = &admob.AddComponent<KIV_Admob>();
+    facade.admobInstance = &admob.AddComponent<AdMobAds>();
     engine::SceneObject& max = scene.CreateObject("AppLovinMax");
     max.transform().SetParent(&root.transform(), false);
     facade.appLovinMax = &max.AddComponent<AppLovinMax>();
@@ -104,7 +104,7 @@ KivAdsManager& BuildAdObjects(engine::Scene& scene) {
 
 void BuildBootScene(engine::Scene& scene) {
     LoadingScreens screens = BuildLoadingScreens(scene);
-    CanvasScriptSplash& splash = *screens.splash;
+    SplashCanvases& splash = *screens.splash;
     DecorateSplash(scene, *screens.mainScreen);
 
     engine::SceneObject& noInternet = ui::MakeCanvas(scene, "NoInternetCanvas", 30);
@@ -115,8 +115,8 @@ void BuildBootScene(engine::Scene& scene) {
     PolicyButtons policyButtons = BuildPrivacyPolicy(scene, policy);
     policy.SetActive(false);
 
-    splash.canvasState[static_cast<std::size_t>(CanvasStats::InternetNotAvailable)] = &noInternet;
-    splash.canvasState[static_cast<std::size_t>(CanvasStats::PrivacyPolicy)] = &policy;
+    splash.canvases[static_cast<std::size_t>(SplashCanvas::InternetNotAvailable)] = &noInternet;
+    splash.canvases[static_cast<std::size_t>(SplashCanvas::PrivacyPolicy)] = &policy;
 
     // The remote configuration that the internet check starts (the router came with the
     // loading screens); once its values are applied it starts the ad facade.
@@ -136,19 +136,19 @@ void BuildBootScene(engine::Scene& scene) {
     firstPlay.canvas = screens.mainScreen;
     firstPlay.loading = screens.loader;
 
-    auto& link = policy.AddComponent<PrivacyPoliciesLink>();
+    auto& link = policy.AddComponent<PrivacyPolicyButtons>();
     link.internetCheck = &check;
-    engine::Ref<PrivacyPoliciesLink> linkRef(&link);
+    engine::Ref<PrivacyPolicyButtons> linkRef(&link);
     policyButtons.accept->onClick.AddListener(
         [linkRef] {
             if (linkRef) linkRef->Accept();
         },
-        "PrivacyPoliciesLink.Accept");
+        "PrivacyPolicyButtons.Accept");
     policyButtons.link->onClick.AddListener(
         [linkRef] {
             if (linkRef) linkRef->PrivacyPolicyLink();
         },
-        "PrivacyPoliciesLink.PrivacyPolicyLink");
+        "PrivacyPolicyButtons.PrivacyPolicyLink");
 }
 
 }  // namespace content

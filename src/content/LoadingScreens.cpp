@@ -1,8 +1,8 @@
 #include "content/LoadingScreens.h"
 
-#include "analytics/KIV_AnalyticalManager.h"
-#include "boot/CanvasScriptSplash.h"
+#include "analytics/AnalyticsRouter.h"
 #include "boot/SmoothLoading.h"
+#include "boot/SplashCanvases.h"
 #include "content/UiKit.h"
 
 namespace content {
@@ -14,10 +14,10 @@ LoadingScreens BuildLoadingScreens(engine::Scene& scene) {
     LoadingScreens out;
     // Each scene brings its own analytics router: the newest takes the slot, so events of
     // this scene (its scene switches, tasks and ad requests) are never skipped.
-    scene.CreateObject("AnalyticalManager").AddComponent<KIV_AnalyticalManager>();
+    scene.CreateObject("AnalyticalManager").AddComponent<AnalyticsRouter>();
     out.systems = &scene.CreateObject("SplashSystems");
-    out.splash = &out.systems->AddComponent<CanvasScriptSplash>();
-    out.splash->currentStats = CanvasStats::MainScreen;
+    out.splash = &out.systems->AddComponent<SplashCanvases>();
+    out.splash->currentCanvas = SplashCanvas::MainScreen;
 
     out.mainScreen = &ui::MakeCanvas(scene, "MainScreenCanvas", 0);
 
@@ -51,8 +51,8 @@ LoadingScreens BuildLoadingScreens(engine::Scene& scene) {
     loading.SetActive(false);
     out.loader = &loader;
 
-    out.splash->canvasState[static_cast<std::size_t>(CanvasStats::MainScreen)] = out.mainScreen;
-    out.splash->canvasState[static_cast<std::size_t>(CanvasStats::Loading)] = &loading;
+    out.splash->canvases[static_cast<std::size_t>(SplashCanvas::MainScreen)] = out.mainScreen;
+    out.splash->canvases[static_cast<std::size_t>(SplashCanvas::Loading)] = &loading;
     out.splash->loading = &loader;
     return out;
 }

@@ -8,13 +8,13 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 
-class CanvasScriptSplash;
+class SplashCanvases;
 class SmoothLoading;
 
 namespace content {
 
 struct LoadingScreens {
-    CanvasScriptSplash* splash = nullptr;
+    SplashCanvases* splash = nullptr;
     SmoothLoading* loader = nullptr;
     engine::SceneObject* systems = nullptr;     // the object that holds the splash
     engine::SceneObject* mainScreen = nullptr;  // the MainScreen canvas, active at start

@@ -10,10 +10,10 @@
 #include "platform/ui/OnScreenStick.h"
 #include "player/CatController.h"
 #include "player/CatEye.h"
+#include "player/CatHand.h"
 #include "player/ContextKeys.h"
-#include "player/JoyStickMovement.h"
+#include "player/JoystickMovement.h"
 #include "player/LegsMovement.h"
-#include "player/PickedThrow.h"
 #include "player/PlayerManager.h"
 
 using namespace engine;
@@ -101,7 +101,7 @@ PlayerRig BuildPlayer(Scene& scene, const Pose& start) {
     stick.background = base.GetComponent<RectTransform>();
     stick.knob = knob.GetComponent<RectTransform>();
     rig.stick = &stick;
-    auto& mover = stickZone.AddComponent<JoyStickMovement>();
+    auto& mover = stickZone.AddComponent<JoystickMovement>();
     mover.joyStickObj = base.GetComponent<RectTransform>();
     mover.knob = &knob;
     auto& legs = cat.AddComponent<LegsMovement>();
@@ -123,7 +123,7 @@ PlayerRig BuildPlayer(Scene& scene, const Pose& start) {
                                     ui::palette::Plum);
 
     // The hand and the controller.
-    auto& hand = cat.AddComponent<PickedThrow>();
+    auto& hand = cat.AddComponent<CatHand>();
     hand.holdPosition = &hold.transform();
     hand.pickupButton = rig.pickupButton;
     hand.doorButton = &rig.doorButton->sceneObject();

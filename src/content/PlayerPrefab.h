@@ -9,7 +9,7 @@
 
 class CatController;
 class ContextKeys;
-class PickedThrow;
+class CatHand;
 namespace engine {
 class Button;
 class OnScreenStick;
@@ -22,7 +22,7 @@ struct PlayerRig {
     engine::Ref<engine::SceneObject> eye;       // the camera target, tagged "MainCamera"
     engine::Ref<engine::SceneObject> controls;  // the controls canvas
     engine::Ref<CatController> controller;
-    engine::Ref<PickedThrow> hand;
+    engine::Ref<CatHand> hand;
     engine::Ref<engine::OnScreenStick> stick;
     engine::Ref<engine::SceneObject> lookArea;
     engine::Ref<engine::SceneObject> jumpButton;  // held while pressed

@@ -35,7 +35,7 @@ AudioManager& BuildSoundService(engine::Scene& scene, const SettingsControls& co
     effects.playOnAwake = false;
     auto& audio = object.AddComponent<AudioManager>();
     audio.playerSFX = &QuietSource(scene, object, "PlayerSFX", false);
-    audio.playerSFXloop = &QuietSource(scene, object, "PlayerSFXLoop", true);
+    audio.playerSFXLoop = &QuietSource(scene, object, "PlayerSFXLoop", true);
     audio.BGM = &QuietSource(scene, object, "BGM", true);
 
     audio.batteryPickup = bank.Get(names::kPickup);
@@ -45,7 +45,7 @@ AudioManager& BuildSoundService(engine::Scene& scene, const SettingsControls& co
     audio.doorOpen = bank.Get(names::kDoorOpen);
     audio.danger = bank.Get(names::kDanger);
     audio.victory = bank.Get(names::kVictory);
-    audio.achivement = bank.Get(names::kAchievement);
+    audio.achievement = bank.Get(names::kAchievement);
     audio.lose = bank.Get(names::kLose);
     audio.gameplayBGM = bank.Get(names::kGameplayMusic);
     audio.cutsceneBGM = bank.Get(names::kCutsceneMusic);
@@ -54,7 +54,7 @@ AudioManager& BuildSoundService(engine::Scene& scene, const SettingsControls& co
     audio.musicT = controls.music;
     audio.hapticsT = controls.haptics;
     audio.musicSource = {audio.BGM};
-    audio.soundSource = {&effects, audio.playerSFX, audio.playerSFXloop};
+    audio.soundSource = {&effects, audio.playerSFX, audio.playerSFXLoop};
     audio.qualitySlider = controls.quality;
 
     engine::Ref<AudioManager> ref(&audio);
@@ -70,9 +70,9 @@ AudioManager& BuildSoundService(engine::Scene& scene, const SettingsControls& co
         "AudioManager.SetSound");
     controls.haptics->onValueChanged.AddListener(
         [ref](bool) {
-            if (ref) ref->SetHeptics();
+            if (ref) ref->SetHaptics();
         },
-        "AudioManager.SetHeptics");
+        "AudioManager.SetHaptics");
     if (controls.quality != nullptr) {
         const int levels = static_cast<int>(engine::QualitySettings::names().size());
         controls.quality->SetWholeNumbers(true);

@@ -3,10 +3,10 @@
 #include <string>
 #include <utility>
 
-#include "analytics/KIV_AnalyticalManager.h"
-#include "boot/MainMenuBtn.h"
+#include "analytics/AnalyticsRouter.h"
+#include "boot/MainMenuLinks.h"
 #include "boot/MainMenuManager.h"
-#include "boot/MainMenuUIcontroller.h"
+#include "boot/MainMenuUIController.h"
 #include "boot/SceneSwitch.h"
 #include "boot/SmoothLoading.h"
 #include "content/LoadingScreens.h"
@@ -29,10 +29,10 @@ struct MenuScreen {
     engine::SceneObject* panel = nullptr;
     engine::Button* left = nullptr;
     engine::Button* right = nullptr;
-    engine::Button* play1 = nullptr;
-    engine::Button* play2 = nullptr;
-    engine::Text* text1 = nullptr;
-    engine::Text* text2 = nullptr;
+    engine::Button* firstPlay = nullptr;
+    engine::Button* secondPlay = nullptr;
+    engine::Text* firstCaption = nullptr;
+    engine::Text* secondCaption = nullptr;
     engine::Button* settings = nullptr;
     engine::Button* pause = nullptr;
     engine::Button* privacy = nullptr;
@@ -50,15 +50,17 @@ MenuScreen BuildMenuScreen(engine::Scene& scene, engine::SceneObject& canvas) {
     engine::Image& card = ui::MakeImage(scene, panel, "ModeCard", palette::Cream,
                                         Vector2(0.5f, 0.47f), Vector2(900.0f, 440.0f));
     engine::SceneObject& c = card.sceneObject();
-    m.text1 =
+    m.firstCaption =
         &ui::MakeText(scene, c, "Option1Caption", "Story Mode\nHelp Granny's family - or don't", 54,
                       palette::Ink, Vector2(0.5f, 0.7f), Vector2(820.0f, 160.0f));
-    m.text2 = &ui::MakeText(scene, c, "Option2Caption", "Mischief Mode\nSix pranks. One Granny.",
-                            54, palette::Ink, Vector2(0.5f, 0.7f), Vector2(820.0f, 160.0f));
-    m.play1 = &ui::MakeButton(scene, c, "Option1Play", "PLAY", palette::Mint, Vector2(0.5f, 0.24f),
-                              Vector2(420.0f, 130.0f), Vector2(0.0f), 56);
-    m.play2 = &ui::MakeButton(scene, c, "Option2Play", "PLAY", palette::Marmalade,
-                              Vector2(0.5f, 0.24f), Vector2(420.0f, 130.0f), Vector2(0.0f), 56);
+    m.secondCaption =
+        &ui::MakeText(scene, c, "Option2Caption", "Mischief Mode\nSix pranks. One Granny.", 54,
+                      palette::Ink, Vector2(0.5f, 0.7f), Vector2(820.0f, 160.0f));
+    m.firstPlay = &ui::MakeButton(scene, c, "Option1Play", "PLAY", palette::Mint,
+                                  Vector2(0.5f, 0.24f), Vector2(420.0f, 130.0f), Vector2(0.0f), 56);
+    m.secondPlay =
+        &ui::MakeButton(scene, c, "Option2Play", "PLAY", palette::Marmalade, Vector2(0.5f, 0.24f),
+                        Vector2(420.0f, 130.0f), Vector2(0.0f), 56);
     m.left = &ui::MakeButton(scene, panel, "LeftArrow", "<", palette::Slate, Vector2(0.5f, 0.47f),
                              Vector2(140.0f, 180.0f), Vector2(-560.0f, 0.0f), 80);
     m.right = &ui::MakeButton(scene, panel, "RightArrow", ">", palette::Slate, Vector2(0.5f, 0.47f),
@@ -149,7 +151,7 @@ MainMenuParts BuildStoryModeScene(engine::Scene& scene) {
     SettingsPanel settings = BuildSettingsPanel(scene, canvas);
     PausePanel pause = BuildPausePanel(scene, canvas);
 
-    scene.CreateObject("Analytics").AddComponent<KIV_AnalyticalManager>();
+    scene.CreateObject("Analytics").AddComponent<AnalyticsRouter>();
 
     engine::SceneObject& menuMusic = scene.CreateObject("MenuMusic");
     auto& music = menuMusic.AddComponent<engine::AudioSource>();
@@ -165,29 +167,29 @@ MainMenuParts BuildStoryModeScene(engine::Scene& scene) {
     parts.manager->loading = screens.loader;
     parts.manager->Sound = &menuMusic;
 
-    parts.options = &systems.AddComponent<MainMenuUIcontroller>();
+    parts.options = &systems.AddComponent<MainMenuUIController>();
     parts.options->leftButton = menu.left;
     parts.options->rightButton = menu.right;
-    parts.options->playButton1 = menu.play1;
-    parts.options->playButton2 = menu.play2;
-    parts.options->text1 = menu.text1;
-    parts.options->text2 = menu.text2;
+    parts.options->firstPlayButton = menu.firstPlay;
+    parts.options->secondPlayButton = menu.secondPlay;
+    parts.options->firstCaption = menu.firstCaption;
+    parts.options->secondCaption = menu.secondCaption;
     parts.options->PausePanel = pause.panel;
 
-    auto& links = systems.AddComponent<MainMenuBtn>();
-    auto& toMischief = menu.play2->sceneObject().AddComponent<SceneSwitch>();
+    auto& links = systems.AddComponent<MainMenuLinks>();
+    auto& toMischief = menu.secondPlay->sceneObject().AddComponent<SceneSwitch>();
     toMischief.sceneToLoad = "MischiefMode";
 
     parts.sound = &BuildSoundService(scene, settings.controls);
 
-    Bind(*menu.play1, *parts.manager, &MainMenuManager::StartGame, "MainMenuManager.StartGame");
-    Bind(*menu.play2, toMischief, &SceneSwitch::OnButtonClick, "SceneSwitch.OnButtonClick");
-    Bind(*menu.privacy, links, &MainMenuBtn::PP, "MainMenuBtn.PP");
-    Bind(*menu.moreGames, links, &MainMenuBtn::MoreGames, "MainMenuBtn.MoreGames");
-    Bind(*menu.pause, *parts.options, &MainMenuUIcontroller::PauseOn,
-         "MainMenuUIcontroller.PauseOn");
-    Bind(*pause.resume, *parts.options, &MainMenuUIcontroller::PauseOff,
-         "MainMenuUIcontroller.PauseOff");
+    Bind(*menu.firstPlay, *parts.manager, &MainMenuManager::StartGame, "MainMenuManager.StartGame");
+    Bind(*menu.secondPlay, toMischief, &SceneSwitch::OnButtonClick, "SceneSwitch.OnButtonClick");
+    Bind(*menu.privacy, links, &MainMenuLinks::PrivacyPolicy, "MainMenuLinks.PrivacyPolicy");
+    Bind(*menu.moreGames, links, &MainMenuLinks::MoreGames, "MainMenuLinks.MoreGames");
+    Bind(*menu.pause, *parts.options, &MainMenuUIController::PauseOn,
+         "MainMenuUIController.PauseOn");
+    Bind(*pause.resume, *parts.options, &MainMenuUIController::PauseOff,
+         "MainMenuUIController.PauseOff");
     Bind(*pause.restart, *parts.manager, &MainMenuManager::RestartScene,
          "MainMenuManager.RestartScene");
     BindPanel(*menu.settings, *settings.panel, true, "SettingsPanel.Show");

@@ -6,13 +6,13 @@
 
 class AudioManager;
 class MainMenuManager;
-class MainMenuUIcontroller;
+class MainMenuUIController;
 
 namespace content {
 
 struct MainMenuParts {
     MainMenuManager* manager = nullptr;
-    MainMenuUIcontroller* options = nullptr;
+    MainMenuUIController* options = nullptr;
     AudioManager* sound = nullptr;
 };
 

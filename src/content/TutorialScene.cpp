@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "boot/SceneController.h"
 #include "boot/SceneSwitch.h"
-#include "boot/scenecontroller.h"
 #include "content/HouseBuilder.h"
 #include "content/LoadingScreens.h"
 #include "content/PlayerPrefab.h"
@@ -19,10 +19,10 @@
 #include "platform/render/ParticleBurst.h"
 #include "platform/ui/OnScreenStick.h"
 #include "player/CatController.h"
-#include "player/PickedThrow.h"
+#include "player/CatHand.h"
 #include "player/PlayerBehavior.h"
 #include "tutorial/ButtonOutlineEffect.h"
-#include "tutorial/TutoialManager.h"
+#include "tutorial/TutorialManager.h"
 #include "tutorial/TypewriterEffect.h"
 
 using engine::Vector2;
@@ -134,7 +134,7 @@ engine::ParticleBurst& TearBurst(engine::Scene& s) {
 TutorialParts BuildTutorialScene(engine::Scene& scene) {
     TutorialParts out;
     BuildLoadingScreens(scene);
-    scene.CreateObject("SceneController").AddComponent<scenecontroller>();
+    scene.CreateObject("SceneController").AddComponent<SceneController>();
 
     const auto layout = LoadShippedHouse();
     if (!layout) return out;
@@ -187,7 +187,7 @@ TutorialParts BuildTutorialScene(engine::Scene& scene) {
     // The tutorial's own canvas, over the controls and under the loading screen.
     engine::SceneObject& canvas = ui::MakeCanvas(scene, "TutorialCanvas", 10);
     engine::SceneObject& manObject = scene.CreateObject("TutorialManager");
-    auto& manager = manObject.AddComponent<TutoialManager>();
+    auto& manager = manObject.AddComponent<TutorialManager>();
     out.manager = &manager;
 
     engine::SceneObject& overlay =
@@ -215,8 +215,8 @@ TutorialParts BuildTutorialScene(engine::Scene& scene) {
     engine::Button& restart =
         ui::MakeButton(scene, canvas, "RestartButton", "Restart", palette::Slate,
                        Vector2(1.0f, 1.0f), Vector2(200.0f, 90.0f), Vector2(-340.0f, -60.0f), 38);
-    Bind(pause, manager, &TutoialManager::PauseOpen, "PauseOpen");
-    Bind(restart, manager, &TutoialManager::OnRestartButtonPressed, "OnRestartButtonPressed");
+    Bind(pause, manager, &TutorialManager::PauseOpen, "PauseOpen");
+    Bind(restart, manager, &TutorialManager::OnRestartButtonPressed, "OnRestartButtonPressed");
 
     // The message panel: a soft shadow label under the message, and the dismiss button.
     engine::SceneObject* card = nullptr;
@@ -229,7 +229,7 @@ TutorialParts BuildTutorialScene(engine::Scene& scene) {
     engine::Button& next = ui::MakeButton(scene, *card, "NextButton", "Next", palette::Mint,
                                           Vector2(0.5f, 0.16f), Vector2(320.0f, 100.0f));
     ButtonOutlineEffect& nextOutline = MakeOutline(scene, next);
-    Bind(next, manager, &TutoialManager::OnButtonClick, "OnButtonClick");
+    Bind(next, manager, &TutorialManager::OnButtonClick, "OnButtonClick");
     StartOutline(next, next, nextOutline);
     messages.SetActive(false);
     out.nextButton = &next.sceneObject();
@@ -250,7 +250,7 @@ TutorialParts BuildTutorialScene(engine::Scene& scene) {
     welcome.sceneObject().AddComponent<TypewriterEffect>().typingSpeed = 0.03f;
     engine::Button& start = ui::MakeButton(scene, *startCard, "StartButton", "Start", palette::Mint,
                                            Vector2(0.5f, 0.16f), Vector2(320.0f, 100.0f));
-    Bind(start, manager, &TutoialManager::SetTutorialOn, "SetTutorialOn");
+    Bind(start, manager, &TutorialManager::SetTutorialOn, "SetTutorialOn");
     StartOutline(start, next, nextOutline);
     startPanel.SetActive(false);
     out.startButton = &start.sceneObject();
@@ -298,10 +298,10 @@ TutorialParts BuildTutorialScene(engine::Scene& scene) {
     engine::Button& again =
         ui::MakeButton(scene, *pauseCard, "PauseRestartButton", "Restart", palette::Slate,
                        Vector2(0.7f, 0.3f), Vector2(320.0f, 100.0f));
-    Bind(resume, manager, &TutoialManager::PauseClose, "PauseClose");
+    Bind(resume, manager, &TutorialManager::PauseClose, "PauseClose");
     // Time runs again before the reload, so the fresh start panel types out its welcome.
-    Bind(again, manager, &TutoialManager::PauseClose, "PauseClose");
-    Bind(again, manager, &TutoialManager::OnRestartButtonPressed, "OnRestartButtonPressed");
+    Bind(again, manager, &TutorialManager::PauseClose, "PauseClose");
+    Bind(again, manager, &TutorialManager::OnRestartButtonPressed, "OnRestartButtonPressed");
     paused.SetActive(false);
 
     // The steps, each the real control the player uses.
@@ -323,7 +323,7 @@ TutorialParts BuildTutorialScene(engine::Scene& scene) {
     manager.tutorialMessages = kMessages;
     manager.secondaryMessages = kSecondary;
     manager.messageText = &message;
-    manager.messageText01 = &shadow;
+    manager.messageShadowText = &shadow;
     manager.messagePanel = &messages;
     manager.CatSound = &meow;
     manager.PausePanel = &paused;
@@ -331,7 +331,7 @@ TutorialParts BuildTutorialScene(engine::Scene& scene) {
         manager.potHand =
             &MakeHand(scene, "PotHand", pot->transform().position() + Vector3(0.0f, 0.45f, 0.0f));
     }
-    manager.cusionHand = &MakeHand(scene, "CushionHand", kCushionAt + Vector3(0.0f, 0.4f, 0.0f));
+    manager.cushionHand = &MakeHand(scene, "CushionHand", kCushionAt + Vector3(0.0f, 0.4f, 0.0f));
     return out;
 }
 

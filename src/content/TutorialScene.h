@@ -6,12 +6,12 @@
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 
-class TutoialManager;
+class TutorialManager;
 
 namespace content {
 
 struct TutorialParts {
-    engine::Ref<TutoialManager> manager;
+    engine::Ref<TutorialManager> manager;
     engine::Ref<engine::SceneObject> startButton;
     engine::Ref<engine::SceneObject> nextButton;  // the message panel's dismiss button
     engine::Ref<engine::SceneObject> menuButton;  // on the completion panel

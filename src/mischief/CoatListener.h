@@ -1,10 +1,10 @@
 #pragma once
 // On a tearable coat (tagged "Tear"): reports it to CheckForCoat when it is destroyed.
 
-#include "mischief/BreakObjsListner.h"
+#include "mischief/BreakListener.h"
 #include "platform/core/Component.h"
 
-class CoatListener : public engine::Behaviour, public BreakObjsListner {
+class CoatListener : public engine::Behaviour, public BreakListener {
 public:
     void DestroyThis() override;
 };

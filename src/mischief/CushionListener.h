@@ -1,10 +1,10 @@
 #pragma once
 // On a tearable cushion (tagged "Tear"): reports it to CheckForCushion when it is destroyed.
 
-#include "mischief/BreakObjsListner.h"
+#include "mischief/BreakListener.h"
 #include "platform/core/Component.h"
 
-class CushionListener : public engine::Behaviour, public BreakObjsListner {
+class CushionListener : public engine::Behaviour, public BreakListener {
 public:
     void DestroyThis() override;
 };

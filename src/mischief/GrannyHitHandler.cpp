@@ -1,7 +1,7 @@
 #include "mischief/GrannyHitHandler.h"
 
-#include "mischief/GameplayManager02.h"
-#include "mischief/GrannyMovementScene02.h"
+#include "mischief/MischiefGameplay.h"
+#include "mischief/MischiefGranny.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/SceneObject.h"
@@ -11,14 +11,12 @@
 using namespace engine;
 
 void GrannyHitHandler::OnCollisionEnter(const Collision& collision) {
-    // 1. The other body's object, which for a collider on a moving body is the body's own.
+    // The other body's object, which for a collider on a moving body is the body's own.
     SceneObject* other = collision.rigidbody != nullptr ? &collision.rigidbody->sceneObject()
                                                         : collision.sceneObject;
     if (hasHit || other == nullptr || !other->CompareTag("Granny")) return;
-    // 2.
     hasHit = true;
     if (auto* animator = other->GetComponent<Animator>()) animator->SetTrigger("Reaction");
-    // 3.
     const Vector3 contact =
         collision.contacts.empty() ? transform().position() : collision.contacts.front().point;
     StartRoutine(React(other, contact));
@@ -32,6 +30,6 @@ Routine GrannyHitHandler::React(Ref<SceneObject> granny, Vector3 contact) {
         }
     }
     // In story mode there is no scene manager: only the reaction and the sound happen.
-    GameplayManager02* scene = GameplayManager02::instance.get();
+    MischiefGameplay* scene = MischiefGameplay::instance.get();
     if (scene != nullptr && scene->Granny) scene->Granny->StartFollowingCat(contact);
 }

@@ -1,25 +1,25 @@
 #include "mischief/MischiefSound.h"
 
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/Selectable.h"
 #include "settings/AudioManager.h"
+#include "settings/PrefKeys.h"
 
 namespace {
 // The settings toggle when the scene's sound service has one, else the stored setting
 // (1 on, 0 off, on by default), which the toggle writes and flushes at each change.
-bool SettingOn(engine::Ref<engine::Toggle> AudioManager::*toggle, const char* key) {
+bool SettingOn(engine::Ref<engine::Toggle> AudioManager::*toggle, const PrefKeys::IntKey& key) {
     if (AudioManager* audio = AudioManager::Instance.get()) {
         if (engine::Toggle* t = (audio->*toggle).get()) return t->isOn();
     }
-    return engine::PlayerPrefs::GetInt(key, 1) == 1;
+    return PrefKeys::Get(key) == 1;
 }
 }  // namespace
 
 bool MischiefSound::SoundOn() {
-    return SettingOn(&AudioManager::soundT, "Sound");
+    return SettingOn(&AudioManager::soundT, PrefKeys::Sound);
 }
 bool MischiefSound::MusicOn() {
-    return SettingOn(&AudioManager::musicT, "Music");
+    return SettingOn(&AudioManager::musicT, PrefKeys::Music);
 }
 
 void MischiefSound::ButtonClicked() {

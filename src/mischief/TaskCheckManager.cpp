@@ -1,9 +1,9 @@
 #include "mischief/TaskCheckManager.h"
 
-#include "ads/KivAdsManager.h"
-#include "analytics/KIV_AnalyticalManager.h"
-#include "mischief/StoryTaskBoard.h"
-#include "mischief/TaskUIManager.h"
+#include "ads/AdsManager.h"
+#include "analytics/AnalyticsRouter.h"
+#include "mischief/ErrandBoard.h"
+#include "mischief/MischiefTaskBoard.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Slots.h"
 #include "platform/core/Time.h"
@@ -20,11 +20,11 @@ void Count(const engine::SceneObject& object, const char* tag, std::int32_t& cou
 }
 
 void RequestInterstitial(const std::string& placement) {
-    if (KivAdsManager* ads = KivAdsManager::_Instance.get()) ads->ShowInterstitial(placement);
+    if (AdsManager* ads = AdsManager::instance.get()) ads->ShowInterstitial(placement);
 }
 
 void SendEvent(const std::string& event) {
-    if (KIV_AnalyticalManager* router = KIV_AnalyticalManager::instance.get()) {
+    if (AnalyticsRouter* router = AnalyticsRouter::instance.get()) {
         router->CustomOtherEvent(event);
     }
 }
@@ -36,19 +36,21 @@ void TaskCheckManager::Awake() {
 }
 
 void TaskCheckManager::CheckForVaseBreak(engine::SceneObject& brokenObject) {
-    Count(brokenObject, "Destroy", brokenVaseCount, 3, *this, &TaskCheckManager::TaskCompleted);
+    Count(brokenObject, "Destroy", brokenVaseCount, 3, *this,
+          &TaskCheckManager::TaskCompletedVases);
 }
 void TaskCheckManager::CheckForCushion(engine::SceneObject& brokenObject) {
-    Count(brokenObject, "Tear", TearedCushion, 3, *this, &TaskCheckManager::TaskCompleted01);
+    Count(brokenObject, "Tear", tornCushions, 3, *this, &TaskCheckManager::TaskCompletedCushions);
 }
 void TaskCheckManager::CheckForPlates(engine::SceneObject& brokenObject) {
-    Count(brokenObject, "Destroy", BrokenPlateCount, 3, *this, &TaskCheckManager::TaskCompleted02);
+    Count(brokenObject, "Destroy", BrokenPlateCount, 3, *this,
+          &TaskCheckManager::TaskCompletedPlates);
 }
 void TaskCheckManager::CheckForCurtain(engine::SceneObject& brokenObject) {
-    Count(brokenObject, "Tear", CurtainCount, 1, *this, &TaskCheckManager::TaskCompleted03);
+    Count(brokenObject, "Tear", CurtainCount, 1, *this, &TaskCheckManager::TaskCompletedCurtain);
 }
 void TaskCheckManager::CheckForCoat(engine::SceneObject& brokenObject) {
-    Count(brokenObject, "Tear", CoatCount, 1, *this, &TaskCheckManager::TaskCompleted05);
+    Count(brokenObject, "Tear", CoatCount, 1, *this, &TaskCheckManager::TaskCompletedCoat);
 }
 
 void TaskCheckManager::PlayerIrritatedGranny() {
@@ -57,34 +59,34 @@ void TaskCheckManager::PlayerIrritatedGranny() {
 
 void TaskCheckManager::PlayerHidSuccessfully() {
     if (!hasPlayerIrritatedGranny || hasHiddenWhileChased) return;
-    TaskCompleted04();
+    TaskCompletedHide();
     // Used up even when the hide task's batch was not shown: only the first hide counts.
     hasHiddenWhileChased = true;
 }
 
-void TaskCheckManager::TaskCompleted() {
+void TaskCheckManager::TaskCompletedVases() {
     FirstBatchRule(0, "VaseBreak", "VaseBreak_TaskCompleted");
 }
-void TaskCheckManager::TaskCompleted01() {
+void TaskCheckManager::TaskCompletedCushions() {
     FirstBatchRule(1, "CheckForCushion", "TearCushions_TaskCompleted");
 }
-void TaskCheckManager::TaskCompleted02() {
+void TaskCheckManager::TaskCompletedPlates() {
     FirstBatchRule(2, "CheckForPlates", "BreakPlates_TaskCompleted");
 }
 // The hide and coat rules report under the curtain rule's placement and event.
-void TaskCheckManager::TaskCompleted03() {
+void TaskCheckManager::TaskCompletedCurtain() {
     SecondBatchRule(0, "CurtainTeared", "CurtainTeared_TaskCompleted");
 }
-void TaskCheckManager::TaskCompleted04() {
+void TaskCheckManager::TaskCompletedHide() {
     SecondBatchRule(1, "CurtainTeared", "CurtainTeared_TaskCompleted");
 }
-void TaskCheckManager::TaskCompleted05() {
+void TaskCheckManager::TaskCompletedCoat() {
     SecondBatchRule(2, "CurtainTeared", "CurtainTeared_TaskCompleted");
 }
 
 void TaskCheckManager::FirstBatchRule(std::int32_t absoluteIndex, const std::string& placement,
                                       const std::string& event) {
-    TaskUIManager* board = TaskUIManager::instance.get();
+    MischiefTaskBoard* board = MischiefTaskBoard::instance.get();
     if (board == nullptr) return;
     const std::int32_t row = absoluteIndex - board->currentTaskIndex;
     if (row < 0 || row >= board->rowCount() || board->IsTaskAlreadyCompleted(row)) return;
@@ -95,7 +97,7 @@ void TaskCheckManager::FirstBatchRule(std::int32_t absoluteIndex, const std::str
 
 void TaskCheckManager::SecondBatchRule(std::int32_t row, const std::string& placement,
                                        const std::string& event) {
-    TaskUIManager* board = TaskUIManager::instance.get();
+    MischiefTaskBoard* board = MischiefTaskBoard::instance.get();
     if (board == nullptr || board->rowCount() == 0) return;
     if (board->currentTaskIndex / board->rowCount() != 1) return;
     board->CompleteTask(row);
@@ -117,7 +119,7 @@ void TaskCheckManager::TaskCompletedBabyRoom() {
 }
 
 void TaskCheckManager::StoryHook(std::int32_t absoluteIndex, const std::string& event) {
-    StoryTaskBoard* board = StoryTaskBoard::instance.get();
+    ErrandBoard* board = ErrandBoard::instance.get();
     if (board == nullptr) return;
     const std::int32_t row = absoluteIndex - board->currentBatchStart();
     if (row < 0 || row > 2 || board->IsTaskAlreadyCompleted(row)) return;

@@ -19,7 +19,7 @@ public:
     // An older living holder keeps the slot; a newcomer destroys its own object.
     static inline engine::Ref<TaskCheckManager> instance;
     std::int32_t brokenVaseCount = 0;
-    std::int32_t TearedCushion = 0;
+    std::int32_t tornCushions = 0;
     std::int32_t BrokenPlateCount = 0;
     std::int32_t CurtainCount = 0;
     std::int32_t CoatCount = 0;
@@ -40,12 +40,12 @@ public:
     void PlayerHidSuccessfully();
 
     // The six mischief rules, for the tasks at absolute indexes 0 to 5 of the board.
-    void TaskCompleted();    // break 3 vases
-    void TaskCompleted01();  // tear 3 cushions
-    void TaskCompleted02();  // break 3 plates
-    void TaskCompleted03();  // tear the curtain
-    void TaskCompleted04();  // hide while chased
-    void TaskCompleted05();  // tear the coat
+    void TaskCompletedVases();     // break 3 vases
+    void TaskCompletedCushions();  // tear 3 cushions
+    void TaskCompletedPlates();    // break 3 plates
+    void TaskCompletedCurtain();   // tear the curtain
+    void TaskCompletedHide();      // hide while chased
+    void TaskCompletedCoat();      // tear the coat
 
     // The story hooks, called when the bed, kitchen and baby-room cutscenes play.
     void TaskCompletedBed();

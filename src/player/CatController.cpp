@@ -6,7 +6,7 @@
 #include "platform/input/Input.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/OnScreenStick.h"
-#include "player/PickedThrow.h"
+#include "player/CatHand.h"
 #include "player/PlayerManager.h"
 #include "player/SoundSetting.h"
 
@@ -50,12 +50,12 @@ void CatController::LateUpdate() {
 }
 
 void CatController::LookStep() {
-    // 1. Only while the look area holds a finger.
+    // Only while the look area holds a finger.
     if (!isLookingAround) return;
     const Input* in = Input::Current();
     if (in == nullptr) return;
 
-    // 2-3. The frame's touches (a touch that lifted reads Ended on its last frame). With none,
+    // The frame's touches (a touch that lifted reads Ended on its last frame). With none,
     // looking stops until the look area is pressed again.
     Vector2 delta{0.0f};
     const std::vector<Touch>& touches = in->touches();
@@ -64,7 +64,7 @@ void CatController::LookStep() {
         return;
     }
 
-    // 4. The look touch: the first on the right half, checking all but the last; else the last.
+    // The look touch: the first on the right half, checking all but the last; else the last.
     const Touch* chosen = &touches.back();
     for (std::size_t i = 0; i + 1 < touches.size(); ++i) {
         if (touches[i].screenPosition.x >= static_cast<float>(in->screenWidth()) / 2.0f) {
@@ -73,7 +73,7 @@ void CatController::LookStep() {
         }
     }
 
-    // 5. By its phase.
+    // By its phase.
     switch (chosen->phase) {
         case TouchPhase::Began:
             moved = false;
@@ -90,7 +90,7 @@ void CatController::LookStep() {
             break;
     }
 
-    // 6-10. Turn the view; the engine controller clamps the pitch and turns the body.
+    // Turn the view; the engine controller clamps the pitch and turns the body.
     if (glm::dot(delta, delta) < 0.01f) return;
     const float factor =
         in->controlScheme() == ControlScheme::KeyboardMouse ? 1.0f : Time::deltaTime();
@@ -132,7 +132,7 @@ void CatController::OnJumpButton(bool pressed) {
         PlayerManager::instance->anim->SetBool("Jump", pressed);
     }
     if (!pressed) return;
-    PickedThrow* hand = PickedThrow::Instance.get();
+    CatHand* hand = CatHand::Instance.get();
     if (hand != nullptr && hand->JumpSound && SoundSettingOn() && hand->audioSource) {
         hand->audioSource->PlayOneShot(hand->JumpSound);
     }

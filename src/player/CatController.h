@@ -9,13 +9,13 @@
 namespace engine {
 class OnScreenStick;
 }
-class PickedThrow;
+class CatHand;
 
 class CatController : public engine::FirstPersonController {
 public:
     static inline engine::Ref<CatController> instance;  // the latest created wins
 
-    engine::Ref<PickedThrow> pThrow;               // receives the throw on a tap
+    engine::Ref<CatHand> pThrow;                   // receives the throw on a tap
     engine::Ref<engine::OnScreenStick> moveStick;  // the movement stick (may be absent)
     engine::Ref<engine::SceneObject> lookArea;     // a mouse click here throws (desktop)
 

@@ -1,13 +1,13 @@
 #include "player/PlayerBehavior.h"
 
-#include "mischief/Doorhandler.h"
+#include "mischief/DoorHandler.h"
 #include "mischief/MischiefSound.h"
-#include "player/PickedThrow.h"
+#include "player/CatHand.h"
 
 void PlayerBehavior::OpenDoor() {
-    PickedThrow* hand = PickedThrow::Instance.get();
+    CatHand* hand = CatHand::Instance.get();
     if (hand == nullptr || !hand->currentDoor) return;
-    Doorhandler* door = hand->currentDoor->GetComponent<Doorhandler>();
+    DoorHandler* door = hand->currentDoor->GetComponent<DoorHandler>();
     if (door == nullptr) return;
     door->Open();
     MischiefSound::DoorSound();  // the same clip for opening and for closing

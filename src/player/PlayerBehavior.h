@@ -5,6 +5,6 @@
 
 class PlayerBehavior : public engine::Behaviour {
 public:
-    // Bound to the door button. A door without a Doorhandler does nothing and plays nothing.
+    // Bound to the door button. A door without a DoorHandler does nothing and plays nothing.
     void OpenDoor();
 };

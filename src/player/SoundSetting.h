@@ -2,8 +2,8 @@
 // The player's sound setting as the hand and the jump button read it. The settings toggle
 // writes the stored key and flushes it at once, so the stored value is the toggle's.
 
-#include "platform/prefs/PlayerPrefs.h"
+#include "settings/PrefKeys.h"
 
 inline bool SoundSettingOn() {
-    return engine::PlayerPrefs::GetInt("Sound", 1) == 1;
+    return PrefKeys::Get(PrefKeys::Sound) == 1;
 }

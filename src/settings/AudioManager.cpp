@@ -56,7 +56,7 @@ void AudioManager::SetSound() {
     ApplySound();
 }
 
-void AudioManager::SetHeptics() {
+void AudioManager::SetHaptics() {
     StoreToggle(PrefKeys::Haptics, hapticsT);
     PlaySFX(buttonClick);
     ApplyHaptics();
@@ -68,7 +68,7 @@ void AudioManager::PlaySFX(const engine::AudioClipRef& clip) {
 void AudioManager::ButtonClicked() {
     PlaySFX(buttonClick);
 }
-void AudioManager::dooorButtonClicked() {
+void AudioManager::DoorButtonClicked() {
     PlaySFX(doorOpen);
 }
 void AudioManager::BatterySFX() {
@@ -80,20 +80,20 @@ void AudioManager::CoinSFX() {
 void AudioManager::LevelSFX() {
     PlaySFX(levelPickup);
 }
-void AudioManager::PlayVicSFX() {
+void AudioManager::PlayVictorySFX() {
     PlayOn(playerSFX, victory);
 }
-void AudioManager::PlayAchivementSFX() {
-    PlayOn(playerSFX, achivement);
+void AudioManager::PlayAchievementSFX() {
+    PlayOn(playerSFX, achievement);
 }
 void AudioManager::PlayLoseSFX() {
     PlayOn(playerSFX, lose);
 }
 void AudioManager::PlayDangerSFX() {
-    PlayOn(playerSFXloop, danger);
+    PlayOn(playerSFXLoop, danger);
 }
 void AudioManager::StopDangerSFX() {
-    playerSFXloop->Stop();
+    playerSFXLoop->Stop();
 }
 void AudioManager::PlayCutsceneBGM() {
     PlayOn(BGM, cutsceneBGM);

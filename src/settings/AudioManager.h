@@ -18,11 +18,11 @@ class Toggle;
 class AudioManager : public engine::Behaviour {
 public:
     engine::Ref<engine::AudioSource> playerSFX;      // victory, achievement and lose sounds
-    engine::Ref<engine::AudioSource> playerSFXloop;  // the looping danger sound
+    engine::Ref<engine::AudioSource> playerSFXLoop;  // the looping danger sound
     engine::Ref<engine::AudioSource> BGM;            // cutscene and gameplay tunes
 
     engine::AudioClipRef batteryPickup, coinPickup, levelPickup, buttonClick, doorOpen, danger,
-        victory, achivement, lose, gameplayBGM, cutsceneBGM;
+        victory, achievement, lose, gameplayBGM, cutsceneBGM;
 
     // The scene-wide slot: the latest created wins.
     static inline engine::Ref<AudioManager> Instance;
@@ -39,17 +39,17 @@ public:
     // Bound to the toggles' change: store (flushed), click, apply.
     void SetMusic();
     void SetSound();
-    void SetHeptics();
+    void SetHaptics();
 
     // Plays `clip` on the effect source, replacing whatever it was playing.
     void PlaySFX(const engine::AudioClipRef& clip);
     void ButtonClicked();
-    void dooorButtonClicked();
+    void DoorButtonClicked();
     void BatterySFX();
     void CoinSFX();
     void LevelSFX();
-    void PlayVicSFX();
-    void PlayAchivementSFX();
+    void PlayVictorySFX();
+    void PlayAchievementSFX();
     void PlayLoseSFX();
     void PlayDangerSFX();
     void StopDangerSFX();

@@ -32,13 +32,13 @@ inline constexpr IntKey Sound{"Sound", 1};
 inline constexpr IntKey Haptics{"Haptics", 1};
 
 // Tutorial records (begun, finished).
-inline constexpr IntKey tutorialDone{"tutorialDone", 0};
+inline constexpr IntKey TutorialDone{"tutorialDone", 0};
 inline constexpr IntKey TutorialPlayed{"TutorialPlayed", 0};
 
 // Page addresses written from the remote configuration.
 inline constexpr const char* kBuiltInPrivacyPolicyAddress = "https://mischiefcat.example/privacy";
 inline constexpr TextKey RateUsLink{"RateUsLink", ""};
-inline constexpr TextKey PrivacyPoliciesLInk{"PrivacyPoliciesLInk", kBuiltInPrivacyPolicyAddress};
+inline constexpr TextKey PrivacyPolicyLink{"PrivacyPoliciesLInk", kBuiltInPrivacyPolicyAddress};
 
 // Progress values of the progress facade.
 inline constexpr IntKey Level{"Level", 0};
@@ -48,7 +48,7 @@ inline constexpr IntKey Task{"Task", 0};
 inline constexpr IntKey Tutorial{"Tutorial", 0};
 inline constexpr IntKey Coins{"Coins", 0};
 inline constexpr IntKey CurrentRoom{"CurrentRoom", 0};
-inline constexpr IntKey Heptics{"Heptics", 1};  // the facade's own switch, not "Haptics"
+inline constexpr IntKey ProgressHaptics{"Heptics", 1};  // the facade's own switch, not "Haptics"
 // Float twins of the audio switches; the store keeps them apart from the integers.
 inline constexpr FloatKey MusicVolume{"Music", 1.0f};
 inline constexpr FloatKey SoundVolume{"Sound", 1.0f};

@@ -1,6 +1,6 @@
 #include "story/LevelManager.h"
 
-#include "ads/KivAdsManager.h"
+#include "ads/AdsManager.h"
 #include "boot/MainMenuManager.h"
 #include "platform/character/CharacterController.h"
 #include "platform/core/SceneObject.h"
@@ -74,6 +74,6 @@ void LevelManager::BackToMainMenu() {
 }
 
 void LevelManager::RetryGame() {
-    if (KivAdsManager* ads = KivAdsManager::_Instance.get()) ads->ShowInterstitial("RetryGame");
+    if (AdsManager* ads = AdsManager::instance.get()) ads->ShowInterstitial("RetryGame");
     if (MainMenuManager::instance) MainMenuManager::instance->StartGame();
 }

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "Harness.h"
+#include "ads/AdMobAds.h"
+#include "ads/AdsManager.h"
 #include "ads/AppLovinMax.h"
-#include "ads/KIV_Admob.h"
-#include "ads/KivAdsManager.h"
-#include "analytics/KIV_AnalyticalManager.h"
+#include "analytics/AnalyticsRouter.h"
 #include "config/GlobalConstant.h"
 #include "platform/sdk/SdkHost.h"
 #include "platform/sdk/admob/BannerView.h"
@@ -51,18 +51,18 @@ public:
     explicit AdsRig(engine::sdk::SimSettings sim = QuickSim(), double frameTime = 1.0 / 60.0)
         : h(frameTime) {
         GlobalConstant::ResetToDefaults();
-        KIV_Admob::isInterstialAdPresent = false;
+        AdMobAds::isInterstitialAdPresent = false;
         AppLovinMax::builtInSdkKey.clear();
         engine::sdk::SdkConfig config;
         config.sim = std::move(sim);
         host = &engine::sdk::InstallSdk(h.engine(), std::move(config));
         h.Build([this](engine::Scene& s) {
-            s.CreateObject("AnalyticalManager").AddComponent<KIV_AnalyticalManager>();
+            s.CreateObject("AnalyticalManager").AddComponent<AnalyticsRouter>();
             engine::SceneObject& root = s.CreateObject("AdsManager");
-            facade = &root.AddComponent<KivAdsManager>();
-            engine::SceneObject& admobObject = s.CreateObject("KIV_Admob");
+            facade = &root.AddComponent<AdsManager>();
+            engine::SceneObject& admobObject = s.CreateObject("AdMobAds");
             admobObject.transform().SetParent(&root.transform(), false);
-            admob = &admobObject.AddComponent<KIV_Admob>();
+            admob = &admobObject.AddComponent<AdMobAds>();
             engine::SceneObject& maxObject = s.CreateObject("AppLovinMax");
             maxObject.transform().SetParent(&root.transform(), false);
             max = &maxObject.AddComponent<AppLovinMax>();
@@ -73,7 +73,7 @@ public:
     }
     ~AdsRig() {
         GlobalConstant::ResetToDefaults();
-        KIV_Admob::isInterstialAdPresent = false;
+        AdMobAds::isInterstitialAdPresent = false;
     }
 
     // What the remote configuration does once its values are applied, then a few frames for
@@ -111,8 +111,8 @@ public:
 
     testing_support::Harness h;
     engine::sdk::SdkHost* host = nullptr;
-    KivAdsManager* facade = nullptr;
-    KIV_Admob* admob = nullptr;
+    AdsManager* facade = nullptr;
+    AdMobAds* admob = nullptr;
     AppLovinMax* max = nullptr;
 };
 

@@ -16,7 +16,7 @@ int LinesStartingWith(testing_support::Harness& h, const std::string& prefix) {
 
 TEST(AppLovinMaxBackOff, FailedLoadsWaitDoublingGameSecondsUpToAMinuteAndAHalf) {
     AdsRig rig(QuickSim(Kind::Fill, Kind::NoFill), 1.0 / 30.0);
-    GlobalConstant::ISMAXON = true;
+    GlobalConstant::isMaxOn = true;
     rig.facade->Init();
     const std::string unit = GlobalConstant::InterstitialAdUnitId;
 
@@ -51,7 +51,7 @@ TEST(AppLovinMaxBackOff, ASuccessStartsTheCountAgain) {
                                     {Kind::Fill, 0.0, ""},
                                     {Kind::NoFill, 0.0, ""}};
     AdsRig rig(sim, 1.0 / 30.0);
-    GlobalConstant::ISMAXON = true;
+    GlobalConstant::isMaxOn = true;
     rig.Start();
     const std::string unit = GlobalConstant::InterstitialAdUnitId;
     rig.h.Advance(7.0);  // failed, 2 s, failed, 4 s, filled
@@ -68,7 +68,7 @@ TEST(AppLovinMaxBackOff, ASuccessStartsTheCountAgain) {
 
 TEST(AppLovinMaxBackOff, RequestsWhileTheGameStandsStillLeaveOneRetryWaiting) {
     AdsRig rig(QuickSim(Kind::NoFill, Kind::NoFill), 1.0 / 30.0);
-    GlobalConstant::ISMAXON = true;
+    GlobalConstant::isMaxOn = true;
     rig.Start();
     rig.h.Advance(1.0);  // the first loads failed; a retry waits for each kind of ad
     const engine::RoutineScheduler& waits = rig.h.engine().routines();
@@ -94,7 +94,7 @@ TEST(AppLovinMaxBackOff, RequestsWhileTheGameStandsStillLeaveOneRetryWaiting) {
 
 TEST(AppLovinMaxRevenue, OneReportPerPaidImpressionHoweverOftenInterstitialsAreAsked) {
     AdsRig rig(QuickSim(Kind::NoFill, Kind::Fill));
-    GlobalConstant::ISMAXON = true;
+    GlobalConstant::isMaxOn = true;
     rig.Start();
     rig.h.Advance(1.0);
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LoaderRig.h"
-#include "boot/scenecontroller.h"
+#include "boot/SceneController.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "settings/PrefKeys.h"
@@ -49,42 +49,40 @@ INSTANTIATE_TEST_SUITE_P(Loader, FirstPlayCounter,
 class SplashAndController : public ::testing::Test, public LoaderTest {};
 
 TEST_F(SplashAndController, SplashSwitchesCanvasesAndTheFirstKeepsTheSlot) {
-    EXPECT_EQ(CanvasScriptSplash::instance.get(), rig.splash);
-    CanvasScriptSplash* second = nullptr;
-    Build([&](engine::Scene& s) {
-        second = &s.CreateObject("Late").AddComponent<CanvasScriptSplash>();
-    });
-    EXPECT_EQ(CanvasScriptSplash::instance.get(), rig.splash);
+    EXPECT_EQ(SplashCanvases::instance.get(), rig.splash);
+    SplashCanvases* second = nullptr;
+    Build(
+        [&](engine::Scene& s) { second = &s.CreateObject("Late").AddComponent<SplashCanvases>(); });
+    EXPECT_EQ(SplashCanvases::instance.get(), rig.splash);
     EXPECT_TRUE(second->alive());
 
-    rig.splash->ChangeCanvas(CanvasStats::MainScreen);  // the one shown: it stays shown
+    rig.splash->ChangeCanvas(SplashCanvas::MainScreen);  // the one shown: it stays shown
     EXPECT_TRUE(rig.mainScreen->activeSelf());
-    rig.splash->ChangeCanvas(CanvasStats::Loading);
-    EXPECT_EQ(rig.splash->prevState, CanvasStats::MainScreen);
+    rig.splash->ChangeCanvas(SplashCanvas::Loading);
+    EXPECT_EQ(rig.splash->previousCanvas, SplashCanvas::MainScreen);
     EXPECT_FALSE(rig.mainScreen->activeSelf());
     EXPECT_TRUE(rig.loading->activeSelf());
 
     engine::Destroy(*rig.splash);
     h.Step();
-    Build([&](engine::Scene& s) {
-        second = &s.CreateObject("Next").AddComponent<CanvasScriptSplash>();
-    });
-    EXPECT_EQ(CanvasScriptSplash::instance.get(), second);
+    Build(
+        [&](engine::Scene& s) { second = &s.CreateObject("Next").AddComponent<SplashCanvases>(); });
+    EXPECT_EQ(SplashCanvases::instance.get(), second);
 }
 
 TEST_F(SplashAndController, NewestControllerReplacesTheOlderAndReloadsTheActiveScene) {
-    scenecontroller* first = nullptr;
-    scenecontroller* second = nullptr;
+    SceneController* first = nullptr;
+    SceneController* second = nullptr;
     Build([&](engine::Scene& s) {
-        first = &s.CreateObject("C1").AddComponent<scenecontroller>();
-        second = &s.CreateObject("C2").AddComponent<scenecontroller>();
+        first = &s.CreateObject("C1").AddComponent<SceneController>();
+        second = &s.CreateObject("C2").AddComponent<SceneController>();
     });
-    engine::Ref<scenecontroller> older(first);
+    engine::Ref<SceneController> older(first);
     engine::Ref<engine::SceneObject> olderObject(&first->sceneObject());
     h.Step();
     EXPECT_FALSE(older);       // the behaviour went
     EXPECT_TRUE(olderObject);  // its object stayed
-    EXPECT_EQ(scenecontroller::instance.get(), second);
+    EXPECT_EQ(SceneController::instance.get(), second);
 
     engine::Ref<engine::SceneObject> marker(rig.mainScreen);
     second->RestartScene();

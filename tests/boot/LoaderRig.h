@@ -6,8 +6,8 @@
 #include <string>
 
 #include "Harness.h"
-#include "boot/CanvasScriptSplash.h"
 #include "boot/SmoothLoading.h"
+#include "boot/SplashCanvases.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -26,7 +26,7 @@ public:
 };
 
 struct Rig {
-    CanvasScriptSplash* splash = nullptr;
+    SplashCanvases* splash = nullptr;
     SmoothLoading* loader = nullptr;
     engine::SceneObject* mainScreen = nullptr;
     engine::SceneObject* loading = nullptr;
@@ -38,8 +38,8 @@ struct Rig {
 inline Rig BuildRig(engine::Scene& scene) {
     Rig rig;
     engine::SceneObject& systems = scene.CreateObject("Systems");
-    rig.splash = &systems.AddComponent<CanvasScriptSplash>();
-    rig.splash->currentStats = CanvasStats::MainScreen;
+    rig.splash = &systems.AddComponent<SplashCanvases>();
+    rig.splash->currentCanvas = SplashCanvas::MainScreen;
     rig.mainScreen = &scene.CreateObject("MainScreen");
     rig.loading = &scene.CreateObject("Loading");
     engine::SceneObject& bg = scene.CreateObject("Background", &rig.loading->transform());
@@ -57,8 +57,8 @@ inline Rig BuildRig(engine::Scene& scene) {
     rig.loader->rotatingImg = rig.rider;
     rig.loader->bg = rig.bg;
     rig.loading->SetActive(false);
-    rig.splash->canvasState[static_cast<std::size_t>(CanvasStats::MainScreen)] = rig.mainScreen;
-    rig.splash->canvasState[static_cast<std::size_t>(CanvasStats::Loading)] = rig.loading;
+    rig.splash->canvases[static_cast<std::size_t>(SplashCanvas::MainScreen)] = rig.mainScreen;
+    rig.splash->canvases[static_cast<std::size_t>(SplashCanvas::Loading)] = rig.loading;
     rig.splash->loading = rig.loader;
     return rig;
 }

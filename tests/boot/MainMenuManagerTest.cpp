@@ -15,13 +15,13 @@ using boot_test::LoaderTest;
 
 // A story manager as the menu sees it, which notes the calls it gets and follows the music
 // setting the way the gameplay managers do.
-class NotingStory : public GameplayManagerBase, public MusicFollower {
+class NotingStory : public StoryGameplayBase, public MusicFollower {
 public:
     static inline engine::Ref<NotingStory> instance;
     std::vector<std::string>* calls = nullptr;
 
     void Awake() override { engine::PublishLatest(instance, *this); }
-    void ActivateGameplayManager() override { calls->push_back("activate"); }
+    void ActivateStoryGameplay() override { calls->push_back("activate"); }
     void BGMOff(bool on) override { calls->push_back(on ? "music on" : "music off"); }
     void FollowMusicSetting(bool on) override { BGMOff(on); }
     bool HoldsSceneSlot() const override { return instance.get() == this; }

@@ -108,7 +108,7 @@ TEST_F(SmoothLoadingTest, RestartUnloadsThenLoadsTheSceneAgainWithoutItsCanvases
 
 TEST_F(SmoothLoadingTest, UnloadRunsTheBarAsAnEmptyRun) {
     h.Advance(5.0);
-    rig.splash->ChangeCanvas(CanvasStats::Loading);  // the loader runs while it is shown
+    rig.splash->ChangeCanvas(SplashCanvas::Loading);  // the loader runs while it is shown
     rig.loader->UnloadScene(2);  // not loaded: the engine says so, the bar still runs
     EXPECT_TRUE(rig.loader->isLoading);
     h.Step();

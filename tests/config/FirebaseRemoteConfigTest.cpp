@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Harness.h"
-#include "analytics/KIV_AnalyticalManager.h"
+#include "analytics/AnalyticsRouter.h"
 #include "config/AdsFacade.h"
 #include "config/FirebaseRemoteConfig.h"
 #include "config/GlobalConstant.h"
@@ -73,7 +73,7 @@ public:
         config.remoteTemplate = std::move(remote);
         host = &engine::sdk::InstallSdk(h.engine(), std::move(config));
         h.Build([this](engine::Scene& s) {
-            s.CreateObject("Analytics").AddComponent<KIV_AnalyticalManager>();
+            s.CreateObject("Analytics").AddComponent<AnalyticsRouter>();
             facade = &s.CreateObject("Ads").AddComponent<StandInFacade>();
             remoteConfig = &s.CreateObject("RemoteConfig").AddComponent<FirebaseRemoteConfig>();
             remoteConfig->adsManager = facade;
@@ -149,16 +149,16 @@ TEST(FirebaseRemoteConfigTest, AndroidAndEditorApplyTheAndroidKeysThenStartTheFa
         Boot boot(platform);
         boot.Run();
 
-        EXPECT_TRUE(GlobalConstant::ISMAXON);
-        EXPECT_FALSE(GlobalConstant::AdsON);
-        EXPECT_EQ(GlobalConstant::KIV_Admob_Banner_MID, "and-BannerMid");
-        EXPECT_EQ(GlobalConstant::KIV_Admob_Inter_IdHigh, "and-InterHigh");
-        EXPECT_EQ(GlobalConstant::KIV_Admob_Rewarded_Id_Simple, "and-RewardedSimple");
-        EXPECT_EQ(GlobalConstant::KIV_Admob_AppOpen_Id_Low, "and-AppOpenLow");
+        EXPECT_TRUE(GlobalConstant::isMaxOn);
+        EXPECT_FALSE(GlobalConstant::adsOn);
+        EXPECT_EQ(GlobalConstant::admobBannerMid, "and-BannerMid");
+        EXPECT_EQ(GlobalConstant::admobInterstitialHigh, "and-InterHigh");
+        EXPECT_EQ(GlobalConstant::admobRewardedSimple, "and-RewardedSimple");
+        EXPECT_EQ(GlobalConstant::admobAppOpenLow, "and-AppOpenLow");
         EXPECT_EQ(GlobalConstant::InterstitialAdUnitId, "and-InterstitialMax");
         EXPECT_EQ(GlobalConstant::RewardedAdUnitId, "and-RewardedAdMax");
         EXPECT_EQ(GlobalConstant::RateUsLink(), "https://store.example/and");
-        EXPECT_EQ(GlobalConstant::PrivacyPoliciesLInk(), "https://policy.example/and");
+        EXPECT_EQ(GlobalConstant::PrivacyPolicyLink(), "https://policy.example/and");
         EXPECT_EQ(GlobalConstant::adPriority, Priority::Max);
         EXPECT_TRUE(FirebaseRemoteConfig::firebaseInitialized);
         EXPECT_EQ(boot.remoteConfig->dependencyStatus,
@@ -196,12 +196,12 @@ TEST(FirebaseRemoteConfigTest, IosAppliesTheIosKeysStartsTheFacadeThenLogsTheUni
     Boot boot(Platform::IOS);
     boot.Run();
 
-    EXPECT_FALSE(GlobalConstant::ISMAXON);
-    EXPECT_TRUE(GlobalConstant::AdsON);
-    EXPECT_EQ(GlobalConstant::KIV_Admob_Banner_MID, "ios-BannerMid");
-    EXPECT_EQ(GlobalConstant::KIV_Admob_AppOpen_IdHigh, "ios-AppOpenHigh");
+    EXPECT_FALSE(GlobalConstant::isMaxOn);
+    EXPECT_TRUE(GlobalConstant::adsOn);
+    EXPECT_EQ(GlobalConstant::admobBannerMid, "ios-BannerMid");
+    EXPECT_EQ(GlobalConstant::admobAppOpenHigh, "ios-AppOpenHigh");
     EXPECT_EQ(GlobalConstant::RewardedAdUnitId, "ios-RewardedAdMax");
-    EXPECT_EQ(GlobalConstant::PrivacyPoliciesLInk(), "https://policy.example/ios");
+    EXPECT_EQ(GlobalConstant::PrivacyPolicyLink(), "https://policy.example/ios");
     EXPECT_EQ(GlobalConstant::adPriority, Priority::Admob);
 
     std::vector<std::string> expected = Countdown(19, 2);
@@ -228,7 +228,7 @@ TEST(FirebaseRemoteConfigTest, WithLoggingOffOnlyTheIosPriorityLineRemains) {
         EXPECT_EQ(boot.Count("Android platform is supported."), 0);
         EXPECT_EQ(boot.Count(platform == Platform::IOS ? "ios-InterHigh" : "and-InterHigh"), 0);
         EXPECT_EQ(boot.Count(kInit), 1);
-        EXPECT_EQ(GlobalConstant::KIV_Admob_Inter_IdHigh,
+        EXPECT_EQ(GlobalConstant::admobInterstitialHigh,
                   platform == Platform::IOS ? "ios-InterHigh" : "and-InterHigh");
     }
 }
@@ -264,7 +264,7 @@ TEST(FirebaseRemoteConfigTest, AFetchThatDoesNotSucceedLogsItsLinesAndStartsNoAd
         EXPECT_FALSE(boot.h.log().Contains("Remote data loaded and ready"));
         EXPECT_EQ(boot.Count(kInit), 0);
         EXPECT_TRUE(boot.Markers().empty());
-        EXPECT_EQ(GlobalConstant::KIV_Admob_Inter_IdHigh, GlobalConstant::kTestInterstitialUnit);
+        EXPECT_EQ(GlobalConstant::admobInterstitialHigh, GlobalConstant::kTestInterstitialUnit);
         EXPECT_EQ(GlobalConstant::RateUsLink(), "https://store.example/earlier");
     }
 }
@@ -280,7 +280,7 @@ TEST(FirebaseRemoteConfigTest, ADependencyFailureLogsItsStatusAndFetchesNothing)
                   "Could not resolve all Firebase dependencies: UnavailableUpdaterequired"),
               1);
     EXPECT_EQ(boot.remoteConfig->dependencyStatus,
-              FirebaseRemoteConfig::DependencyStatus::UnavailableUpdaterequired);
+              FirebaseRemoteConfig::DependencyStatus::UnavailableUpdateRequired);
     EXPECT_EQ(boot.Count("Enabling data collection."), 0);
     EXPECT_EQ(boot.Count("Fetching data..."), 0);
     EXPECT_FALSE(FirebaseRemoteConfig::firebaseInitialized);
@@ -296,9 +296,9 @@ TEST(FirebaseRemoteConfigTest, AnotherDesktopPlatformAppliesNothingAndStartsNoAd
     EXPECT_EQ(boot.Count("Fetch completed successfully!"), 1);
     EXPECT_TRUE(boot.Markers().empty());
     EXPECT_EQ(boot.Count(kInit), 0);
-    EXPECT_TRUE(GlobalConstant::AdsON);
-    EXPECT_EQ(GlobalConstant::KIV_Admob_Banner_MID, GlobalConstant::kTestBannerUnit);
-    EXPECT_EQ(GlobalConstant::PrivacyPoliciesLInk(), PrefKeys::kBuiltInPrivacyPolicyAddress);
+    EXPECT_TRUE(GlobalConstant::adsOn);
+    EXPECT_EQ(GlobalConstant::admobBannerMid, GlobalConstant::kTestBannerUnit);
+    EXPECT_EQ(GlobalConstant::PrivacyPolicyLink(), PrefKeys::kBuiltInPrivacyPolicyAddress);
     // Firebase keeps its own log level off the phones.
     EXPECT_EQ(engine::sdk::firebase::FirebaseApp::GetLogLevel(),
               engine::sdk::firebase::LogLevel::Info);
@@ -339,12 +339,12 @@ TEST(FirebaseRemoteConfigTest, EmptyAndMissingValuesReplaceWhatWasThere) {
     remote.parameters.erase("isAdsOn");
     remote.parameters.erase("BannerHigh");
     Boot boot(Platform::Android, remote);
-    GlobalConstant::PrivacyPoliciesLInk("https://policy.example/earlier");
+    GlobalConstant::PrivacyPolicyLink("https://policy.example/earlier");
     boot.Run();
 
-    EXPECT_EQ(GlobalConstant::PrivacyPoliciesLInk(), "");
-    EXPECT_FALSE(GlobalConstant::AdsON);  // a missing boolean reads false
-    EXPECT_EQ(GlobalConstant::KIV_Admob_Banner_HIGH, "");
+    EXPECT_EQ(GlobalConstant::PrivacyPolicyLink(), "");
+    EXPECT_FALSE(GlobalConstant::adsOn);  // a missing boolean reads false
+    EXPECT_EQ(GlobalConstant::admobBannerHigh, "");
     EXPECT_EQ(boot.Count(kInit), 1);
 }
 
@@ -356,10 +356,10 @@ TEST(FirebaseRemoteConfigTest, AStoredLinkIsOnlyEverOpenedAsAWebAddress) {
     boot.Run();
 
     // Kept as fetched, as texts...
-    EXPECT_EQ(GlobalConstant::PrivacyPoliciesLInk(), "file:///etc/passwd");
+    EXPECT_EQ(GlobalConstant::PrivacyPolicyLink(), "file:///etc/passwd");
     EXPECT_EQ(GlobalConstant::RateUsLink(), "https://store.example/rate us; rm -rf ~");
     // ...and refused when something tries to open them.
-    EXPECT_FALSE(engine::Application::OpenURL(GlobalConstant::PrivacyPoliciesLInk()));
+    EXPECT_FALSE(engine::Application::OpenURL(GlobalConstant::PrivacyPolicyLink()));
     EXPECT_FALSE(engine::Application::OpenURL(GlobalConstant::RateUsLink()));
     EXPECT_TRUE(engine::Application::Service().openedUrls().empty());
 }
@@ -368,7 +368,7 @@ TEST(FirebaseRemoteConfigTest, WithoutAFacadeTheValuesAreAppliedAndNothingStarts
     Boot boot(Platform::Android);
     boot.remoteConfig->adsManager = nullptr;
     boot.Run();
-    EXPECT_EQ(GlobalConstant::KIV_Admob_Banner_MID, "and-BannerMid");
+    EXPECT_EQ(GlobalConstant::admobBannerMid, "and-BannerMid");
     EXPECT_EQ(boot.Count(kInit), 0);
 }
 
@@ -382,7 +382,7 @@ TEST(FirebaseRemoteConfigTest, TheChainFinishesAfterTheBootSceneObjectIsGone) {
     engine::Destroy(boot.remoteConfig->sceneObject());
     boot.h.Advance(3.0);
 
-    EXPECT_EQ(GlobalConstant::KIV_Admob_Banner_MID, "and-BannerMid");
+    EXPECT_EQ(GlobalConstant::admobBannerMid, "and-BannerMid");
     EXPECT_EQ(boot.Count(kInit), 1);
 }
 

@@ -14,14 +14,14 @@
 namespace {
 
 TEST(GlobalConstantTest, StartsWithTheTestUnitsAndTheSwitchesOfAFreshRun) {
-    GlobalConstant::AdsON = false;
-    GlobalConstant::KIV_Admob_Banner_HIGH = "changed";
+    GlobalConstant::adsOn = false;
+    GlobalConstant::admobBannerHigh = "changed";
     GlobalConstant::adPriority = AdsFacade::AdPriority::Max;
     GlobalConstant::ResetToDefaults();
 
     EXPECT_TRUE(GlobalConstant::isLogger);
-    EXPECT_TRUE(GlobalConstant::AdsON);
-    EXPECT_FALSE(GlobalConstant::ISMAXON);
+    EXPECT_TRUE(GlobalConstant::adsOn);
+    EXPECT_FALSE(GlobalConstant::isMaxOn);
     EXPECT_FALSE(GlobalConstant::UseAdBidding);
     EXPECT_EQ(GlobalConstant::MoreGamesLink, "");
     EXPECT_EQ(GlobalConstant::adPriority, AdsFacade::AdPriority::Admob);
@@ -31,17 +31,17 @@ TEST(GlobalConstantTest, StartsWithTheTestUnitsAndTheSwitchesOfAFreshRun) {
     };
     const Format formats[] = {
         {"ca-app-pub-3940256099942544/1033173712",
-         {&GlobalConstant::KIV_Admob_Inter_IdHigh, &GlobalConstant::KIV_Admob_Inter_IdMid,
-          &GlobalConstant::KIV_Admob_Inter_IdLow}},
+         {&GlobalConstant::admobInterstitialHigh, &GlobalConstant::admobInterstitialMid,
+          &GlobalConstant::admobInterstitialLow}},
         {"ca-app-pub-3940256099942544/5224354917",
-         {&GlobalConstant::KIV_Admob_Rewarded_Id_High, &GlobalConstant::KIV_Admob_Rewarded_Id_Mid,
-          &GlobalConstant::KIV_Admob_Rewarded_Id_Simple}},
+         {&GlobalConstant::admobRewardedHigh, &GlobalConstant::admobRewardedMid,
+          &GlobalConstant::admobRewardedSimple}},
         {"ca-app-pub-3940256099942544/9257395921",
-         {&GlobalConstant::KIV_Admob_AppOpen_IdHigh, &GlobalConstant::KIV_Admob_AppOpen_Id_Mid,
-          &GlobalConstant::KIV_Admob_AppOpen_Id_Low}},
+         {&GlobalConstant::admobAppOpenHigh, &GlobalConstant::admobAppOpenMid,
+          &GlobalConstant::admobAppOpenLow}},
         {"ca-app-pub-3940256099942544/9214589741",
-         {&GlobalConstant::KIV_Admob_Banner_HIGH, &GlobalConstant::KIV_Admob_Banner_MID,
-          &GlobalConstant::KIV_Admob_Banner_Simple}},
+         {&GlobalConstant::admobBannerHigh, &GlobalConstant::admobBannerMid,
+          &GlobalConstant::admobBannerSimple}},
     };
     for (const Format& format : formats) {
         for (const std::string* field : format.fields) EXPECT_EQ(*field, format.unit);
@@ -57,17 +57,17 @@ TEST(GlobalConstantTest, StartsWithTheTestUnitsAndTheSwitchesOfAFreshRun) {
 TEST(GlobalConstantTest, LinksReadTheirDefaultUntilWrittenAndKeepAnEmptyText) {
     testing_support::Harness h;
     EXPECT_EQ(GlobalConstant::RateUsLink(), "");
-    EXPECT_EQ(GlobalConstant::PrivacyPoliciesLInk(), PrefKeys::kBuiltInPrivacyPolicyAddress);
+    EXPECT_EQ(GlobalConstant::PrivacyPolicyLink(), PrefKeys::kBuiltInPrivacyPolicyAddress);
 
-    GlobalConstant::PrivacyPoliciesLInk("https://policy.example/v2");
+    GlobalConstant::PrivacyPolicyLink("https://policy.example/v2");
     GlobalConstant::RateUsLink("https://store.example/rate");
-    EXPECT_EQ(GlobalConstant::PrivacyPoliciesLInk(), "https://policy.example/v2");
-    EXPECT_EQ(engine::PlayerPrefs::GetString(PrefKeys::PrivacyPoliciesLInk.name),
+    EXPECT_EQ(GlobalConstant::PrivacyPolicyLink(), "https://policy.example/v2");
+    EXPECT_EQ(engine::PlayerPrefs::GetString(PrefKeys::PrivacyPolicyLink.name),
               "https://policy.example/v2");
     EXPECT_EQ(GlobalConstant::RateUsLink(), "https://store.example/rate");
 
-    GlobalConstant::PrivacyPoliciesLInk("");
-    EXPECT_EQ(GlobalConstant::PrivacyPoliciesLInk(), "");
+    GlobalConstant::PrivacyPolicyLink("");
+    EXPECT_EQ(GlobalConstant::PrivacyPolicyLink(), "");
 }
 
 TEST(GlobalConstantTest, TheLastFetchedLinksSurviveARestart) {
@@ -83,7 +83,7 @@ TEST(GlobalConstantTest, TheLastFetchedLinksSurviveARestart) {
         testing_support::Harness h;
         h.engine().AddService<engine::PreferenceStore>(folder);
         EXPECT_EQ(GlobalConstant::RateUsLink(), "https://store.example/rate");
-        EXPECT_EQ(GlobalConstant::PrivacyPoliciesLInk(), PrefKeys::kBuiltInPrivacyPolicyAddress);
+        EXPECT_EQ(GlobalConstant::PrivacyPolicyLink(), PrefKeys::kBuiltInPrivacyPolicyAddress);
     }
     std::filesystem::remove_all(folder);
 }

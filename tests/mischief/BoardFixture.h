@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "Harness.h"
-#include "mischief/TaskUIManager.h"
+#include "mischief/MischiefTaskBoard.h"
 #include "platform/ui/Graphic.h"
 
 namespace mischief_test {
 
-inline TaskUIManager& BuildBoard(engine::Scene& s, const std::vector<std::string>& wordings) {
+inline MischiefTaskBoard& BuildBoard(engine::Scene& s, const std::vector<std::string>& wordings) {
     using namespace engine;
     SceneObject& panel = s.CreateObject("TaskPanel");
-    auto& board = panel.AddComponent<TaskUIManager>();
+    auto& board = panel.AddComponent<MischiefTaskBoard>();
     for (const std::string& w : wordings) board.tasks.push_back({w, false});
     for (int r = 0; r < 3; ++r) {
         SceneObject& row = s.CreateObject("Row" + std::to_string(r), &panel.transform());
@@ -28,7 +28,7 @@ inline TaskUIManager& BuildBoard(engine::Scene& s, const std::vector<std::string
     SceneObject& done = s.CreateObject("CompletePanel");
     done.SetActive(false);
     board.completePanel = &done;
-    board.Taskpanel = &panel;
+    board.taskPanel = &panel;
     return board;
 }
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "Harness.h"
-#include "mischief/GameplayManager02.h"
 #include "mischief/GrannyHitHandler.h"
-#include "mischief/GrannyMovementScene02.h"
 #include "mischief/HidingBox.h"
+#include "mischief/MischiefGameplay.h"
+#include "mischief/MischiefGranny.h"
 #include "mischief/TaskCheckManager.h"
 #include "mischief/UIManager.h"
 #include "platform/anim/Animator.h"
@@ -116,7 +116,7 @@ public:
             panel->SetActive(false);
             s.CreateObject("Screens").AddComponent<UIManager>().punishmentPanel = panel;
 
-            granny = &body->AddComponent<GrannyMovementScene02>();
+            granny = &body->AddComponent<MischiefGranny>();
             granny->agent = agent;
             granny->animator = animator;
             granny->cat = catTransform;
@@ -162,7 +162,7 @@ public:
     HidingBox* box = nullptr;
     TaskCheckManager* rules = nullptr;
     SceneObject* panel = nullptr;
-    GrannyMovementScene02* granny = nullptr;
+    MischiefGranny* granny = nullptr;
 };
 
 TEST(GrannyTest, SheStandsBeforeTheFirstLegsAndSitsTurnedRoundBeforeTheLastTwo) {
@@ -349,10 +349,10 @@ TEST(GrannyTest, WithoutTheCameraTheCatchEndsAtOnceAndHerPatrolTakesOver) {
 
 TEST(GrannyTest, AThrownObjectThatHitsHerMakesHerReactOnceAndChase) {
     GrannyScene s;
-    GameplayManager02* manager = nullptr;
+    MischiefGameplay* manager = nullptr;
     SceneObject* ball = nullptr;
     s.h.Build([&](Scene& scene) {
-        manager = &scene.CreateObject("GameplayManager").AddComponent<GameplayManager02>();
+        manager = &scene.CreateObject("MischiefGameplay").AddComponent<MischiefGameplay>();
         manager->Granny = s.granny;
         ball = &scene.CreateObject("Ball");
         ball->transform().SetPosition({0, 30, -10});

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Harness.h"
-#include "mischief/Boxhiding01.h"
 #include "mischief/HidingBox.h"
+#include "mischief/UnlistedHidingBox.h"
 #include "platform/character/CharacterController.h"
 #include "platform/core/Math.h"
 #include "platform/physics/BoxCollider.h"
@@ -112,13 +112,13 @@ TEST_F(BoxTest, AHidingBoxLetsTheCatOutTwoAndAHalfUnitsInFront) {
 }
 
 TEST_F(BoxTest, ItsTwinLetsTheCatOutOneAndAHalfUnitsInFrontAndHidesOnlyHidingBoxButtons) {
-    Boxhiding01& box = Setup<Boxhiding01>();
+    UnlistedHidingBox& box = Setup<UnlistedHidingBox>();
     otherButtons.hide->SetActive(true);
-    box.EnterHiding01();
+    box.EnterHiding();
     h.Step();
     EXPECT_FALSE(otherButtons.hide->activeSelf());  // a HidingBox elsewhere loses its buttons
     EXPECT_EQ(h.log().Count(LogLevel::Info, "Cat is hiding in Wardrobe"), 1);
-    box.ExitHiding02();
+    box.ExitHiding();
     h.Step();
     EXPECT_NEAR(Distance(cat().position(), Vector3(1.5f, 0, 0)), 0.0f, 1e-4f);
     EXPECT_TRUE(firstButtons.hide->activeSelf());
@@ -126,9 +126,11 @@ TEST_F(BoxTest, ItsTwinLetsTheCatOutOneAndAHalfUnitsInFrontAndHidesOnlyHidingBox
 }
 
 TEST_F(BoxTest, HidingInAHidingBoxLeavesATwinsButtonsAlone) {
-    Boxhiding01* twin = nullptr;
+    UnlistedHidingBox* twin = nullptr;
     Buttons twinButtons{};
-    h.Build([&](Scene& s) { twin = &MakeBox<Boxhiding01>(s, "Basket", {-20, 0, 0}, twinButtons); });
+    h.Build([&](Scene& s) {
+        twin = &MakeBox<UnlistedHidingBox>(s, "Basket", {-20, 0, 0}, twinButtons);
+    });
     HidingBox& box = Setup<HidingBox>();
     twinButtons.comeOut->SetActive(true);
     box.EnterHiding();

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "RulesFixture.h"
-#include "mischief/DestroyOnGroundScene02.h"
-#include "mischief/GameplayManager02.h"
-#include "mischief/GrannyMovementScene02.h"
+#include "mischief/MischiefBreakable.h"
+#include "mischief/MischiefGameplay.h"
+#include "mischief/MischiefGranny.h"
 #include "mischief/VaseBreakListener.h"
 #include "platform/app/Haptics.h"
 #include "platform/audio/AudioBackend.h"
@@ -38,8 +38,8 @@ protected:
             table.transform().SetPosition({5, 0.4f, 0});
             table.AddComponent<BoxCollider>().size = {1, 0.8f, 1};
 
-            manager = &s.CreateObject("GameplayManager").AddComponent<GameplayManager02>();
-            granny = &s.CreateObject("Granny").AddComponent<GrannyMovementScene02>();
+            manager = &s.CreateObject("MischiefGameplay").AddComponent<MischiefGameplay>();
+            granny = &s.CreateObject("Granny").AddComponent<MischiefGranny>();
             manager->Granny = granny;
             manager->throwEffect = [](Scene& sc) -> SceneObject& {
                 return sc.CreateObject("Dust");
@@ -64,7 +64,7 @@ protected:
             vase->AddComponent<SphereCollider>().radius = 0.15f;
             vase->AddComponent<Rigidbody>();
             vase->AddComponent<VaseBreakListener>();
-            vase->AddComponent<DestroyOnGroundScene02>();
+            vase->AddComponent<MischiefBreakable>();
         });
         return vase;
     }
@@ -76,8 +76,8 @@ protected:
 
     mischief_test::RulesScene scene;
     NullAudioBackend* audio = nullptr;
-    GameplayManager02* manager = nullptr;
-    GrannyMovementScene02* granny = nullptr;
+    MischiefGameplay* manager = nullptr;
+    MischiefGranny* granny = nullptr;
 };
 
 TEST_F(LandingTest, AVaseLandingOnTheGroundBreaksOnceSendsGrannyAndIsCounted) {

@@ -9,8 +9,8 @@
 #include "BoardFixture.h"
 #include "Harness.h"
 #include "RecordingAds.h"
-#include "analytics/KIV_AnalyticalManager.h"
-#include "mischief/BreakObjsListner.h"
+#include "analytics/AnalyticsRouter.h"
+#include "mischief/BreakListener.h"
 #include "mischief/TaskCheckManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Slots.h"
@@ -28,7 +28,7 @@ public:
         h.Build([&](engine::Scene& s) {
             board = &BuildBoard(s, kSixPranks);
             rules = &s.CreateObject("TaskRules").AddComponent<TaskCheckManager>();
-            s.CreateObject("Analytics").AddComponent<KIV_AnalyticalManager>();
+            s.CreateObject("Analytics").AddComponent<AnalyticsRouter>();
             if (withAds) ads = &s.CreateObject("Ads").AddComponent<RecordingAds>();
         });
         h.Step();
@@ -49,7 +49,7 @@ public:
     void Break(int count, const std::string& tag = "") {
         for (int i = 0; i < count; ++i) {
             engine::SceneObject& o = Make<Listener>("Piece", tag);
-            o.GetComponent<BreakObjsListner>()->DestroyThis();
+            o.GetComponent<BreakListener>()->DestroyThis();
             h.Step();
         }
     }
@@ -68,7 +68,7 @@ public:
     }
 
     mutable testing_support::Harness h;
-    TaskUIManager* board = nullptr;
+    MischiefTaskBoard* board = nullptr;
     TaskCheckManager* rules = nullptr;
     RecordingAds* ads = nullptr;
     engine::sdk::SdkHost* host = nullptr;

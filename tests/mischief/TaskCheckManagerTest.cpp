@@ -7,8 +7,8 @@
 #include "mischief/CoatListener.h"
 #include "mischief/CurtainListener.h"
 #include "mischief/CushionListener.h"
-#include "mischief/PlateBreakListenenr.h"
-#include "mischief/StoryTaskBoard.h"
+#include "mischief/ErrandBoard.h"
+#include "mischief/PlateBreakListener.h"
 #include "mischief/VaseBreakListener.h"
 #include "platform/core/Time.h"
 
@@ -53,7 +53,7 @@ TEST(MischiefRules, EachFirstBatchRuleTicksItsOwnRowWithItsPlacementAndEvent) {
          "CheckForCushion",
          "GD_Other_TearCushions_TaskCompleted"},
         {"plates",
-         &RulesScene::Break<PlateBreakListenenr>,
+         &RulesScene::Break<PlateBreakListener>,
          "Destroy",
          {false, false, true},
          "CheckForPlates",
@@ -77,7 +77,7 @@ TEST(MischiefRules, ObjectsWithoutTheExpectedTagCountNothing) {
     scene.Break<CushionListener>(3, "Destroy");
     scene.Break<CurtainListener>(1, "Untagged");
     EXPECT_EQ(scene.rules->brokenVaseCount, 0);
-    EXPECT_EQ(scene.rules->TearedCushion, 0);
+    EXPECT_EQ(scene.rules->tornCushions, 0);
     EXPECT_EQ(scene.rules->CurtainCount, 0);
     EXPECT_TRUE(scene.TaskEvents().empty());
 }
@@ -90,12 +90,12 @@ TEST(MischiefRules, AfterTheBoardMovesOnFirstBatchObjectsAreCountedButTickNothin
 
     scene.Break<VaseBreakListener>(3, "Destroy");
     scene.Break<CushionListener>(3, "Tear");
-    scene.Break<PlateBreakListenenr>(3, "Destroy");
+    scene.Break<PlateBreakListener>(3, "Destroy");
     ASSERT_EQ(scene.board->currentTaskIndex, 3);
     scene.ads->interstitials.clear();
 
     scene.Break<VaseBreakListener>(3, "Destroy");
-    scene.Break<PlateBreakListenenr>(1, "Destroy");
+    scene.Break<PlateBreakListener>(1, "Destroy");
     EXPECT_EQ(scene.rules->brokenVaseCount, 6);
     EXPECT_EQ(scene.rules->BrokenPlateCount, 4);
     EXPECT_EQ(scene.Ticks(), (std::vector<bool>{false, false, false}));
@@ -106,7 +106,7 @@ TEST(MischiefRules, SecondBatchRulesTickAgainOnEveryTearUnderTheCurtainPlacement
     RulesScene scene;
     scene.Break<VaseBreakListener>(3, "Destroy");
     scene.Break<CushionListener>(3, "Tear");
-    scene.Break<PlateBreakListenenr>(3, "Destroy");
+    scene.Break<PlateBreakListener>(3, "Destroy");
     scene.ads->interstitials.clear();
     const std::size_t eventsBefore = scene.TaskEvents().size();
 
@@ -165,7 +165,7 @@ TEST(MischiefRules, AListenerRemovesItsObjectAtTheEndOfTheFrameWithOrWithoutTheR
     RulesScene scene;
     SceneObject& vase = scene.Make<VaseBreakListener>("Vase", "Destroy");
     Ref<SceneObject> ref(&vase);
-    vase.GetComponent<BreakObjsListner>()->DestroyThis();
+    vase.GetComponent<BreakListener>()->DestroyThis();
     EXPECT_TRUE(ref);  // still readable by the check in this frame
     EXPECT_EQ(scene.rules->brokenVaseCount, 1);
     scene.h.Step();
@@ -173,9 +173,9 @@ TEST(MischiefRules, AListenerRemovesItsObjectAtTheEndOfTheFrameWithOrWithoutTheR
 
     Destroy(scene.rules->sceneObject());
     scene.h.Step();
-    SceneObject& plate = scene.Make<PlateBreakListenenr>("Plate", "Destroy");
+    SceneObject& plate = scene.Make<PlateBreakListener>("Plate", "Destroy");
     Ref<SceneObject> plateRef(&plate);
-    plate.GetComponent<BreakObjsListner>()->DestroyThis();
+    plate.GetComponent<BreakListener>()->DestroyThis();
     scene.h.Step();
     EXPECT_FALSE(plateRef);
 }
@@ -194,7 +194,7 @@ TEST(MischiefRules, ASecondRuleHolderRemovesItself) {
 }
 
 // The story board as the errands tick it: one batch of three lines.
-class StoryBoardStandIn final : public StoryTaskBoard {
+class StoryBoardStandIn final : public ErrandBoard {
 public:
     std::vector<bool> done = {false, false, false};
     std::int32_t batchStart = 0;

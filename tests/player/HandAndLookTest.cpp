@@ -15,7 +15,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "player/CatController.h"
-#include "player/PickedThrow.h"
+#include "player/CatHand.h"
 #include "player/PlayerManager.h"
 
 using namespace engine;
@@ -54,7 +54,7 @@ protected:
             SceneObject& hold = s.CreateObject("Hold", &eye.transform());
             hold.transform().SetLocalPosition({0, -0.1f, 0.6f});
 
-            hand = &cat->AddComponent<PickedThrow>();
+            hand = &cat->AddComponent<CatHand>();
             hand->holdPosition = &hold.transform();
             hand->pickupButton = pickup;
             hand->tearButton = tear;
@@ -99,7 +99,7 @@ protected:
     Input& input = h.engine().AddService<Input>();
     EventSystem& events = h.engine().AddService<EventSystem>(input);
     SceneObject* cat = nullptr;
-    PickedThrow* hand = nullptr;
+    CatHand* hand = nullptr;
     CatController* controller = nullptr;
     engine::Button* pickup = nullptr;
     engine::Button* tear = nullptr;

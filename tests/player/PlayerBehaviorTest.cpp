@@ -3,13 +3,13 @@
 #include <memory>
 
 #include "Harness.h"
-#include "mischief/Doorhandler.h"
+#include "mischief/DoorHandler.h"
 #include "platform/anim/Camera.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/ui/Selectable.h"
-#include "player/PickedThrow.h"
+#include "player/CatHand.h"
 #include "player/PlayerBehavior.h"
 #include "settings/AudioManager.h"
 
@@ -38,7 +38,7 @@ protected:
             eye.SetTag("MainCamera");
             eye.transform().SetPosition({0, 0.5f, 0});
             eye.AddComponent<Camera>();
-            eye.AddComponent<PickedThrow>();
+            eye.AddComponent<CatHand>();
             button = &eye.AddComponent<PlayerBehavior>();
 
             SceneObject& pivot = s.CreateObject("Hinge");
@@ -49,7 +49,7 @@ protected:
             leaf.transform().SetLocalPosition({0.4f, 1.0f, 0});
             leaf.AddComponent<BoxCollider>().size = {0.8f, 2.0f, 0.05f};
             if (withHandler) {
-                door = &leaf.AddComponent<Doorhandler>();
+                door = &leaf.AddComponent<DoorHandler>();
                 door->hingePoint = hinge;
             }
         });
@@ -64,13 +64,13 @@ protected:
     testing_support::Harness h;
     NullAudioBackend* heard = nullptr;
     PlayerBehavior* button = nullptr;
-    Doorhandler* door = nullptr;
+    DoorHandler* door = nullptr;
     Transform* hinge = nullptr;
 };
 
 TEST_F(DoorButtonTest, ThePressTogglesTheAimedDoorWithTheDoorSoundEachTime) {
     Make(/*withHandler=*/true);
-    ASSERT_EQ(PickedThrow::Instance->currentDoor.get(), &door->sceneObject());
+    ASSERT_EQ(CatHand::Instance->currentDoor.get(), &door->sceneObject());
     button->OpenDoor();
     h.Advance(0.6);
     EXPECT_TRUE(door->isOpen);
@@ -83,7 +83,7 @@ TEST_F(DoorButtonTest, ThePressTogglesTheAimedDoorWithTheDoorSoundEachTime) {
 
 TEST_F(DoorButtonTest, ADoorWithoutAHandlerDoesNothingAndMakesNoSound) {
     Make(/*withHandler=*/false);
-    ASSERT_TRUE(PickedThrow::Instance->currentDoor);
+    ASSERT_TRUE(CatHand::Instance->currentDoor);
     button->OpenDoor();
     h.Advance(0.6);
     EXPECT_EQ(EulerAngles(hinge->localRotation()).y, 0.0f);

@@ -5,7 +5,7 @@
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
-#include "player/JoyStickMovement.h"
+#include "player/JoystickMovement.h"
 #include "player/LegsMovement.h"
 
 using namespace engine;
@@ -27,7 +27,7 @@ protected:
             stick->sizeDelta = {120, 120};
             SceneObject& knobObj = s.CreateObject("Knob", &stickObj.transform());
             knob = &knobObj.AddComponent<RectTransform>();
-            mover = &s.CreateObject("Controls").AddComponent<JoyStickMovement>();
+            mover = &s.CreateObject("Controls").AddComponent<JoystickMovement>();
             mover->joyStickObj = stick;
             SceneObject& cat = s.CreateObject("Cat");
             animator = &cat.AddComponent<Animator>();
@@ -47,7 +47,7 @@ protected:
     Input& input = h.engine().AddService<Input>();
     RectTransform* stick = nullptr;
     RectTransform* knob = nullptr;
-    JoyStickMovement* mover = nullptr;
+    JoystickMovement* mover = nullptr;
     Animator* animator = nullptr;
     LegsMovement* legs = nullptr;
 };

@@ -13,8 +13,8 @@
 #include "platform/ui/Selectable.h"
 #include "story/BedTrigger.h"
 #include "story/PickupManager.h"
+#include "story/StoryTaskBoard.h"
 #include "story/TaskManager.h"
-#include "story/TaskUIManager01.h"
 
 using namespace engine;
 
@@ -28,8 +28,8 @@ protected:
         h.Build([&](Scene& s) {
             rules = &s.CreateObject("Rules").AddComponent<TaskCheckManager>();
             SceneObject& board = s.CreateObject("Board");
-            ui = &board.AddComponent<TaskUIManager01>();
-            ui->Taskpanel = &board;
+            ui = &board.AddComponent<StoryTaskBoard>();
+            ui->taskPanel = &board;
             for (int i = 0; i < 3; ++i) {
                 SceneObject& line = s.CreateObject("Line" + std::to_string(i));
                 line.AddComponent<RectTransform>();
@@ -91,7 +91,7 @@ protected:
 
     testing_support::Harness h;
     TaskCheckManager* rules = nullptr;
-    TaskUIManager01* ui = nullptr;
+    StoryTaskBoard* ui = nullptr;
     TaskManager* errands = nullptr;
     SceneObject* hud = nullptr;
     SceneObject* wasOff = nullptr;
@@ -143,9 +143,9 @@ TEST_F(ErrandsTest, TheThreeErrandsOpenTheirButtonsInTurnAndEndOnTheCompletionPa
     h.Advance(9.1);
     EXPECT_FALSE(Active(errands->babyRoomCutscene));
 
-    ui->CompletePaneloff();
+    ui->CompletePanelOff();
     EXPECT_FALSE(ui->completePanel->activeSelf());
-    EXPECT_FALSE(ui->Taskpanel->activeSelf());
+    EXPECT_FALSE(ui->taskPanel->activeSelf());
 }
 
 TEST_F(ErrandsTest, ATakeOfAnInactiveToddlerCountsForNothing) {

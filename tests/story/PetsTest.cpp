@@ -11,11 +11,11 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
-#include "story/DestroyOnGround.h"
-#include "story/DogMovemenet.h"
-#include "story/GameplayManager.h"
-#include "story/GrannyMovement.h"
+#include "story/DogMovement.h"
 #include "story/PunishmentBar.h"
+#include "story/StoryBreakable.h"
+#include "story/StoryGameplay.h"
+#include "story/StoryGranny.h"
 
 using namespace engine;
 
@@ -35,7 +35,7 @@ protected:
 
             bar = &s.CreateObject("Bar").AddComponent<PunishmentBar>();
             bar->catPositions = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}};
-            story = &s.CreateObject("Story").AddComponent<GameplayManager>();
+            story = &s.CreateObject("Story").AddComponent<StoryGameplay>();
 
             SceneObject& g = s.CreateObject("Granny");
             agent = &g.AddComponent<NavMeshAgent>();
@@ -46,7 +46,7 @@ protected:
             zone.center = {0, 0.5f, 0};
             zone.isTrigger = true;
             g.AddComponent<Rigidbody>().isKinematic = true;
-            granny = &g.AddComponent<GrannyMovement>();
+            granny = &g.AddComponent<StoryGranny>();
             granny->agent = agent;
             granny->catCutscene = &s.CreateObject("CatCaught");
             granny->catCutscene->SetActive(false);
@@ -70,9 +70,9 @@ protected:
 
     testing_support::Harness h;
     PunishmentBar* bar = nullptr;
-    GameplayManager* story = nullptr;
+    StoryGameplay* story = nullptr;
     NavMeshAgent* agent = nullptr;
-    GrannyMovement* granny = nullptr;
+    StoryGranny* granny = nullptr;
     SceneObject* cat = nullptr;
     HidingBox* box = nullptr;
 };
@@ -120,7 +120,7 @@ TEST_F(GrannyTest, ABreakableBreaksOnTheFloorOnlyAndSendsGrannyThere) {
             vase.transform().SetPosition(at);
             vase.AddComponent<BoxCollider>().size = Vector3(0.2f);
             vase.AddComponent<Rigidbody>().mass = 0.5f;
-            vase.AddComponent<DestroyOnGround>();
+            vase.AddComponent<StoryBreakable>();
             *slot = &vase;
         }
     });
@@ -143,7 +143,7 @@ TEST(DogTest, WithNoPointsTheDogStandsStillAndNeverWalks) {
         dog->transform().SetPosition({1, 0, 1});
         dog->AddComponent<NavMeshAgent>();
         dog->AddComponent<Animator>().AddBool("isWalking");
-        dog->AddComponent<DogMovemenet>().waitAtDestination = 1;
+        dog->AddComponent<DogMovement>().waitAtDestination = 1;
     });
     ASSERT_TRUE(h.scene().GetOrAddSystem<NavMesh>().Bake());
     bool walked = false;
@@ -168,7 +168,7 @@ TEST(DogTest, WalksItsLoopAndWaitsAtEachPoint) {
         agent.speed = 2.0f;
         agent.stoppingDistance = 0.2f;
         dog->AddComponent<Animator>().AddBool("isWalking");
-        auto& walk = dog->AddComponent<DogMovemenet>();
+        auto& walk = dog->AddComponent<DogMovement>();
         walk.waitAtDestination = 2;
         SceneObject& point = s.CreateObject("Point");
         point.transform().SetPosition({3, 0, 0});
@@ -178,7 +178,7 @@ TEST(DogTest, WalksItsLoopAndWaitsAtEachPoint) {
     h.Advance(0.5);
     EXPECT_TRUE(dog->GetComponent<Animator>()->GetBool("isWalking"));
     h.Advance(2.5);
-    EXPECT_TRUE(dog->GetComponent<DogMovemenet>()->waiting());
+    EXPECT_TRUE(dog->GetComponent<DogMovement>()->waiting());
     EXPECT_NEAR(dog->transform().position().x, 3.0f, 0.3f);
 }
 

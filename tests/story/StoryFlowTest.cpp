@@ -9,7 +9,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "story/CutsceneManager.h"
-#include "story/GameplayManager.h"
+#include "story/StoryGameplay.h"
 
 using namespace engine;
 
@@ -24,7 +24,7 @@ protected:
             ads = &s.CreateObject("Ads").AddComponent<testing_support::RecordingAds>();
             holder = &s.CreateObject("StoryManager");
             holder->SetActive(false);  // the menu shows first
-            manager = &holder->AddComponent<GameplayManager>();
+            manager = &holder->AddComponent<StoryGameplay>();
             for (std::size_t i = 0; i < durations.size(); ++i) {
                 SceneObject& c = s.CreateObject("Cutscene" + std::to_string(i));
                 c.SetActive(false);
@@ -44,7 +44,7 @@ protected:
     }
     void StartStory() {
         holder->SetActive(true);
-        manager->ActivateGameplayManager();
+        manager->ActivateStoryGameplay();
         h.Step();
     }
     // The digits of the cutscenes showing, "play" once the cat is shown.
@@ -61,7 +61,7 @@ protected:
     testing_support::Harness h;
     testing_support::RecordingAds* ads = nullptr;
     SceneObject* holder = nullptr;
-    GameplayManager* manager = nullptr;
+    StoryGameplay* manager = nullptr;
 };
 
 TEST_F(StoryFlowTest, NothingRunsUntilTheMenuStartsTheStoryThenTheChainPlaysInTurn) {
@@ -153,7 +153,7 @@ TEST_F(StoryFlowTest, ASecondGameFromTheMenuPlaysNoCutscenesAndAsksNoBanner) {
 TEST_F(StoryFlowTest, MeowLastsOneSecondAndTheMusicFollowsTheSetting) {
     Make({});
     StartStory();
-    manager->meowSoundOn();
+    manager->MeowSoundOn();
     EXPECT_TRUE(manager->MeowSound->activeSelf());
     h.Advance(1.1);
     EXPECT_FALSE(manager->MeowSound->activeSelf());

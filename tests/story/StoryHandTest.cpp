@@ -10,7 +10,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
-#include "player/PickedThrow.h"
+#include "player/CatHand.h"
 #include "story/TaskManager.h"
 
 using namespace engine;
@@ -41,7 +41,7 @@ protected:
             eye.AddComponent<Camera>();
             SceneObject& hold = s.CreateObject("Hold", &eye.transform());
             hold.transform().SetLocalPosition({0, -0.1f, 0.6f});
-            hand = &cat.AddComponent<PickedThrow>();
+            hand = &cat.AddComponent<CatHand>();
             hand->holdPosition = &hold.transform();
             hand->pickupButton = pickup;
 
@@ -82,7 +82,7 @@ protected:
     }
 
     testing_support::Harness h{1.0 / 90.0, "StoryModeScene"};
-    PickedThrow* hand = nullptr;
+    CatHand* hand = nullptr;
     Button* pickup = nullptr;
     TaskManager* errands = nullptr;
     SceneObject* toddler = nullptr;

@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "ads/KivAdsManager.h"
+#include "ads/AdsManager.h"
 #include "platform/core/Slots.h"
 
 namespace testing_support {
 
-class RecordingAds final : public KivAdsManager {
+class RecordingAds final : public AdsManager {
 public:
     std::vector<std::string> interstitials;
     std::vector<std::string> banners;
-    void Awake() override { engine::PublishIfFree(_Instance, static_cast<KivAdsManager&>(*this)); }
+    void Awake() override { engine::PublishIfFree(instance, static_cast<AdsManager&>(*this)); }
     void Init() override {}
     void ShowInterstitial(const std::string& placement) override {
         interstitials.push_back(placement);

@@ -5,12 +5,12 @@
 #include <limits>
 #include <sstream>
 
-#include "mischief/Doorhandler.h"
-#include "mischief/GameplayManager02.h"
-#include "mischief/GrannyMovementScene02.h"
+#include "mischief/DoorHandler.h"
 #include "mischief/HidingBox.h"
+#include "mischief/MischiefGameplay.h"
+#include "mischief/MischiefGranny.h"
+#include "mischief/MischiefTaskBoard.h"
 #include "mischief/TaskCheckManager.h"
-#include "mischief/TaskUIManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -18,7 +18,7 @@
 #include "platform/nav/NavMesh.h"
 #include "platform/ui/Selectable.h"
 #include "player/CatController.h"
-#include "player/PickedThrow.h"
+#include "player/CatHand.h"
 
 using namespace engine;
 
@@ -37,8 +37,8 @@ constexpr float kLeafClearance = 0.45f;  // metres the cat keeps from an open le
 constexpr float kRingStep = 2.0f;        // metres from a doorway to its rooms' points of the ring
 constexpr float kFleeReach = 6.0f;       // metres: how far ahead a flight looks for its next point
 
-GrannyMovementScene02* Granny() {
-    GameplayManager02* manager = GameplayManager02::instance.get();
+MischiefGranny* Granny() {
+    MischiefGameplay* manager = MischiefGameplay::instance.get();
     return manager != nullptr ? manager->Granny.get() : nullptr;
 }
 
@@ -47,7 +47,7 @@ bool Shown(const SceneObject* object) {
 }
 
 bool TaskDone(int index) {
-    const TaskUIManager* board = TaskUIManager::instance.get();
+    const MischiefTaskBoard* board = MischiefTaskBoard::instance.get();
     return board != nullptr && index >= 0 && index < static_cast<int>(board->tasks.size()) &&
            board->tasks[static_cast<std::size_t>(index)].isCompleted;
 }
@@ -59,7 +59,7 @@ int Counter(int index) {
         case 0:
             return rules->brokenVaseCount;
         case 1:
-            return rules->TearedCushion;
+            return rules->tornCushions;
         case 2:
             return rules->BrokenPlateCount;
         case 3:
@@ -72,17 +72,17 @@ int Counter(int index) {
 }
 
 SceneObject* PickupButton() {
-    PickedThrow* hand = PickedThrow::Instance.get();
+    CatHand* hand = CatHand::Instance.get();
     return hand != nullptr && hand->pickupButton ? &hand->pickupButton->sceneObject() : nullptr;
 }
 
 SceneObject* TearButton() {
-    PickedThrow* hand = PickedThrow::Instance.get();
+    CatHand* hand = CatHand::Instance.get();
     return hand != nullptr && hand->tearButton ? &hand->tearButton->sceneObject() : nullptr;
 }
 
 bool Holding() {
-    const PickedThrow* hand = PickedThrow::Instance.get();
+    const CatHand* hand = CatHand::Instance.get();
     return hand != nullptr && hand->isHolding;
 }
 
@@ -186,7 +186,7 @@ Routine MischiefAutoplay::Run() {
     }
 
     // The board pauses the game on its completion panel.
-    const TaskUIManager* board = TaskUIManager::instance.get();
+    const MischiefTaskBoard* board = MischiefTaskBoard::instance.get();
     const float shownBy = Time::unscaledTime() + 10.0f;
     while (Time::unscaledTime() < shownBy && !(board && Shown(board->completePanel.get()))) {
         co_await NextFrame();
@@ -223,12 +223,12 @@ void MischiefAutoplay::Reroute(std::vector<Vector3>& corners) const {
 void MischiefAutoplay::LearnDoorways() {
     // Taken while every door is still shut: a shut leaf marks its doorway's middle.
     doorways_.clear();
-    for (Doorhandler* door : FindObjectsOfType<Doorhandler>()) {
+    for (DoorHandler* door : FindObjectsOfType<DoorHandler>()) {
         Vector3 normal = door->transform().forward();
         normal.y = 0.0f;
         Vector3 centre = door->transform().position();
         centre.y = 0.0f;
-        doorways_.push_back({Ref<Doorhandler>(door), centre, glm::normalize(normal)});
+        doorways_.push_back({Ref<DoorHandler>(door), centre, glm::normalize(normal)});
     }
 }
 
@@ -237,7 +237,7 @@ Routine MischiefAutoplay::PassOpening() {
     const float end = Time::unscaledTime() + 120.0f;
     SceneObject* panel = nullptr;
     while (Time::unscaledTime() < end) {
-        if (GameplayManager02* manager = GameplayManager02::instance.get()) {
+        if (MischiefGameplay* manager = MischiefGameplay::instance.get()) {
             panel = manager->ObjectivePanel.get();
         }
         if (Shown(panel)) break;
@@ -433,7 +433,7 @@ Routine MischiefAutoplay::HideFromGranny() {
     const char* noises[] = {"Cushion 4", "Cushion 5", "Vase 4", "Vase 5", "Plate 5"};
     std::size_t noise = 0;
     while (!TaskDone(4) && Remaining() > 0.0f) {
-        GrannyMovementScene02* granny = Granny();
+        MischiefGranny* granny = Granny();
         if (granny == nullptr) co_return;
         if (!granny->isFollowingCat) {
             if (granny->isLookingAround || noise >= std::size(noises)) {
@@ -596,7 +596,7 @@ Routine MischiefAutoplay::OpenDoorsOnTheWay(Vector3 goal) {
             const float eyeHeight =
                 cat && cat->CameraTarget ? cat->CameraTarget->transform().position().y : 0.7f;
             co_await LookAt(doorway.centre + Vector3(0.0f, eyeHeight, 0.0f), 3.0f);
-            PickedThrow* hand = PickedThrow::Instance.get();
+            CatHand* hand = CatHand::Instance.get();
             if (hand == nullptr || !hand->doorButton) co_return;
             co_await PressButton(*hand->doorButton, 1.0f);
             if (ok_ && doorway.door) Say("autoplay:   opened " + doorway.door->name());

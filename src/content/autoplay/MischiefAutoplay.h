@@ -17,7 +17,7 @@
 #include "content/autoplay/Autoplayer.h"
 #include "platform/core/Object.h"
 
-class Doorhandler;
+class DoorHandler;
 class HidingBox;
 
 namespace content::autoplay {
@@ -72,7 +72,7 @@ protected:
                      const engine::Vector3* avoid = nullptr) const;
 
     struct Doorway {
-        engine::Ref<Doorhandler> door;
+        engine::Ref<DoorHandler> door;
         engine::Vector3 centre{0.0f};  // the doorway's middle on the floor
         engine::Vector3 normal{0.0f};  // across the wall, flat
     };

@@ -11,11 +11,11 @@
 #include "platform/nav/NavMesh.h"
 #include "platform/ui/Selectable.h"
 #include "player/CatController.h"
-#include "player/PickedThrow.h"
+#include "player/CatHand.h"
 #include "story/LevelManager.h"
 #include "story/PunishmentBar.h"
+#include "story/StoryTaskBoard.h"
 #include "story/TaskManager.h"
-#include "story/TaskUIManager01.h"
 
 using namespace engine;
 
@@ -41,7 +41,7 @@ TaskManager* Errands() {
 }
 
 bool BoardDone(std::size_t index) {
-    const TaskUIManager01* board = FindObjectOfType<TaskUIManager01>();
+    const StoryTaskBoard* board = FindObjectOfType<StoryTaskBoard>();
     return board != nullptr && index < board->tasks.size() && board->tasks[index].isCompleted;
 }
 
@@ -222,7 +222,7 @@ Routine StoryAutoplay::RunStory() {
     // The board pauses the game on its completion panel.
     const float shownBy = Time::unscaledTime() + 10.0f;
     const auto panelShown = [] {
-        const TaskUIManager01* board = FindObjectOfType<TaskUIManager01>();
+        const StoryTaskBoard* board = FindObjectOfType<StoryTaskBoard>();
         return board != nullptr && Shown(board->completePanel.get());
     };
     while (Time::unscaledTime() < shownBy && !panelShown()) co_await NextFrame();
@@ -256,7 +256,7 @@ Routine StoryAutoplay::PassMenuAndOpening() {
 
 Routine StoryAutoplay::CarryToddlerToBed() {
     TaskManager* errands = Errands();
-    PickedThrow* hand = PickedThrow::Instance.get();
+    CatHand* hand = CatHand::Instance.get();
     if (errands == nullptr || hand == nullptr || !hand->pickupButton) co_return;
     std::function<bool()> picked = [] {
         return Errands() != nullptr && Errands()->isToddlerPicked();

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "content/UiKit.h"
-#include "mischief/GrannyMovementScene02.h"
 #include "mischief/HidingBox.h"
+#include "mischief/MischiefGranny.h"
 #include "mischief/UIManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -52,8 +52,7 @@ AudioClipRef Clip(const GrannyLinks& links, const char* name) {
 
 }  // namespace
 
-GrannyMovementScene02& BuildGranny(Scene& scene, const HouseLayout& layout,
-                                   const GrannyLinks& links) {
+MischiefGranny& BuildGranny(Scene& scene, const HouseLayout& layout, const GrannyLinks& links) {
     const auto patrol = layout.patrols.find("granny");
     std::vector<Vector3> points;
     if (patrol != layout.patrols.end()) {
@@ -131,7 +130,7 @@ GrannyMovementScene02& BuildGranny(Scene& scene, const HouseLayout& layout,
     humSource.clip = Clip(links, SoundNames::kDanger);
     humSource.playOnAwake = false;
 
-    auto& granny = body.AddComponent<GrannyMovementScene02>();
+    auto& granny = body.AddComponent<MischiefGranny>();
     granny.agent = &agent;
     granny.animator = &animator;
     granny.cat = links.cat;

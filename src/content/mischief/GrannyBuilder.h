@@ -14,7 +14,7 @@ namespace engine {
 class SoundBank;
 class Transform;
 }  // namespace engine
-class GrannyMovementScene02;
+class MischiefGranny;
 class HidingBox;
 class UIManager;
 
@@ -30,8 +30,8 @@ struct GrannyLinks {
 
 // Builds Granny at the layout's "granny" start with the "granny" patrol. The scene's
 // navigation mesh must be baked first (BuildHouse does).
-GrannyMovementScene02& BuildGranny(engine::Scene& scene, const HouseLayout& layout,
-                                   const GrannyLinks& links);
+MischiefGranny& BuildGranny(engine::Scene& scene, const HouseLayout& layout,
+                            const GrannyLinks& links);
 
 // The panel a catch puts on screen, hidden, on its own canvas above the heads-up display.
 UIManager& BuildPunishmentPanel(engine::Scene& scene);

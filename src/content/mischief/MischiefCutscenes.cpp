@@ -5,7 +5,7 @@
 
 #include "content/UiKit.h"
 #include "mischief/CutsceneCaption.h"
-#include "mischief/GameplayManager02.h"
+#include "mischief/MischiefGameplay.h"
 #include "platform/anim/Camera.h"
 #include "platform/anim/PlayableDirector.h"
 #include "platform/anim/Timeline.h"
@@ -42,7 +42,7 @@ Vector3 RoomCentre(const HouseLayout& layout, std::size_t index) {
     return {c.x, kEyeHeight, c.y};
 }
 
-engine::SceneObject& BuildShot(engine::Scene& scene, GameplayManager02& manager, const Shot& shot) {
+engine::SceneObject& BuildShot(engine::Scene& scene, MischiefGameplay& manager, const Shot& shot) {
     engine::SceneObject& root = scene.CreateObject(shot.name);
     engine::SceneObject& eye =
         scene.CreateObject(std::string(shot.name) + "Camera", &root.transform());
@@ -78,10 +78,10 @@ engine::SceneObject& BuildShot(engine::Scene& scene, GameplayManager02& manager,
     caption.label = &line;
     engine::Button& skip = ui::MakeButton(scene, overlay, "Skip", "Skip", ui::palette::Slate,
                                           Vector2(0.93f, 0.92f), Vector2(200.0f, 90.0f));
-    engine::Ref<GameplayManager02> managerRef(&manager);
+    engine::Ref<MischiefGameplay> managerRef(&manager);
     skip.onClick.AddListener(
         [managerRef] {
-            if (GameplayManager02* m = managerRef.get()) m->SkipAllCutscenes();
+            if (MischiefGameplay* m = managerRef.get()) m->SkipAllCutscenes();
         },
         "SkipAllCutscenes");
 
@@ -94,7 +94,7 @@ engine::SceneObject& BuildShot(engine::Scene& scene, GameplayManager02& manager,
 }  // namespace
 
 std::vector<engine::Ref<engine::SceneObject>> BuildMischiefCutscenes(engine::Scene& scene,
-                                                                     GameplayManager02& manager,
+                                                                     MischiefGameplay& manager,
                                                                      const HouseLayout& layout) {
     const Vector3 living = RoomCentre(layout, 0);
     const Vector3 kitchen = RoomCentre(layout, 1);

@@ -10,14 +10,14 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 
-class GameplayManager02;
+class MischiefGameplay;
 
 namespace content::mischief {
 
 // Builds the cutscenes over `layout`'s rooms, appends them (with their durations) to the
 // manager's chain and binds their skip buttons. Returns the cutscene objects in order.
 std::vector<engine::Ref<engine::SceneObject>> BuildMischiefCutscenes(engine::Scene& scene,
-                                                                     GameplayManager02& manager,
+                                                                     MischiefGameplay& manager,
                                                                      const HouseLayout& layout);
 
 }  // namespace content::mischief

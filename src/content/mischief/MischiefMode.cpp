@@ -8,10 +8,10 @@
 #include "mischief/CoatListener.h"
 #include "mischief/CurtainListener.h"
 #include "mischief/CushionListener.h"
-#include "mischief/Doorhandler.h"
-#include "mischief/GameplayManager02.h"
+#include "mischief/DoorHandler.h"
 #include "mischief/HidingBox.h"
-#include "mischief/PlateBreakListenenr.h"
+#include "mischief/MischiefGameplay.h"
+#include "mischief/PlateBreakListener.h"
 #include "mischief/TaskCheckManager.h"
 #include "mischief/VaseBreakListener.h"
 #include "platform/core/Log.h"
@@ -30,7 +30,7 @@ void AddListeners(const HouseLayout& layout, const BuiltHouse& house, const char
     }
 }
 
-void SetUpManager(GameplayManager02& manager) {
+void SetUpManager(MischiefGameplay& manager) {
     manager.cutsceneSkybox.name = "Evening";
     manager.cutsceneSkybox.top = {0.16f, 0.14f, 0.36f};
     manager.cutsceneSkybox.horizon = {0.93f, 0.55f, 0.36f};
@@ -61,8 +61,8 @@ void AddHidingBoxes(engine::Scene& scene, const HouseLayout& layout, const Built
 MischiefMode BuildMischiefMode(engine::Scene& scene, const HouseLayout& layout,
                                const BuiltHouse& house) {
     MischiefMode out;
-    engine::SceneObject& flow = scene.CreateObject("GameplayManager");
-    auto& manager = flow.AddComponent<GameplayManager02>();
+    engine::SceneObject& flow = scene.CreateObject("MischiefGameplay");
+    auto& manager = flow.AddComponent<MischiefGameplay>();
     out.manager = &manager;
     SetUpManager(manager);
     // Drifting motes in the living room while the cutscenes play.
@@ -79,14 +79,14 @@ MischiefMode BuildMischiefMode(engine::Scene& scene, const HouseLayout& layout,
 
     out.rules = &scene.CreateObject("TaskRules").AddComponent<TaskCheckManager>();
     AddListeners<VaseBreakListener>(layout, house, "vase");
-    AddListeners<PlateBreakListenenr>(layout, house, "plate");
+    AddListeners<PlateBreakListener>(layout, house, "plate");
     AddListeners<CushionListener>(layout, house, "cushion");
     AddListeners<CurtainListener>(layout, house, "curtain");
     AddListeners<CoatListener>(layout, house, "coat");
 
     for (const BuiltDoor& built : house.doors) {
         if (!built.leaf || !built.hinge) continue;
-        auto& door = built.leaf->AddComponent<Doorhandler>();
+        auto& door = built.leaf->AddComponent<DoorHandler>();
         door.hingePoint = &built.hinge->transform();
         out.doors.emplace_back(&door);
     }

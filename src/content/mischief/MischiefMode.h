@@ -15,20 +15,20 @@
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 
-class Doorhandler;
-class GameplayManager02;
+class DoorHandler;
+class MischiefGameplay;
 class HidingBox;
 class TaskCheckManager;
 
 namespace content::mischief {
 
 struct MischiefMode {
-    engine::Ref<GameplayManager02> manager;
+    engine::Ref<MischiefGameplay> manager;
     engine::Ref<TaskCheckManager> rules;
     MischiefUi screens;
     std::vector<engine::Ref<engine::SceneObject>> cutscenes;
     std::vector<engine::Ref<HidingBox>> boxes;  // for Granny's list
-    std::vector<engine::Ref<Doorhandler>> doors;
+    std::vector<engine::Ref<DoorHandler>> doors;
 };
 
 MischiefMode BuildMischiefMode(engine::Scene& scene, const HouseLayout& layout,

@@ -1,10 +1,10 @@
 #include "content/mischief/MischiefUi.h"
 
 #include "content/UiKit.h"
-#include "mischief/Boxhiding01.h"
-#include "mischief/GameplayManager02.h"
 #include "mischief/HidingBox.h"
-#include "mischief/TaskUIManager.h"
+#include "mischief/MischiefGameplay.h"
+#include "mischief/MischiefTaskBoard.h"
+#include "mischief/UnlistedHidingBox.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -19,8 +19,8 @@ namespace {
 constexpr float kRowHeight = 64.0f;
 
 // The board: a title, three rows with a tick box at the end of each, and a close button.
-TaskUIManager& BuildBoard(engine::Scene& scene, engine::SceneObject& panel) {
-    auto& board = panel.AddComponent<TaskUIManager>();
+MischiefTaskBoard& BuildBoard(engine::Scene& scene, engine::SceneObject& panel) {
+    auto& board = panel.AddComponent<MischiefTaskBoard>();
     for (const std::string& wording : MischiefTaskWordings())
         board.tasks.push_back({wording, false});
     ui::MakeText(scene, panel, "BoardTitle", "Pranks", 44, palette::Marmalade, Vector2(0.5f, 1.0f),
@@ -85,7 +85,7 @@ const std::vector<std::string>& MischiefTaskWordings() {
     return wordings;
 }
 
-MischiefUi BuildMischiefUi(engine::Scene& scene, GameplayManager02& manager) {
+MischiefUi BuildMischiefUi(engine::Scene& scene, MischiefGameplay& manager) {
     MischiefUi out;
 
     // Heads-up canvas, shown once the cutscenes are over.
@@ -97,9 +97,9 @@ MischiefUi BuildMischiefUi(engine::Scene& scene, GameplayManager02& manager) {
         MakePanel(scene, hud, "TaskPanel", Vector2(0.15f, 0.78f), Vector2(520.0f, 330.0f),
                   engine::Color{0.09f, 0.08f, 0.14f, 0.82f});
     out.boardPanel = &boardPanel;
-    TaskUIManager& board = BuildBoard(scene, boardPanel);
+    MischiefTaskBoard& board = BuildBoard(scene, boardPanel);
     out.board = &board;
-    board.Taskpanel = &boardPanel;
+    board.taskPanel = &boardPanel;
     engine::Button& close =
         ui::MakeButton(scene, boardPanel, "TasksClose", "x", palette::Plum, Vector2(1.0f),
                        Vector2(64.0f), Vector2(-40.0f, -40.0f), 36);
@@ -110,8 +110,8 @@ MischiefUi BuildMischiefUi(engine::Scene& scene, GameplayManager02& manager) {
     out.tasksOpenButton = &open;
     manager.TaskbarShow = &boardPanel;
     manager.TaskbarHide = &open.sceneObject();
-    Bind(open, manager, &GameplayManager02::ShowTaskbar, "ShowTaskbar");
-    Bind(close, manager, &GameplayManager02::HideTaskbar, "HideTaskbar");
+    Bind(open, manager, &MischiefGameplay::ShowTaskbar, "ShowTaskbar");
+    Bind(close, manager, &MischiefGameplay::HideTaskbar, "HideTaskbar");
 
     // The current-task line on a bar at the top, its button at the bar's left end.
     engine::Image& bar =
@@ -127,17 +127,17 @@ MischiefUi BuildMischiefUi(engine::Scene& scene, GameplayManager02& manager) {
                        Vector2(0.0f, 0.5f), Vector2(72.0f), Vector2(46.0f, 0.0f));
     out.currentTaskButton = &pulse;
     board.secondaryTaskButton = &pulse.sceneObject();
-    Bind(pulse, board, &TaskUIManager::OnSecondaryTaskButtonPressed,
+    Bind(pulse, board, &MischiefTaskBoard::OnSecondaryTaskButtonPressed,
          "OnSecondaryTaskButtonPressed");
 
     engine::Button& pause = ui::MakeButton(scene, hud, "Pause", "II", palette::Slate,
                                            Vector2(0.95f, 0.92f), Vector2(96.0f));
     out.pauseButton = &pause;
-    Bind(pause, manager, &GameplayManager02::PauseOn, "PauseOn");
+    Bind(pause, manager, &MischiefGameplay::PauseOn, "PauseOn");
     engine::Button& meow = ui::MakeButton(scene, hud, "Meow", "Meow", palette::Marmalade,
                                           Vector2(0.93f, 0.34f), Vector2(170.0f, 110.0f));
     out.meowButton = &meow;
-    Bind(meow, manager, &GameplayManager02::meowSoundOn, "meowSoundOn");
+    Bind(meow, manager, &MischiefGameplay::MeowSoundOn, "meowSoundOn");
 
     // The objective, shown over the heads-up display when play begins.
     engine::SceneObject& objective = MakePanel(scene, hud, "ObjectivePanel", Vector2(0.5f),
@@ -153,7 +153,7 @@ MischiefUi BuildMischiefUi(engine::Scene& scene, GameplayManager02& manager) {
     engine::Button& ok = ui::MakeButton(scene, objective, "ObjectiveOk", "Let's go", palette::Mint,
                                         Vector2(0.5f, 0.15f), Vector2(320.0f, 100.0f));
     out.objectiveOkButton = &ok;
-    Bind(ok, manager, &GameplayManager02::ObjPanel, "ObjPanel");
+    Bind(ok, manager, &MischiefGameplay::ObjPanel, "ObjPanel");
 
     // Pause panel over everything, with the look speed.
     const Dialog pauseDialog =
@@ -169,16 +169,16 @@ MischiefUi BuildMischiefUi(engine::Scene& scene, GameplayManager02& manager) {
     look.SetValueWithoutNotify(1.0f);
     out.lookSpeed = &look;
     manager.playerRotationS = &look;
-    engine::Ref<GameplayManager02> managerRef(&manager);
+    engine::Ref<MischiefGameplay> managerRef(&manager);
     look.onValueChanged.AddListener(
         [managerRef](float) {
-            if (GameplayManager02* m = managerRef.get()) m->SetPlayerRotationSpeed();
+            if (MischiefGameplay* m = managerRef.get()) m->SetPlayerRotationSpeed();
         },
         "SetPlayerRotationSpeed");
     engine::Button& resume = ui::MakeButton(scene, card, "Resume", "Resume", palette::Mint,
                                             Vector2(0.5f, 0.18f), Vector2(320.0f, 100.0f));
     out.resumeButton = &resume;
-    Bind(resume, manager, &GameplayManager02::PauseOff, "PauseOff");
+    Bind(resume, manager, &MischiefGameplay::PauseOff, "PauseOff");
     pausePanel.SetActive(false);
 
     // Completion panel: the board pauses the game on it when the last prank is done.
@@ -195,7 +195,7 @@ MischiefUi BuildMischiefUi(engine::Scene& scene, GameplayManager02& manager) {
         ui::MakeButton(scene, doneCard, "CompleteClose", "Close", palette::Mint,
                        Vector2(0.5f, 0.16f), Vector2(320.0f, 100.0f));
     out.completeCloseButton = &closeDone;
-    Bind(closeDone, board, &TaskUIManager::CompletePaneloff, "CompletePaneloff");
+    Bind(closeDone, board, &MischiefTaskBoard::CompletePanelOff, "CompletePaneloff");
     done.SetActive(false);
 
     return out;
@@ -229,12 +229,12 @@ BoxButtons AddBoxButtons(engine::Scene& scene, const MischiefUi& screens, Hiding
                           "EnterHiding", "ExitHiding");
 }
 
-BoxButtons AddBoxButtons(engine::Scene& scene, const MischiefUi& screens, Boxhiding01& box) {
-    return MakeBoxButtons(scene, screens, box, &Boxhiding01::EnterHiding01,
-                          &Boxhiding01::ExitHiding02, "EnterHiding01", "ExitHiding02");
+BoxButtons AddBoxButtons(engine::Scene& scene, const MischiefUi& screens, UnlistedHidingBox& box) {
+    return MakeBoxButtons(scene, screens, box, &UnlistedHidingBox::EnterHiding,
+                          &UnlistedHidingBox::ExitHiding, "EnterHiding01", "ExitHiding02");
 }
 
-void BuildMischiefAudio(engine::Scene& scene, GameplayManager02& manager,
+void BuildMischiefAudio(engine::Scene& scene, MischiefGameplay& manager,
                         const engine::SoundBank& sounds) {
     engine::SceneObject& meow = scene.CreateObject("MeowSound");
     auto& meowSource = meow.AddComponent<engine::AudioSource>();

@@ -13,10 +13,10 @@
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Selectable.h"
 
-class Boxhiding01;
-class GameplayManager02;
+class UnlistedHidingBox;
+class MischiefGameplay;
 class HidingBox;
-class TaskUIManager;
+class MischiefTaskBoard;
 
 namespace content::mischief {
 
@@ -25,7 +25,7 @@ const std::vector<std::string>& MischiefTaskWordings();
 
 struct MischiefUi {
     engine::Ref<engine::SceneObject> hud;  // a player object: hidden while cutscenes play
-    engine::Ref<TaskUIManager> board;
+    engine::Ref<MischiefTaskBoard> board;
     engine::Ref<engine::SceneObject> boardPanel;  // shown while the task bar is open
     engine::Ref<engine::SceneObject> objectivePanel;
     engine::Ref<engine::SceneObject> pausePanel;
@@ -44,7 +44,7 @@ struct MischiefUi {
 // Builds the screens, puts the board (with the six pranks) on the task panel, fills the
 // manager's panel, task-bar and slider fields, adds the heads-up canvas to its player
 // objects and binds every button.
-MischiefUi BuildMischiefUi(engine::Scene& scene, GameplayManager02& manager);
+MischiefUi BuildMischiefUi(engine::Scene& scene, MischiefGameplay& manager);
 
 struct BoxButtons {
     engine::Ref<engine::Button> hide;
@@ -52,11 +52,11 @@ struct BoxButtons {
 };
 // One box's own hide and come-out buttons on the heads-up canvas, bound to its calls.
 BoxButtons AddBoxButtons(engine::Scene& scene, const MischiefUi& ui, HidingBox& box);
-BoxButtons AddBoxButtons(engine::Scene& scene, const MischiefUi& ui, Boxhiding01& box);
+BoxButtons AddBoxButtons(engine::Scene& scene, const MischiefUi& ui, UnlistedHidingBox& box);
 
 // The meow object (its sound plays when it is activated), the gameplay music and the
 // breaking sound, from the game's sound bank.
-void BuildMischiefAudio(engine::Scene& scene, GameplayManager02& manager,
+void BuildMischiefAudio(engine::Scene& scene, MischiefGameplay& manager,
                         const engine::SoundBank& sounds);
 
 }  // namespace content::mischief

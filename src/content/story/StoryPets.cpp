@@ -21,8 +21,8 @@
 #include "platform/render/Billboard.h"
 #include "platform/render/CharacterFigure.h"
 #include "platform/render/ParticleBurst.h"
-#include "story/DogMovemenet.h"
-#include "story/GrannyMovement.h"
+#include "story/DogMovement.h"
+#include "story/StoryGranny.h"
 
 using namespace engine;
 
@@ -67,14 +67,14 @@ std::vector<Ref<SceneObject>> Points(Scene& scene, const std::string& prefix,
 // A capture cutscene: a caption over the cat's own view for a few seconds. The signal at
 // its end sends Granny on along her patrol.
 SceneObject& BuildCapture(Scene& scene, const std::string& name, const std::string& line,
-                          GrannyMovement& granny) {
+                          StoryGranny& granny) {
     SceneObject& root = ui::MakeCanvas(scene, name, 35);
     ui::MakeImage(scene, root, name + "Band", ui::palette::Plum, Vector2(0.5f, 0.5f),
                   Vector2(1300.0f, 240.0f));
     ui::MakeText(scene, root, name + "Line", line, 64, ui::palette::White, Vector2(0.5f, 0.5f),
                  Vector2(1240.0f, 200.0f));
     auto timeline = std::make_shared<Timeline>(kCaptureSeconds);
-    Ref<GrannyMovement> ref(&granny);
+    Ref<StoryGranny> ref(&granny);
     timeline->AddSignals().AddSignal(kCaptureSeconds - 0.05f, [ref] {
         if (ref) ref->OnCutsceneEnd();
     });
@@ -87,8 +87,8 @@ SceneObject& BuildCapture(Scene& scene, const std::string& name, const std::stri
 
 }  // namespace
 
-GrannyMovement& BuildStoryGranny(Scene& scene, const HouseLayout& layout,
-                                 const std::vector<Ref<HidingBox>>& hidingBoxes) {
+StoryGranny& BuildStoryGranny(Scene& scene, const HouseLayout& layout,
+                              const std::vector<Ref<HidingBox>>& hidingBoxes) {
     const std::vector<Vector3> points = PatrolOf(layout, "granny");
     const Pose start = StartOf(layout, "granny", points);
 
@@ -123,7 +123,7 @@ GrannyMovement& BuildStoryGranny(Scene& scene, const HouseLayout& layout,
     zone.isTrigger = true;
     body.AddComponent<Rigidbody>().isKinematic = true;
 
-    auto& granny = body.AddComponent<GrannyMovement>();
+    auto& granny = body.AddComponent<StoryGranny>();
     granny.agent = &agent;
     granny.animator = &animator;
     granny.hidingBoxes = hidingBoxes;
@@ -159,7 +159,7 @@ GrannyMovement& BuildStoryGranny(Scene& scene, const HouseLayout& layout,
     burst.speed = 1.2f;
     burst.gravity = 0.5f;
     auto lookTimeline = std::make_shared<Timeline>(kLookAroundSeconds);
-    Ref<GrannyMovement> ref(&granny);
+    Ref<StoryGranny> ref(&granny);
     Ref<SceneObject> lookRef(&look);
     lookTimeline->AddSignals().AddSignal(kLookAroundSeconds - 0.05f, [ref, lookRef] {
         if (ref) ref->NowMove();
@@ -176,7 +176,7 @@ GrannyMovement& BuildStoryGranny(Scene& scene, const HouseLayout& layout,
     return granny;
 }
 
-DogMovemenet& BuildDog(Scene& scene, const HouseLayout& layout) {
+DogMovement& BuildDog(Scene& scene, const HouseLayout& layout) {
     const std::vector<Vector3> points = PatrolOf(layout, "dog");
     const Pose start = StartOf(layout, "dog", points);
     SceneObject& dog = scene.CreateObject("Dog");
@@ -207,7 +207,7 @@ DogMovemenet& BuildDog(Scene& scene, const HouseLayout& layout) {
     bark.clip = GameSounds().Get(SoundNames::kDogAlert);
     bark.playOnAwake = false;
 
-    auto& walk = dog.AddComponent<DogMovemenet>();
+    auto& walk = dog.AddComponent<DogMovement>();
     walk.movePoints = Points(scene, "DogPoint", points);
     walk.alertAudioSource = &bark;
     walk.waitAtDestination = 2;

@@ -7,18 +7,18 @@
 #include "content/HouseLayout.h"
 #include "platform/core/Engine.h"
 
-class DogMovemenet;
-class GrannyMovement;
+class DogMovement;
+class StoryGranny;
 class HidingBox;
 
 namespace content::story {
 
 // Builds Granny at the "granny" start walking the "granny" patrol, with her capture
 // cutscenes. The scene's navigation mesh must be baked first.
-GrannyMovement& BuildStoryGranny(engine::Scene& scene, const HouseLayout& layout,
-                                 const std::vector<engine::Ref<HidingBox>>& hidingBoxes);
+StoryGranny& BuildStoryGranny(engine::Scene& scene, const HouseLayout& layout,
+                              const std::vector<engine::Ref<HidingBox>>& hidingBoxes);
 
 // Builds the dog at the "dog" start walking the "dog" patrol.
-DogMovemenet& BuildDog(engine::Scene& scene, const HouseLayout& layout);
+DogMovement& BuildDog(engine::Scene& scene, const HouseLayout& layout);
 
 }  // namespace content::story

@@ -16,7 +16,7 @@
 #include "content/mischief/MischiefUi.h"
 #include "content/story/StoryPets.h"
 #include "mischief/CutsceneCaption.h"
-#include "mischief/Doorhandler.h"
+#include "mischief/DoorHandler.h"
 #include "mischief/HidingBox.h"
 #include "mischief/TaskCheckManager.h"
 #include "platform/anim/Camera.h"
@@ -30,12 +30,12 @@
 #include "platform/ui/Selectable.h"
 #include "player/CatController.h"
 #include "player/PlayerBehavior.h"
-#include "story/GameplayManager.h"
-#include "story/GrannyMovement.h"
 #include "story/LevelManager.h"
 #include "story/PunishmentBar.h"
+#include "story/StoryGameplay.h"
+#include "story/StoryGranny.h"
+#include "story/StoryTaskBoard.h"
 #include "story/TaskManager.h"
-#include "story/TaskUIManager01.h"
 
 namespace content::story {
 
@@ -103,7 +103,7 @@ engine::SceneObject* Hidden(const BuiltHouse& house, const std::string& name) {
     return o;
 }
 
-void BuildOpening(engine::Scene& scene, GameplayManager& manager, const HouseLayout& layout,
+void BuildOpening(engine::Scene& scene, StoryGameplay& manager, const HouseLayout& layout,
                   const BuiltHouse& house) {
     const Vector3 toddler = At(layout, house, "Toddler");
     const Vector3 baby = At(layout, house, "Baby");
@@ -193,11 +193,11 @@ void BuildErrands(engine::Scene& scene, TaskManager& errands, engine::SceneObjec
     }
 }
 
-TaskUIManager01& BuildBoard(engine::Scene& scene, engine::SceneObject& hud) {
+StoryTaskBoard& BuildBoard(engine::Scene& scene, engine::SceneObject& hud) {
     engine::Image& panel = ui::MakeImage(scene, hud, "StoryTaskPanel", palette::Dim,
                                          Vector2(0.16f, 0.8f), Vector2(560, 240));
-    auto& board = panel.sceneObject().AddComponent<TaskUIManager01>();
-    board.Taskpanel = &panel.sceneObject();
+    auto& board = panel.sceneObject().AddComponent<StoryTaskBoard>();
+    board.taskPanel = &panel.sceneObject();
     for (int i = 0; i < 3; ++i) {
         const float y = 0.8f - 0.3f * static_cast<float>(i);
         engine::Text& line =
@@ -215,17 +215,17 @@ TaskUIManager01& BuildBoard(engine::Scene& scene, engine::SceneObject& hud) {
                  palette::Marmalade, Vector2(0.5f, 0.62f), Vector2(1400, 140));
     engine::Button& close = ui::MakeButton(scene, dim.sceneObject(), "StoryCompleteClose", "OK",
                                            palette::Mint, Vector2(0.5f, 0.38f), Vector2(360, 120));
-    Bind(close, board, &TaskUIManager01::CompletePaneloff, "TaskUIManager01.CompletePaneloff");
+    Bind(close, board, &StoryTaskBoard::CompletePanelOff, "StoryTaskBoard.CompletePanelOff");
     dim.sceneObject().SetActive(false);
     board.completePanel = &dim.sceneObject();
     return board;
 }
 
-void BuildControls(engine::Scene& scene, GameplayManager& manager, engine::SceneObject& hud) {
+void BuildControls(engine::Scene& scene, StoryGameplay& manager, engine::SceneObject& hud) {
     engine::Button& pause =
         ui::MakeButton(scene, hud, "StoryPause", "II", palette::Slate, Vector2(1.0f, 1.0f),
                        Vector2(110.0f), Vector2(-80.0f, -80.0f), 52);
-    Bind(pause, manager, &GameplayManager::PauseOn, "GameplayManager.PauseOn");
+    Bind(pause, manager, &StoryGameplay::PauseOn, "StoryGameplay.PauseOn");
 
     engine::SceneObject& top = ui::MakeCanvas(scene, "StoryPauseCanvas", 40);
     engine::Image& dim = ui::MakeBackdrop(scene, top, "StoryPausePanel", palette::Dim);
@@ -233,14 +233,14 @@ void BuildControls(engine::Scene& scene, GameplayManager& manager, engine::Scene
                  Vector2(0.5f, 0.65f), Vector2(800, 140));
     engine::Button& resume = ui::MakeButton(scene, dim.sceneObject(), "StoryResume", "RESUME",
                                             palette::Mint, Vector2(0.5f, 0.4f), Vector2(420, 120));
-    Bind(resume, manager, &GameplayManager::PauseOff, "GameplayManager.PauseOff");
+    Bind(resume, manager, &StoryGameplay::PauseOff, "StoryGameplay.PauseOff");
     dim.sceneObject().SetActive(false);
     manager.PausePanel = &dim.sceneObject();
 
     engine::SceneObject& skipCanvas = ui::MakeCanvas(scene, "StorySkipCanvas", 25);
     engine::Button& skip = ui::MakeButton(scene, skipCanvas, "StorySkip", "SKIP", palette::Slate,
                                           Vector2(0.93f, 0.92f), Vector2(200, 90));
-    Bind(skip, manager, &GameplayManager::SkipCutscenes, "GameplayManager.SkipCutscenes");
+    Bind(skip, manager, &StoryGameplay::SkipCutscenes, "StoryGameplay.SkipCutscenes");
     skip.sceneObject().SetActive(false);
     manager.skipButton = &skip.sceneObject();
 }
@@ -301,13 +301,13 @@ StoryPlay BuildStoryPlay(engine::Scene& scene, const MainMenuParts& menu) {
     player.doorButton->onClick.AddListener([doors] { doors->OpenDoor(); }, "OpenDoor");
     for (const BuiltDoor& built : house.doors) {
         if (!built.leaf || !built.hinge) continue;
-        built.leaf->AddComponent<Doorhandler>().hingePoint = &built.hinge->transform();
+        built.leaf->AddComponent<DoorHandler>().hingePoint = &built.hinge->transform();
     }
 
     // The story manager waits, switched off, for the menu's play button.
     engine::SceneObject& holder = scene.CreateObject("StoryManager");
     holder.SetActive(false);
-    auto& manager = holder.AddComponent<GameplayManager>();
+    auto& manager = holder.AddComponent<StoryGameplay>();
     out.manager = &manager;
     manager.cutsceneSkybox.name = "Evening";
     manager.cutsceneSkybox.top = {0.16f, 0.14f, 0.36f};
@@ -378,7 +378,7 @@ StoryPlay BuildStoryPlay(engine::Scene& scene, const MainMenuParts& menu) {
         mischief::AddBoxButtons(scene, boxScreens, box);
         boxes.emplace_back(&box);
     }
-    GrannyMovement& granny = BuildStoryGranny(scene, layout, boxes);
+    StoryGranny& granny = BuildStoryGranny(scene, layout, boxes);
     manager.Granny = &granny;
     BuildDog(scene, layout);
     return out;

@@ -6,13 +6,13 @@
 #include "content/StoryModeScene.h"
 #include "platform/core/Scene.h"
 
-class GameplayManager;
+class StoryGameplay;
 class TaskManager;
 
 namespace content::story {
 
 struct StoryPlay {
-    GameplayManager* manager = nullptr;  // nullptr when the house could not be loaded
+    StoryGameplay* manager = nullptr;  // nullptr when the house could not be loaded
     TaskManager* errands = nullptr;
 };
 

@@ -6,7 +6,7 @@
 
 #include "SceneFixture.h"
 #include "content/autoplay/Autoplayer.h"
-#include "mischief/GameplayManager02.h"
+#include "mischief/MischiefGameplay.h"
 #include "platform/anim/Camera.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/physics/Collider.h"
@@ -68,7 +68,7 @@ TEST(Autoplayer, WalksRoundFurnitureAimsAndOwnsUpToAGoalItCannotReach) {
         scene_test::SceneFixture f;
         f.Start(engine::Scenes().GetBuildIndexByName("MischiefMode"));
         f.Step();
-        GameplayManager02::instance->SkipAllCutscenes();
+        MischiefGameplay::instance->SkipAllCutscenes();
         f.Step(2);
         f.Tap("ObjectiveOk");
         ASSERT_FALSE(f.Shown("ObjectivePanel"));

@@ -10,7 +10,7 @@
 #include "SceneFixture.h"
 #include "content/autoplay/AutoplayService.h"
 #include "content/autoplay/RandomAutoplay.h"
-#include "mischief/GameplayManager02.h"
+#include "mischief/MischiefGameplay.h"
 #include "platform/core/Time.h"
 
 using namespace engine;
@@ -29,7 +29,7 @@ std::vector<std::string> PlayMischief(std::uint64_t seed, double seconds) {
     f.Start(engine::Scenes().GetBuildIndexByName("MischiefMode"));
     f.Step();
     // Straight to the game: its controls show.
-    GameplayManager02::instance->SkipAllCutscenes();
+    MischiefGameplay::instance->SkipAllCutscenes();
     f.Step(2);
     std::vector<std::string> lines;
     auto& player = f.active().CreateObject("Random Player").AddComponent<RandomAutoplay>();

@@ -7,15 +7,15 @@
 #include "content/HouseBuilder.h"
 #include "content/HouseLayout.h"
 #include "content/mischief/MischiefMode.h"
-#include "mischief/BreakObjsListner.h"
+#include "mischief/BreakListener.h"
 #include "mischief/CurtainListener.h"
-#include "mischief/DestroyOnGroundScene02.h"
-#include "mischief/Doorhandler.h"
-#include "mischief/GameplayManager02.h"
+#include "mischief/DoorHandler.h"
 #include "mischief/HidingBox.h"
-#include "mischief/PlateBreakListenenr.h"
+#include "mischief/MischiefBreakable.h"
+#include "mischief/MischiefGameplay.h"
+#include "mischief/MischiefTaskBoard.h"
+#include "mischief/PlateBreakListener.h"
 #include "mischief/TaskCheckManager.h"
-#include "mischief/TaskUIManager.h"
 #include "mischief/VaseBreakListener.h"
 #include "platform/core/Math.h"
 #include "platform/ui/Graphic.h"
@@ -58,7 +58,7 @@ protected:
 
 TEST_F(MischiefModeTest, EveryBreakableTearableDoorAndBoxOfTheHouseTakesPart) {
     EXPECT_EQ(CountWith<VaseBreakListener>("vase"), 5);
-    EXPECT_EQ(CountWith<PlateBreakListenenr>("plate"), 5);
+    EXPECT_EQ(CountWith<PlateBreakListener>("plate"), 5);
     EXPECT_EQ(CountWith<CurtainListener>("curtain"), 1);
     EXPECT_EQ(mode.doors.size(), house.doors.size());
     EXPECT_FALSE(house.doors.empty());
@@ -77,7 +77,7 @@ TEST_F(MischiefModeTest, ThreeVasesOfTheHouseBrokenOnItsFloorTickTheFirstPrank) 
     int thrown = 0;
     for (SceneObject* vase : house.WithRole(layout, "vase")) {
         if (thrown == 3) break;
-        vase->AddComponent<DestroyOnGroundScene02>();
+        vase->AddComponent<MischiefBreakable>();
         vase->transform().SetPosition(start + Vector3(0.4f * static_cast<float>(thrown), 1.0f, 0));
         ++thrown;
     }

@@ -9,9 +9,9 @@
 #include "content/UiKit.h"
 #include "content/mischief/MischiefCutscenes.h"
 #include "content/mischief/MischiefUi.h"
-#include "mischief/GameplayManager02.h"
 #include "mischief/HidingBox.h"
-#include "mischief/TaskUIManager.h"
+#include "mischief/MischiefGameplay.h"
+#include "mischief/MischiefTaskBoard.h"
 #include "platform/anim/Camera.h"
 #include "platform/anim/PlayableDirector.h"
 #include "platform/audio/AudioBackend.h"
@@ -38,7 +38,7 @@ class MischiefScreensTest : public ::testing::Test {
 protected:
     MischiefScreensTest() {
         h.Build([&](Scene& s) {
-            manager = &s.CreateObject("GameplayManager").AddComponent<GameplayManager02>();
+            manager = &s.CreateObject("MischiefGameplay").AddComponent<MischiefGameplay>();
             screens = mischief::BuildMischiefUi(s, *manager);
             cutscenes = mischief::BuildMischiefCutscenes(s, *manager, House());
             SceneObject& crate = s.CreateObject("Crate");
@@ -50,7 +50,7 @@ protected:
     std::string Row(std::size_t r) const { return screens.board->taskTexts[r]->text; }
 
     testing_support::Harness h;
-    GameplayManager02* manager = nullptr;
+    MischiefGameplay* manager = nullptr;
     mischief::MischiefUi screens;
     std::vector<Ref<SceneObject>> cutscenes;
     HidingBox* box = nullptr;
@@ -147,10 +147,10 @@ TEST(MischiefSound, TheMusicToggleSwitchesTheGameplayMusicAndTheControlsClick) {
     auto backend = std::make_unique<NullAudioBackend>();
     NullAudioBackend& heard = *backend;
     h.engine().AddService<AudioSystem>(std::move(backend));
-    GameplayManager02* manager = nullptr;
+    MischiefGameplay* manager = nullptr;
     Toggle* music = nullptr;
     h.Build([&](Scene& s) {
-        manager = &s.CreateObject("GameplayManager").AddComponent<GameplayManager02>();
+        manager = &s.CreateObject("MischiefGameplay").AddComponent<MischiefGameplay>();
         mischief::BuildMischiefUi(s, *manager);
         mischief::BuildMischiefAudio(s, *manager, content::GameSounds());
         SceneObject& settings = content::ui::MakeCanvas(s, "Settings", 50);

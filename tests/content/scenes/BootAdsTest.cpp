@@ -4,9 +4,9 @@
 #include <string>
 
 #include "SceneFixture.h"
+#include "ads/AdMobAds.h"
+#include "ads/AdsManager.h"
 #include "ads/AppLovinMax.h"
-#include "ads/KIV_Admob.h"
-#include "ads/KivAdsManager.h"
 #include "config/GlobalConstant.h"
 #include "platform/core/Log.h"
 #include "platform/sdk/admob/BannerView.h"
@@ -39,8 +39,8 @@ TEST(BootAds, ARemoteConfigurationArrivingAfterTheBootSceneStillStartsTheNetwork
         [&] { return f.log().Count(engine::LogLevel::Info, "Initialization complete.") > 0; },
         8.0));
     f.Advance(1.0);
-    ASSERT_TRUE(KivAdsManager::_Instance);
-    const KIV_Admob& admob = *KivAdsManager::_Instance->admobInstance;
+    ASSERT_TRUE(AdsManager::instance);
+    const AdMobAds& admob = *AdsManager::instance->admobInstance;
     EXPECT_EQ(&admob.sceneObject().scene(), &f.engine().scenes().persistentScene());
     ASSERT_NE(admob.bannerView(), nullptr);
     EXPECT_TRUE(admob.bannerView()->loaded());

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "SceneFixture.h"
-#include "analytics/KIV_AnalyticalManager.h"
+#include "analytics/AnalyticsRouter.h"
 #include "config/GlobalConstant.h"
 #include "content/BuildList.h"
 #include "platform/core/Log.h"
@@ -52,9 +52,9 @@ TEST(BootRemoteConfig, TheBootSceneStartsTheChainAndAppliesTheShippedKeys) {
         ASSERT_TRUE(f.StepUntil(
             [&] { return f.log().Count(engine::LogLevel::Info, c.lastLine) > 0; }, 4.0));
 
-        EXPECT_EQ(GlobalConstant::KIV_Admob_Banner_MID, c.bannerMid);
+        EXPECT_EQ(GlobalConstant::admobBannerMid, c.bannerMid);
         EXPECT_EQ(GlobalConstant::RewardedAdUnitId, c.maxRewarded);
-        EXPECT_EQ(GlobalConstant::PrivacyPoliciesLInk(),
+        EXPECT_EQ(GlobalConstant::PrivacyPolicyLink(),
                   "https://mischiefcat.example.com/privacy-policy");
         EXPECT_EQ(f.log().Count(engine::LogLevel::Info, "19"), 1);
         EXPECT_TRUE(f.log().Contains("Remote data loaded and ready (last fetch time "));
@@ -80,7 +80,7 @@ TEST(BootRemoteConfig, WithoutTheConfigurationTheStoredLinksAndDefaultsStand) {
         4.0));
     f.Advance(1.0);
     EXPECT_EQ(GlobalConstant::RateUsLink(), "https://store.example/earlier");
-    EXPECT_EQ(GlobalConstant::KIV_Admob_Banner_MID, GlobalConstant::kTestBannerUnit);
+    EXPECT_EQ(GlobalConstant::admobBannerMid, GlobalConstant::kTestBannerUnit);
     EXPECT_FALSE(f.log().Contains("Remote data loaded"));
 }
 
@@ -91,8 +91,8 @@ TEST(BootRemoteConfig, EverySceneOfTheBuildBringsItsOwnRouter) {
         SCOPED_TRACE(index);
         f.Start(index);
         f.Step();
-        ASSERT_TRUE(KIV_AnalyticalManager::instance);
-        EXPECT_EQ(&KIV_AnalyticalManager::instance->sceneObject().scene(), &f.active());
+        ASSERT_TRUE(AnalyticsRouter::instance);
+        EXPECT_EQ(&AnalyticsRouter::instance->sceneObject().scene(), &f.active());
     }
 }
 

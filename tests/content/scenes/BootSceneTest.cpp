@@ -146,7 +146,7 @@ TEST(BootOffline, LostConnectionCoversTheCanvasAndTryAgainReturnsToIt) {
     EXPECT_EQ(f.activeName(), "Boot");
 
     InternetCheck& check = Check();
-    EXPECT_TRUE(check.isInitialize);
+    EXPECT_TRUE(check.isInitialized);
     check.Init();
     scene_test::SetOnline(false);
     ASSERT_TRUE(f.StepUntil([&] { return f.Shown("NoInternetCanvas"); }, 5.0 + 2 * kFrame));
@@ -161,7 +161,7 @@ TEST(BootOffline, LostConnectionCoversTheCanvasAndTryAgainReturnsToIt) {
     EXPECT_FALSE(f.Shown("NoInternetCanvas"));
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
     f.Advance(6.0);
-    EXPECT_TRUE(f.Shown("MainScreenCanvas"));  // Initlize was not run again
+    EXPECT_TRUE(f.Shown("MainScreenCanvas"));  // Initialize was not run again
 }
 
 struct LinkCase {

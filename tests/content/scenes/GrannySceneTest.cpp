@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "SceneFixture.h"
-#include "mischief/GameplayManager02.h"
-#include "mischief/GrannyMovementScene02.h"
 #include "mischief/HidingBox.h"
+#include "mischief/MischiefGameplay.h"
+#include "mischief/MischiefGranny.h"
 #include "mischief/TaskCheckManager.h"
 #include "mischief/UIManager.h"
 #include "platform/anim/Camera.h"
@@ -22,18 +22,18 @@ protected:
     GrannySceneTest() {
         f.Start(engine::Scenes().GetBuildIndexByName("MischiefMode"));
         f.Step();
-        GameplayManager02::instance->SkipAllCutscenes();
+        MischiefGameplay::instance->SkipAllCutscenes();
         f.Step(2);
-        granny = GameplayManager02::instance->Granny.get();
+        granny = MischiefGameplay::instance->Granny.get();
     }
 
     scene_test::SceneFixture f;
-    GrannyMovementScene02* granny = nullptr;
+    MischiefGranny* granny = nullptr;
 };
 
 TEST_F(GrannySceneTest, SheKnowsTheCatItsCameraAndBoxesAndWalksHerRooms) {
     ASSERT_NE(granny, nullptr);
-    EXPECT_EQ(GrannyMovementScene02::instance.get(), granny);
+    EXPECT_EQ(MischiefGranny::instance.get(), granny);
     EXPECT_EQ(f.log().CountAtLeast(LogLevel::Error), 0);
     ASSERT_TRUE(granny->cat && granny->followCamera && granny->agent);
     EXPECT_TRUE(granny->cat->sceneObject().CompareTag("Player"));

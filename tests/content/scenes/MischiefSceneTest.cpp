@@ -3,11 +3,11 @@
 #include "SceneFixture.h"
 
 #include <cmath>
-#include "mischief/GameplayManager02.h"
 #include "mischief/HidingSpot.h"
+#include "mischief/MischiefGameplay.h"
 #include "mischief/TaskCheckManager.h"
 #include "player/CatController.h"
-#include "player/PickedThrow.h"
+#include "player/CatHand.h"
 
 using namespace engine;
 
@@ -19,7 +19,7 @@ protected:
     MischiefSceneTest() {
         f.Start(engine::Scenes().GetBuildIndexByName("MischiefMode"));
         f.Step();
-        GameplayManager02::instance->SkipAllCutscenes();
+        MischiefGameplay::instance->SkipAllCutscenes();
         f.Step(2);
         cat = FindWithTag("Player");
     }
@@ -59,15 +59,15 @@ TEST_F(MischiefSceneTest, AVaseThrownAtTheFloorBreaksAndCounts) {
     f.Step();
     Key(Key::E, false);
     f.Step();
-    ASSERT_TRUE(PickedThrow::Instance->isHolding);
-    EXPECT_EQ(PickedThrow::Instance->heldObject->name(), "Vase 1");
+    ASSERT_TRUE(CatHand::Instance->isHolding);
+    EXPECT_EQ(CatHand::Instance->heldObject->name(), "Vase 1");
 
     // Turned towards the open floor, a tap on the right half throws it; it lands and breaks.
     cat->transform().SetRotation(Euler(0, 0, 0));
     f.Step(10);
     Touch(1, TouchPhase::Began, {1000, 500});
     Touch(1, TouchPhase::Ended, {1000, 500});
-    EXPECT_FALSE(PickedThrow::Instance->isHolding);
+    EXPECT_FALSE(CatHand::Instance->isHolding);
     ASSERT_TRUE(f.StepUntil([] { return TaskCheckManager::instance->brokenVaseCount == 1; }, 4.0));
     f.Step();
     EXPECT_EQ(f.Find("Vase 1"), nullptr);
@@ -86,7 +86,7 @@ TEST_F(MischiefSceneTest, ASofaCushionCanBeAimedAtAndTorn) {
     f.Step();
     Key(Key::R, false);
     f.Step(2);
-    EXPECT_EQ(TaskCheckManager::instance->TearedCushion, 1);
+    EXPECT_EQ(TaskCheckManager::instance->tornCushions, 1);
     EXPECT_EQ(f.Find("Cushion 2"), nullptr);
 }
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "SceneFixture.h"
-#include "ads/KivAdsManager.h"
+#include "ads/AdsManager.h"
 #include "boot/MainMenuManager.h"
 #include "boot/SceneSwitch.h"
 #include "config/GlobalConstant.h"
@@ -23,11 +23,11 @@ constexpr const char* kClick = "ButtonClick";
 
 // An ad facade that only notes what it was asked for; kept across scene loads as the real
 // one is.
-class NotingAds : public KivAdsManager {
+class NotingAds : public AdsManager {
 public:
     std::vector<std::string> asked;
     void Awake() override {
-        if (!_Instance) _Instance = this;
+        if (!instance) instance = this;
     }
     void Init() override {}
     void ShowInterstitial(const std::string& placement) override {
@@ -305,7 +305,7 @@ TEST_F(MenuScene, OneClipOperationsAndTheDangerLoop) {
     AudioManager& audio = *AudioManager::Instance;
     f.sounds().Clear();
     audio.ButtonClicked();
-    audio.dooorButtonClicked();  // same frame: replaces the click on the effect source
+    audio.DoorButtonClicked();  // same frame: replaces the click on the effect source
     ASSERT_EQ(f.sounds().played().size(), 2u);
     EXPECT_TRUE(f.sounds().played()[0].stopped);
     EXPECT_EQ(f.sounds().played()[1].clip, "DoorOpen");

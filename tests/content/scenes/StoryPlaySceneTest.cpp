@@ -6,17 +6,17 @@
 
 #include "SceneFixture.h"
 #include "content/HouseLayout.h"
-#include "mischief/Doorhandler.h"
+#include "mischief/DoorHandler.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/ui/Graphic.h"
 #include "player/CatController.h"
-#include "player/PickedThrow.h"
-#include "story/GameplayManager.h"
-#include "story/GrannyMovement.h"
+#include "player/CatHand.h"
 #include "story/LevelManager.h"
 #include "story/PunishmentBar.h"
+#include "story/StoryGameplay.h"
+#include "story/StoryGranny.h"
 #include "story/TaskManager.h"
 
 namespace {
@@ -51,7 +51,7 @@ TEST_F(StoryPlaySceneTest, PlayRunsTheOpeningAndSkipHandsTheHouseToTheCat) {
     EXPECT_FALSE(f.Shown("TaskLine1"));
     EXPECT_FALSE(f.Shown("Bed waypoint"));
     // The cat can open the house's doors.
-    EXPECT_FALSE(engine::FindObjectsOfType<Doorhandler>().empty());
+    EXPECT_FALSE(engine::FindObjectsOfType<DoorHandler>().empty());
     EXPECT_EQ(f.log().CountAtLeast(engine::LogLevel::Warning), 0);
 }
 
@@ -90,7 +90,7 @@ TEST_F(StoryPlaySceneTest, GrannySentToABreakBesideTheDogCatchesHimAndMovesHisMa
     f.Advance(2.0);
     EXPECT_GT(engine::Distance(dog->transform().position(), dogStart), 0.5f);  // on his loop
 
-    GrannyMovement& granny = f.Part<GrannyMovement>("StoryGranny");
+    StoryGranny& granny = f.Part<StoryGranny>("StoryGranny");
     // Sent again and again to where the dog is until she has him.
     ASSERT_TRUE(f.StepUntil(
         [&] {
@@ -173,8 +173,8 @@ TEST_F(StoryPlaySceneTest, AThrownBreakableShattersIntoPiecesThatGrannyComesToSe
         std::atan2(drop, engine::Distance(eye.position(), bowl)) * engine::kRad2Deg, 0, 0));
     f.Step(3);
     press(engine::Key::E);
-    ASSERT_TRUE(PickedThrow::Instance->isHolding);
-    ASSERT_EQ(PickedThrow::Instance->heldObject->name(), name);
+    ASSERT_TRUE(CatHand::Instance->isHolding);
+    ASSERT_EQ(CatHand::Instance->heldObject->name(), name);
 
     // Turned to the open floor, a tap on the look area throws it.
     cat->transform().SetRotation(engine::Euler(0, 0, 0));
@@ -183,7 +183,7 @@ TEST_F(StoryPlaySceneTest, AThrownBreakableShattersIntoPiecesThatGrannyComesToSe
     f.Step();
     input->InjectTouch(1, engine::TouchPhase::Ended, {1000, 500});
     f.Step();
-    ASSERT_FALSE(PickedThrow::Instance->isHolding);
+    ASSERT_FALSE(CatHand::Instance->isHolding);
     std::optional<engine::Vector3> landing;
     ASSERT_TRUE(f.StepUntil(
         [&] {
@@ -199,7 +199,7 @@ TEST_F(StoryPlaySceneTest, AThrownBreakableShattersIntoPiecesThatGrannyComesToSe
     ASSERT_NE(pieces, nullptr);
     EXPECT_TRUE(pieces->activeInHierarchy());
     EXPECT_LT(engine::Distance(pieces->transform().position(), *landing), 0.3f);
-    GrannyMovement& granny = f.Part<GrannyMovement>("StoryGranny");
+    StoryGranny& granny = f.Part<StoryGranny>("StoryGranny");
     EXPECT_TRUE(granny.watching());
     const engine::Vector3 heading = f.Part<engine::NavMeshAgent>("StoryGrannyAgent").destination();
     EXPECT_LT(engine::Distance(engine::Vector3(heading.x, 0.0f, heading.z),

@@ -4,7 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/ui/RectTransform.h"
-#include "tutorial/TutoialManager.h"
+#include "tutorial/TutorialManager.h"
 
 using namespace engine;
 
@@ -16,14 +16,14 @@ protected:
         f.Start(Scenes().GetBuildIndexByName("Tutorial"));
         f.Step(2);
     }
-    TutoialManager& Tutorial() { return f.Part<TutoialManager>("TutorialManager"); }
+    TutorialManager& Tutorial() { return f.Part<TutorialManager>("TutorialManager"); }
 
     scene_test::SceneFixture f;
 };
 
 TEST_F(TutorialSceneTest, EveryStepHasARealControlAndEveryMessageItShowsIsWritten) {
     EXPECT_EQ(f.log().CountAtLeast(LogLevel::Error), 0);
-    TutoialManager& tutorial = Tutorial();
+    TutorialManager& tutorial = Tutorial();
     ASSERT_GE(tutorial.tutorialSteps.size(), 4u);
     const auto& messages = tutorial.tutorialMessages;
     for (std::size_t s = 0; s < tutorial.tutorialSteps.size(); ++s) {
@@ -52,7 +52,7 @@ TEST_F(TutorialSceneTest, RestartingFromThePausePanelBringsAFreshTutorialWithTim
     f.Tap("PauseButton");
     ASSERT_TRUE(f.Shown("PausePanel"));
     ASSERT_EQ(Time::timeScale(), 0.0f);
-    const TutoialManager* before = &Tutorial();
+    const TutorialManager* before = &Tutorial();
     f.Tap("PauseRestartButton");
     f.Step(2);
     EXPECT_EQ(f.activeName(), "Tutorial");

@@ -13,9 +13,9 @@ enum class DependencyStatus {
     Available = 0,
     UnavailableDisabled = 1,
     UnavailableInvalid = 2,
-    UnavilableMissing = 3,
+    UnavailableMissing = 3,
     UnavailablePermission = 4,
-    UnavailableUpdaterequired = 5,
+    UnavailableUpdateRequired = 5,
     UnavailableUpdating = 6,
     UnavailableOther = 7,
 };

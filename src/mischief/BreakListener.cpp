@@ -1,0 +1,10 @@
+#include "mischief/BreakListener.h"
+
+#include "mischief/TaskCheckManager.h"
+#include "platform/core/Engine.h"
+
+void BreakListener::DestroyAndReport(engine::Behaviour& listener, Check check) {
+    engine::SceneObject& object = listener.sceneObject();
+    engine::Destroy(object);
+    if (TaskCheckManager* rules = TaskCheckManager::instance.get()) (rules->*check)(object);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// A door that swings on its hinge between its closed rotation and one turned `openAngle`
+// degrees about the vertical axis. Each press starts a movement; one already under way is
+// not stopped, so a press mid-swing runs the opposite swing alongside it.
+
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+
+namespace engine {
+class Transform;
+}
+
+class DoorHandler : public engine::Behaviour {
+public:
+    engine::Ref<engine::Transform> hingePoint;  // turned; the leaf hangs under it
+    float openAngle = 90.0f;                    // degrees about the vertical axis
+    float openSpeed = 2.0f;                     // swings per second: one takes 1 / openSpeed s
+    bool isOpen = false;                        // open, or opening
+    engine::Quaternion initialRotation = engine::kIdentity;  // the hinge's closed local rotation
+    engine::Quaternion targetRotation = engine::kIdentity;   // the hinge's open local rotation
+
+    // Takes the closed rotation and computes the open one, once.
+    void Start() override;
+
+    // Opens a closed door, closes an open one.
+    void Open();
+    engine::Routine OpenDoorRoutine();
+    engine::Routine CloseDoorRoutine();
+
+private:
+    engine::Routine Swing(engine::Quaternion from, engine::Quaternion to, std::string logText);
+};

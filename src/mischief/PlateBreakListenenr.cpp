@@ -1,7 +1,0 @@
-#include "mischief/PlateBreakListenenr.h"
-
-#include "mischief/TaskCheckManager.h"
-
-void PlateBreakListenenr::DestroyThis() {
-    DestroyAndReport(*this, &TaskCheckManager::CheckForPlates);
-}

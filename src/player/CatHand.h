@@ -1,0 +1,60 @@
+#pragma once
+// The cat's hand. Every frame it aims along the centre of the view and offers the context
+// buttons (pick up, door, tear); it carries a picked-up object in front of the camera,
+// throws it towards a tapped point, and tears fabric. The same behaviour serves both house
+// scenes and tells them apart by the active scene's name.
+
+#include <string>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+
+namespace engine {
+class AudioSource;
+class Button;
+class Camera;
+class Transform;
+struct RaycastHit;
+}  // namespace engine
+
+class CatHand : public engine::Behaviour {
+public:
+    float pickupRange = 3.0f;                     // reach of aiming and picking up, metres
+    engine::Ref<engine::Transform> holdPosition;  // where a held object is carried
+    engine::Ref<engine::Button> pickupButton;
+    engine::Ref<engine::SceneObject> doorButton;
+    std::string tearTag = "Tear";
+    std::string interactableTag = "Interactable";
+    std::string destroyTag = "Destroy";
+    engine::Ref<engine::Button> tearButton;
+    engine::AudioClipRef tearSound;                // played where an object is torn
+    engine::AudioClipRef tearBtnSound;             // played at the cat on every tear press
+    engine::AudioClipRef JumpSound;                // played by the jump button
+    engine::Ref<engine::SceneObject> tornCushion;  // shown after a tear (may be absent)
+    engine::Ref<engine::AudioSource> audioSource;  // plays the jump sound
+    engine::Prefab TearEffect;                     // spawned where an object is torn (may be empty)
+    engine::Ref<engine::SceneObject> heldObject;
+    engine::Ref<engine::Camera> playerCamera;      // the main camera, taken at the first run
+    engine::Ref<engine::SceneObject> currentDoor;  // the last door aimed at
+    static inline engine::Ref<CatHand> Instance;   // the latest created wins
+    bool isHolding = false;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    void PickupObject();  // pick-up button
+    void ThrowObject();   // a tap on the right half while holding (or a bound button)
+    void TearObject();    // tear button
+
+private:
+    void CheckForInteractable();
+    void Carry();
+    void StopScratching();
+    void Tear(engine::SceneObject& target);
+    engine::Vector2 ScreenSize() const;
+    // The ray through the centre of the screen (whole pixels), through playerCamera.
+    bool CentreRay(engine::Vector3& origin, engine::Vector3& direction) const;
+    void SetButton(engine::SceneObject* button, bool shown);
+};

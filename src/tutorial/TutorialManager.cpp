@@ -1,0 +1,241 @@
+#include "tutorial/TutorialManager.h"
+
+#include <algorithm>
+
+#include "ads/AdsManager.h"
+#include "boot/SceneController.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "settings/PrefKeys.h"
+
+using engine::Vector2;
+
+namespace {
+
+engine::RectTransform* RectOf(engine::SceneObject* object) {
+    return object != nullptr ? object->GetComponent<engine::RectTransform>() : nullptr;
+}
+
+// Screen pixels per canvas unit (vertically) where `rect` lays out.
+float PixelsPerUnit(const engine::RectTransform& rect) {
+    const float units = rect.size().y;
+    return units > 0.0f ? rect.screenRect().height() / units : 1.0f;
+}
+
+}  // namespace
+
+void TutorialManager::Start() {
+    if (StartPanel) StartPanel->SetActive(true);
+    PrefKeys::Set(PrefKeys::TutorialDone, 1);
+    if (AdsManager::instance) AdsManager::instance->ShowBanner("Tutorial");
+}
+
+void TutorialManager::SetTutorialOn() {
+    if (StartPanel) StartPanel->SetActive(false);
+    OnTutorialStart();
+}
+
+void TutorialManager::OnTutorialStart() {
+    for (std::size_t i = 1; i < tutorialSteps.size(); ++i) {
+        if (tutorialSteps[i]) tutorialSteps[i]->SetActive(false);
+    }
+    if (tutorialCompletePanel) tutorialCompletePanel->SetActive(false);
+    currentStep = 0;
+    ShowMessagePanel();
+}
+
+bool TutorialManager::StepInRange(std::int32_t s) const {
+    return s >= 0 && static_cast<std::size_t>(s) < tutorialSteps.size();
+}
+
+void TutorialManager::ShowMessagePanel() {
+    const std::int32_t i = messageCount + 2 * currentStep;
+    // Past the end the step cannot be dismissed: the tutorial stays where it is.
+    if (i < 0 || static_cast<std::size_t>(i) >= tutorialMessages.size()) return;
+    const std::string& message = tutorialMessages[static_cast<std::size_t>(i)];
+    if (messageText) messageText->text = message;
+    if (messageShadowText) messageShadowText->text = message;
+    if (messagePanel) messagePanel->SetActive(true);
+    if (CatSound) CatSound->SetActive(true);
+    engine::Time::SetTimeScale(0.0f);
+}
+
+void TutorialManager::OnButtonClick() {
+    if (messagePanel) messagePanel->SetActive(false);
+    if (CatSound) CatSound->SetActive(false);
+    engine::Time::SetTimeScale(1.0f);
+    ++messageCount;
+    if (messageCount == 1 && currentStep <= 2) {
+        ShowMessagePanel();
+        return;
+    }
+    messageCount = 0;
+    ShowStep(currentStep);
+}
+
+void TutorialManager::ShowStep(std::int32_t s) {
+    if (!StepInRange(s)) return;
+    engine::SceneObject* control = tutorialSteps[static_cast<std::size_t>(s)].get();
+    if (control == nullptr) {
+        engine::Log::Warning("Tutorial step " + std::to_string(s) + " has no control");
+        return;
+    }
+    // The control, the step's own pointing hand, the highlight.
+    control->SetActive(true);
+    if (potHand) potHand->SetActive(s == 1);
+    if (cushionHand) cushionHand->SetActive(s == 2);
+    const bool shown = control->activeInHierarchy();
+    if (highlightMask) highlightMask->SetActive(shown);
+    // The highlight sits on top of the control.
+    PositionOverlayMask(*control);
+    // The hint line takes entry s itself (not 2*s).
+    if (tutorialText && static_cast<std::size_t>(s) < tutorialMessages.size()) {
+        tutorialText->text = tutorialMessages[static_cast<std::size_t>(s)];
+    }
+    // A fresh bob from the new place.
+    StopRoutine(pulseEffect);
+    if (shown) pulseEffect = StartRoutine(PulseHighlight());
+    StartRoutine(MonitorControl(control));
+    if (s == 2 || s == 3) {
+        StartRoutine(ShowSecondaryMessage(s));
+    } else {
+        StartRoutine(WaitForCorrectButtonPress());
+    }
+}
+
+void TutorialManager::PositionOverlayMask(engine::SceneObject& control) {
+    engine::RectTransform* mask = RectOf(highlightMask.get());
+    const engine::RectTransform* target = RectOf(&control);
+    if (mask == nullptr || target == nullptr) {
+        engine::Log::Error("The tutorial highlight and every step need a RectTransform");
+        return;
+    }
+    const float height = target->screenRect().height();
+    mask->SetScreenPivot(target->screenPivot() + Vector2(0.0f, height));
+}
+
+engine::Routine TutorialManager::PulseHighlight() {
+    const engine::RectTransform* mask = RectOf(highlightMask.get());
+    if (mask == nullptr) co_return;
+    const Vector2 rest = mask->screenPivot();
+    const Vector2 raised = rest + Vector2(0.0f, kBobHeight * PixelsPerUnit(*mask));
+    for (;;) {
+        co_await MoveUpAndDown(raised, kBobDuration);
+        co_await MoveUpAndDown(rest, kBobDuration);
+    }
+}
+
+engine::Routine TutorialManager::MoveUpAndDown(Vector2 target, float duration) {
+    engine::RectTransform* mask = RectOf(highlightMask.get());
+    if (mask == nullptr) co_return;
+    const Vector2 start = mask->screenPivot();
+    float elapsed = 0.0f;
+    while (elapsed < duration) {
+        const float t = std::clamp(elapsed / duration, 0.0f, 1.0f);
+        mask->SetScreenPivot(start + (target - start) * t);
+        elapsed += engine::Time::deltaTime();
+        co_await engine::NextFrame();
+        if (!highlightMask) co_return;
+    }
+    mask->SetScreenPivot(target);
+}
+
+engine::Routine TutorialManager::MonitorControl(engine::Ref<engine::SceneObject> control) {
+    while (StepInRange(currentStep) &&
+           tutorialSteps[static_cast<std::size_t>(currentStep)].get() == control.get()) {
+        if (highlightMask && control) highlightMask->SetActive(control->activeInHierarchy());
+        co_await engine::NextFrame();
+    }
+}
+
+engine::Routine TutorialManager::WaitForCorrectButtonPress() {
+    bool stepDone = false;
+    while (!stepDone) {
+        const engine::Input* input = engine::Input::Current();
+        bool pressed = false;
+        if (input != nullptr) {
+            const auto touch = input->primaryTouch();
+            pressed = (touch && touch->isInProgress()) ||
+                      input->mouseButton(engine::MouseButton::Left).held;
+        }
+        if (pressed && IsPointerOverCorrectButton(currentStep)) stepDone = true;
+        co_await engine::NextFrame();
+    }
+    co_await engine::WaitSeconds(kStepDoneDelay);
+    NextStep();
+}
+
+engine::Routine TutorialManager::ShowSecondaryMessage(std::int32_t s) {
+    co_await engine::WaitSeconds(1.0f);
+    const auto index = static_cast<std::size_t>(s);
+    if (tutorialText && index < secondaryMessages.size() && !secondaryMessages[index].empty()) {
+        tutorialText->text = secondaryMessages[index];
+    } else {
+        engine::Log::Warning("Secondary message not found for step: " + std::to_string(s));
+    }
+    co_await engine::WaitSeconds(2.0f);
+    co_await WaitForCorrectButtonPress();
+}
+
+bool TutorialManager::IsPointerOverCorrectButton(std::int32_t k) const {
+    if (!StepInRange(k)) return false;
+    const engine::Input* input = engine::Input::Current();
+    if (input == nullptr) return false;
+    Vector2 point{0.0f};
+    const auto touch = input->primaryTouch();
+    if (input->touchscreenPresent() && touch && touch->isInProgress()) {
+        point = touch->screenPosition;
+    } else if (input->mousePresent()) {
+        point = input->mousePosition();
+    } else {
+        return false;
+    }
+    const engine::SceneObject* wanted = tutorialSteps[static_cast<std::size_t>(k)].get();
+    const auto hits = engine::RaycastAll(point);
+    return std::any_of(hits.begin(), hits.end(), [wanted](const engine::UIRaycastHit& hit) {
+        return wanted != nullptr && hit.object == wanted;
+    });
+}
+
+void TutorialManager::NextStep() {
+    ++currentStep;
+    messageCount = 0;
+    if (StepInRange(currentStep)) {
+        ShowMessagePanel();
+    } else {
+        EndTutorial();
+    }
+}
+
+void TutorialManager::EndTutorial() {
+    PrefKeys::Set(PrefKeys::TutorialPlayed, 1);
+    engine::PlayerPrefs::Save();
+    if (tutorialOverlay) tutorialOverlay->SetActive(false);
+    if (highlightMask) highlightMask->SetActive(false);
+    if (tutorialCompletePanel) tutorialCompletePanel->SetActive(true);
+    if (tutorialText) tutorialText->text = "Tutorial Completed!";
+}
+
+void TutorialManager::PauseOpen() {
+    if (PausePanel) PausePanel->SetActive(true);
+    engine::Time::SetTimeScale(0.0f);
+}
+
+void TutorialManager::PauseClose() {
+    if (PausePanel) PausePanel->SetActive(false);
+    engine::Time::SetTimeScale(1.0f);
+}
+
+void TutorialManager::OnRestartButtonPressed() {
+    if (SceneController::instance) {
+        SceneController::instance->RestartScene();
+    } else {
+        engine::Log::Warning("No scene controller to restart the tutorial");
+    }
+}

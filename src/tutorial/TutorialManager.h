@@ -1,0 +1,78 @@
+#pragma once
+// The guided tutorial. Each step shows one or two messages on a panel that pauses the game;
+// once they are dismissed the step's control appears with a bobbing highlight above it, and
+// the step waits until the player presses exactly that control. After the last step the
+// completion panel shows and the preference store records that the tutorial was played.
+//
+// UI positions here are screen positions of rectangle pivots (pixels); distances given in
+// canvas units (the bob height, the control's height) are scaled to pixels by the canvas.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+
+namespace engine {
+class SceneObject;
+class Text;
+}  // namespace engine
+
+class TutorialManager : public engine::Behaviour {
+public:
+    std::vector<engine::Ref<engine::SceneObject>> tutorialSteps;  // one control per step
+    engine::Ref<engine::SceneObject> tutorialOverlay;             // hidden at the end
+    engine::Ref<engine::SceneObject> highlightMask;               // needs a RectTransform
+    engine::Ref<engine::SceneObject> tutorialCompletePanel;
+    engine::Ref<engine::SceneObject> StartPanel;
+    engine::Ref<engine::Text> tutorialText;  // the hint line (optional)
+    // Two entries per step: 2*s and 2*s+1 for steps 0..2, only 2*s from step 3 on.
+    std::vector<std::string> tutorialMessages;
+    std::vector<std::string> secondaryMessages;  // entry s: the hint of step s (steps 2, 3)
+    engine::Ref<engine::Text> messageText;
+    engine::Ref<engine::Text> messageShadowText;
+    engine::Ref<engine::SceneObject> messagePanel;  // carries the dismiss button
+    engine::Ref<engine::SceneObject> CatSound;      // plays a meow while active
+    engine::Ref<engine::SceneObject> PausePanel;
+
+    static constexpr float kBobHeight = 250.0f;    // canvas units above the resting place
+    static constexpr float kBobDuration = 0.3f;    // seconds each way, scaled time
+    static constexpr float kStepDoneDelay = 0.5f;  // seconds after the press, scaled time
+
+    engine::Ref<engine::SceneObject> cushionHand;  // shown only during step 2 (optional)
+    engine::Ref<engine::SceneObject> potHand;      // shown only during step 1 (optional)
+
+    void Start() override;
+
+    void SetTutorialOn();           // the start panel's button
+    void OnTutorialStart();         // hides the later steps and the end panel; step 0
+    void OnButtonClick();           // the message panel's dismiss button
+    void PauseOpen();               // the pause button
+    void PauseClose();              // the pause panel's resume button
+    void OnRestartButtonPressed();  // the restart button
+
+    std::int32_t step() const { return currentStep; }
+    std::int32_t message() const { return messageCount; }
+
+private:
+    void ShowMessagePanel();
+    void ShowStep(std::int32_t s);
+    void PositionOverlayMask(engine::SceneObject& control);
+    void NextStep();
+    void EndTutorial();
+    bool IsPointerOverCorrectButton(std::int32_t k) const;
+    bool StepInRange(std::int32_t s) const;
+
+    engine::Routine PulseHighlight();
+    engine::Routine MoveUpAndDown(engine::Vector2 target, float duration);
+    engine::Routine MonitorControl(engine::Ref<engine::SceneObject> control);
+    engine::Routine WaitForCorrectButtonPress();
+    engine::Routine ShowSecondaryMessage(std::int32_t s);
+
+    std::int32_t currentStep = 0;
+    std::int32_t messageCount = 0;
+    engine::RoutineHandle pulseEffect;
+};
