@@ -30,6 +30,7 @@ void MainMenuManager::OnDisable() {
 }
 
 void MainMenuManager::ShowMenu() {
+    menuShown = true;
     if (AudioManager::Instance && AudioManager::Instance->soundT) {
         Sound->SetActive(AudioManager::Instance->soundT->isOn());
     }
@@ -39,7 +40,9 @@ void MainMenuManager::ShowMenu() {
 }
 
 void MainMenuManager::StartGame() {
+    menuShown = false;
     SetAll(mainMenuObjects, false);
+    if (Sound) Sound->SetActive(false);
     if (gameplayManager) {
         gameplayManager->sceneObject().SetActive(true);
         gameplayManager->ActivateStoryGameplay();

@@ -29,13 +29,17 @@ public:
 
     // Music object by the sound toggle, menu objects on, story manager off, the menu banner.
     void ShowMenu();
-    // Menu objects off, story manager on, a medium haptic.
+    // Menu objects and the menu's music off, story manager on, a medium haptic.
     void StartGame();
     // An interstitial, the loader on this scene's build index, the gameplay music off.
     void RestartScene();
     void SoundOff(bool val);
     void SoundOn();
 
-    void FollowMusicSetting(bool on) override { SoundOff(on); }
+    // The menu's music plays only while the menu shows: the story has music of its own.
+    void FollowMusicSetting(bool on) override { SoundOff(on && menuShown); }
     bool HoldsSceneSlot() const override { return instance.get() == this; }
+
+private:
+    bool menuShown = true;  // the menu is up (from the scene's start until a game starts)
 };

@@ -243,6 +243,11 @@ void CatHand::ThrowObject() {
     if (pickupButton) SetButton(&pickupButton->sceneObject(), false);
 }
 
+void CatHand::LetGo() {
+    isHolding = false;
+    heldObject.Reset();
+}
+
 void CatHand::TearObject() {
     // The press's own sound.
     if (SoundSettingOn() && tearBtnSound) PlayClipAtPoint(tearBtnSound, transform().position());

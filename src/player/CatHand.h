@@ -47,6 +47,8 @@ public:
     void PickupObject();  // pick-up button
     void ThrowObject();   // a tap on the right half while holding (or a bound button)
     void TearObject();    // tear button
+    // Empties the hand of what it holds without throwing it (the toddler put into his bed).
+    void LetGo();
 
 private:
     void CheckForInteractable();

@@ -40,6 +40,10 @@ inline constexpr const char* kBuiltInPrivacyPolicyAddress = "https://mischiefcat
 inline constexpr TextKey RateUsLink{"RateUsLink", ""};
 inline constexpr TextKey PrivacyPolicyLink{"PrivacyPoliciesLInk", kBuiltInPrivacyPolicyAddress};
 
+// Story progress: the level a story game begins at, written when a level ends (the next
+// one) and when RETRY replays one. Past the last level the story starts again at 1.
+inline constexpr IntKey StoryLevel{"StoryLevel", 1};
+
 // Progress values of the progress facade.
 inline constexpr IntKey Level{"Level", 0};
 inline constexpr IntKey UnlockedPlots{"UnlockedPlots", 0};

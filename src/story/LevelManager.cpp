@@ -5,6 +5,8 @@
 #include "platform/character/CharacterController.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Slots.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "settings/PrefKeys.h"
 #include "story/PunishmentBar.h"
 
 namespace {
@@ -32,13 +34,28 @@ engine::Routine LevelManager::Transition(bool isCatPunished) {
     engine::SceneObject* panel =
         isCatPunished ? catPunishmentPanel.get() : dogPunishmentPanel.get();
     if (panel != nullptr) panel->SetActive(true);
+    // The level is behind the player from here on: a start from the menu goes on with the next.
+    endedLevel = currentLevel;
+    StoreLevel(currentLevel + 1);
     co_await engine::WaitSeconds(panelDuration);
     ++currentLevel;
-    // The panel stays up; after the last level it waits for one of its buttons.
+    // After the last level the panel stays up and waits for one of its buttons.
     if (currentLevel <= maxLevels) LoadLevel(currentLevel);
 }
 
+void LevelManager::HidePanels() {
+    if (catPunishmentPanel) catPunishmentPanel->SetActive(false);
+    if (dogPunishmentPanel) dogPunishmentPanel->SetActive(false);
+}
+
+void LevelManager::StoreLevel(std::int32_t level) {
+    PrefKeys::Set(PrefKeys::StoryLevel, level);
+    engine::PlayerPrefs::Save();
+}
+
 void LevelManager::LoadLevel(std::int32_t level) {
+    HidePanels();
+    endedLevel = 0;
     SetAll(level1Objects, false);
     SetAll(level2Objects, false);
     SetAll(level3Objects, false);
@@ -70,10 +87,29 @@ engine::Routine LevelManager::PlacePlayer(std::int32_t level) {
 }
 
 void LevelManager::BackToMainMenu() {
+    StopAllRoutines();
+    HidePanels();
     if (MainMenuManager::instance) MainMenuManager::instance->ShowMenu();
 }
 
 void LevelManager::RetryGame() {
     if (AdsManager* ads = AdsManager::instance.get()) ads->ShowInterstitial("RetryGame");
-    if (MainMenuManager::instance) MainMenuManager::instance->StartGame();
+    StopAllRoutines();
+    if (endedLevel > 0) currentLevel = endedLevel;
+    StoreLevel(currentLevel);
+    // The menu's start switches the story on, and the story begins at the stored level.
+    if (MainMenuManager::instance) {
+        MainMenuManager::instance->StartGame();
+    } else {
+        ContinueStory();
+    }
+}
+
+void LevelManager::ContinueStory() {
+    StopAllRoutines();
+    std::int32_t level = PrefKeys::Get(PrefKeys::StoryLevel);
+    if (level < 1 || level > maxLevels) level = 1;
+    currentLevel = level;
+    StoreLevel(level);
+    LoadLevel(level);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The three levels of story play in the same house: each level's own objects and the cat's
 // start pose. A level ends on a pet's third capture; its punishment panel shows for
-// `panelDuration` seconds and then the next level loads.
+// `panelDuration` seconds and then the next level loads. The level reached is stored, so a
+// story game begun from the menu continues there.
 
 #include <cstdint>
 #include <vector>
@@ -35,10 +36,19 @@ public:
 
     void SwitchLevel(bool isCatPunished);
     void LoadLevel(std::int32_t level);
+    // Hides the punishment panels, stops a transition under way and shows the menu.
     void BackToMainMenu();
+    // Replays the level that just ended (or the one being played).
     void RetryGame();
+    // Loads the stored level (level 1 for a new or a finished story) with fresh counters.
+    void ContinueStory();
 
 private:
+    void HidePanels();
+    void StoreLevel(std::int32_t level);
+
     engine::Routine Transition(bool isCatPunished);
     engine::Routine PlacePlayer(std::int32_t level);
+
+    std::int32_t endedLevel = 0;  // the level whose panel is up; 0 while one is played
 };

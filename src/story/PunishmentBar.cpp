@@ -5,17 +5,29 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Slots.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "story/LevelManager.h"
+#include "story/StoryGameplay.h"
+#include "platform/character/FirstPersonController.h"
 
 namespace {
 
 constexpr std::int32_t kCapturesPerLevel = 3;
 constexpr float kClosingCutsceneSeconds = 6.3f;  // game time
 
+// A marker's place on the bar is its rectangle's offset from the bar's middle: that is what
+// the layout reads.
+void MoveMarker(engine::Image& marker, const engine::Vector3& position) {
+    marker.transform().SetLocalPosition(position);
+    if (auto* rect = marker.sceneObject().GetComponent<engine::RectTransform>()) {
+        rect->anchoredPosition = engine::Vector2(position.x, position.y);
+    }
+}
+
 void PlaceMarker(engine::Image* marker, const engine::Vector3& position) {
     if (marker == nullptr) return;
     marker->sceneObject().SetActive(true);
-    marker->transform().SetLocalPosition(position);
+    MoveMarker(*marker, position);
 }
 
 }  // namespace
@@ -44,7 +56,10 @@ void PunishmentBar::Punish(std::int32_t& count, const std::vector<engine::Vector
 
 engine::Routine PunishmentBar::ClosingCutscene(engine::Ref<engine::SceneObject> cutscene,
                                                bool isCat) {
+    // The capture card of the third capture plays out first: one scene at a time.
+    co_await engine::WaitUntil([this] { return canvasesShown; });
     if (cutscene) {
+        HoldPlayer(true);
         cutscene->SetActive(true);
         for (const auto& object : objectsToDisableDuringCutscene) {
             if (object) object->SetActive(false);
@@ -58,6 +73,7 @@ engine::Routine PunishmentBar::ClosingCutscene(engine::Ref<engine::SceneObject> 
                                             object) != objectsToRemainInactiveAfterCutscene.end();
             if (!staysOff) object->SetActive(true);
         }
+        HoldPlayer(false);
     }
     if (LevelManager::instance) LevelManager::instance->SwitchLevel(isCat);
     ToggleUICanvases(true);
@@ -67,15 +83,25 @@ void PunishmentBar::ToggleUICanvases(bool state) {
     for (const auto& canvas : uiCanvases) {
         if (canvas) canvas->SetActive(state);
     }
+    // The interface is hidden while a capture cutscene plays, and the cat holds still.
+    if (canvasesShown != state) HoldPlayer(!state);
+    canvasesShown = state;
+}
+
+void PunishmentBar::HoldPlayer(bool held) {
+    StoryGameplay* story = StoryGameplay::instance.get();
+    if (story == nullptr || !story->fpc) return;
+    story->fpc->move = engine::Vector2(0.0f);
+    story->fpc->SetEnabled(!held);
 }
 
 void PunishmentBar::ResetPunishments() {
     catPunishments = 0;
     dogPunishments = 0;
     if (catImage && !catPositions.empty()) {
-        catImage->transform().SetLocalPosition(catPositions.front());
+        MoveMarker(*catImage, catPositions.front());
     }
     if (dogImage && !dogPositions.empty()) {
-        dogImage->transform().SetLocalPosition(dogPositions.front());
+        MoveMarker(*dogImage, dogPositions.front());
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The punishment bar of story play: a cat marker and a dog marker that step along the bar
 // with each of Granny's captures. The third capture of either pet plays that pet's closing
-// cutscene and hands over to the level manager for the next level.
+// cutscene, once the capture's own cutscene is over, and hands over to the level manager
+// for the next level. While a cutscene plays the cat holds still.
 
 #include <cstdint>
 #include <vector>
@@ -44,4 +45,8 @@ private:
                 engine::Image* marker, const engine::Ref<engine::SceneObject>& cutscene,
                 bool isCat);
     engine::Routine ClosingCutscene(engine::Ref<engine::SceneObject> cutscene, bool isCat);
+    // The cat's controller off (held) or on again, its walk stopped.
+    void HoldPlayer(bool held);
+
+    bool canvasesShown = true;  // false while a capture cutscene has them hidden
 };

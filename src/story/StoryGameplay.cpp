@@ -6,6 +6,7 @@
 #include "platform/core/Time.h"
 #include "platform/ui/Selectable.h"
 #include "settings/AudioManager.h"
+#include "story/LevelManager.h"
 
 namespace {
 
@@ -22,7 +23,23 @@ void StoryGameplay::Awake() {
     engine::PublishLatest(instance, *this);
 }
 
+void StoryGameplay::ActivateStoryGameplay() {
+    if (LevelManager::instance) LevelManager::instance->ContinueStory();
+    if (started) EndCutscenes();
+}
+
+void StoryGameplay::OnDisable() {
+    StopAllRoutines();
+    if (sceneObject().destroyQueued()) return;  // the scene is going: nothing to put away
+    SetObjectsActive(playerObjects, false);
+    SetObjectsActive(cutscenes, false);
+    if (skipButton) skipButton->SetActive(false);
+    if (PausePanel) PausePanel->SetActive(false);
+    if (cutsceneParticles) cutsceneParticles->SetActive(false);
+}
+
 void StoryGameplay::Start() {
+    started = true;
     engine::RenderSettings::SetSkybox(cutsceneSkybox);
     if (cutsceneParticles) cutsceneParticles->SetActive(true);
     StartCutscenes();

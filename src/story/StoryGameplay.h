@@ -50,8 +50,9 @@ public:
 
     void Awake() override;
     void Start() override;
-    // Switching the object off (the menu coming back) ends the chain's timers for good.
-    void OnDisable() override { StopAllRoutines(); }
+    // Switching the object off (the menu coming back) ends the chain's timers for good and
+    // puts the story's own objects away with it: the cat, its controls, the heads-up display.
+    void OnDisable() override;
 
     void StartCutscenes();
     void PlayNextCutscene();
@@ -60,7 +61,9 @@ public:
                                  bool active);
 
     // Bound to the scene's controls and cutscene events.
-    void ActivateStoryGameplay() override {}
+    // The menu's start: the story goes on at the stored level. The opening plays at the
+    // first start of the scene; a later start hands the cat its house at once.
+    void ActivateStoryGameplay() override;
     void MeowSoundOn();
     void SetPlayerRotationSpeed();
     void ShowTaskbar();
@@ -87,4 +90,5 @@ private:
     std::int32_t currentCutsceneIndex = 0;
     engine::RoutineHandle cutsceneTimerHandle;  // cleared only by a skip
     bool timerHeld = false;                     // whether cutsceneTimerHandle was ever filled
+    bool started = false;                       // the first run has been made
 };

@@ -34,13 +34,7 @@ void StoryGranny::Update() {
             if (targetFound) {
                 if (followingEmoji) followingEmoji->SetActive(true);
             } else {
-                if (animator) animator->SetTrigger("LookAround");
-                if (particleEffect) particleEffect->SetActive(true);
-                if (MovementAudio) MovementAudio->SetActive(false);
-                if (lookAroundSound)
-                    Invoke(&StoryGranny::PlayLookAroundSound, kLookAroundSoundDelay);
-                detectingPets = false;
-                agent->ResetPath();
+                LookAround();
             }
             movingToDestroyedObject = false;
         }
@@ -48,6 +42,15 @@ void StoryGranny::Update() {
     }
 
     if (targetFound && target) {
+        // The cat slipping into a box ends the chase, whichever pet she was after: while it
+        // hides she has eyes for no one, and she looks about where she lost it.
+        if (PlayerHiding()) {
+            targetFound = false;
+            target.Reset();
+            if (followingEmoji) followingEmoji->SetActive(false);
+            LookAround();
+            return;
+        }
         agent->SetDestination(target->transform().position());
         const float reach = agent->stoppingDistance + (isCatTarget ? kCatReach : kDogReach);
         if (agent->remainingDistance() <= reach) {
@@ -60,6 +63,29 @@ void StoryGranny::Update() {
 
     if (isCheckingObject || agent->pathPending()) return;
     if (agent->remainingDistance() <= agent->stoppingDistance) GoToNextPoint();
+}
+
+void StoryGranny::LookAround() {
+    if (animator) animator->SetTrigger("LookAround");
+    if (particleEffect) particleEffect->SetActive(true);
+    if (MovementAudio) MovementAudio->SetActive(false);
+    if (lookAroundSound) Invoke(&StoryGranny::PlayLookAroundSound, kLookAroundSoundDelay);
+    detectingPets = false;
+    agent->ResetPath();
+}
+
+bool StoryGranny::PlayerHiding() const {
+    for (const auto& box : hidingBoxes) {
+        if (box && box->isPlayerInside) return true;
+    }
+    return false;
+}
+
+void StoryGranny::OnCutsceneEnd() {
+    // A break or a chase that came while the capture card played keeps her busy: she sees to
+    // it first, and the patrol resumes after it.
+    if (movingToDestroyedObject || targetFound || isCheckingObject) return;
+    GoToNextPoint();
 }
 
 void StoryGranny::GoToNextPoint() {
@@ -78,14 +104,18 @@ void StoryGranny::ResumeMovement() {
     GoToNextPoint();
 }
 
+void StoryGranny::OnTriggerStay(engine::Collider& other) {
+    // A pet that was already beside her when she was sent is noticed too, not only one that
+    // walks in afterwards.
+    if (!targetFound) OnTriggerEnter(other);
+}
+
 void StoryGranny::OnTriggerEnter(engine::Collider& other) {
     if (!detectingPets) return;
     const bool cat = other.CompareTag("Player");
     if (!cat && !other.CompareTag("Dog")) return;
     // A cat in a box is hidden from her, and while it hides she has eyes for no one.
-    for (const auto& box : hidingBoxes) {
-        if (box && box->isPlayerInside) return;
-    }
+    if (PlayerHiding()) return;
     target = engine::Ref<engine::SceneObject>(&other.sceneObject());
     isCatTarget = cat;
     targetFound = true;
@@ -93,6 +123,7 @@ void StoryGranny::OnTriggerEnter(engine::Collider& other) {
 
 void StoryGranny::Capture() {
     agent->ResetPath();
+    if (followingEmoji) followingEmoji->SetActive(false);
     if (MovementAudio) MovementAudio->SetActive(false);
     detectingPets = false;
     PlayCaptureCutscene(isCatTarget ? catCutscene.get() : dogCutscene.get());

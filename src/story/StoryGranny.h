@@ -35,12 +35,14 @@ public:
     void Update() override;
     // Her detection zone: the trigger volume on her object.
     void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerStay(engine::Collider& other) override;
 
     void MoveToBrokenObject(const engine::Vector3& position);
     // Authored timeline signals.
     void NowMove() { isCheckingObject = false; }
     void ResumeMovement();
-    void OnCutsceneEnd() { GoToNextPoint(); }
+    // The end of a capture card: on along the patrol, unless something new came up meanwhile.
+    void OnCutsceneEnd();
 
     bool watching() const { return detectingPets; }
     bool hasTarget() const { return targetFound && static_cast<bool>(target); }
@@ -48,6 +50,8 @@ public:
 
 private:
     void GoToNextPoint();
+    void LookAround();
+    bool PlayerHiding() const;
     void Capture();
     void PlayCaptureCutscene(engine::SceneObject* cutscene);
     engine::Routine HideCutsceneAfter(engine::Ref<engine::SceneObject> cutscene, float seconds);

@@ -5,6 +5,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Slots.h"
 #include "platform/core/Time.h"
+#include "player/CatHand.h"
 
 namespace {
 
@@ -60,6 +61,9 @@ void TaskManager::ShowBabyRoomButton() {
 void TaskManager::PlayBedCutscene() {
     StartRoutine(PlayErrandCutscene(bedCutscene, kBedSeconds, &TaskManager::AfterBedCutscene));
     if (toddlerPicked) {
+        // He is in his bed now, so the cat's paws are free again.
+        CatHand* hand = CatHand::Instance.get();
+        if (hand != nullptr && toddler && hand->heldObject.get() == toddler.get()) hand->LetGo();
         if (babyBoy) engine::Destroy(*babyBoy);
         if (baby) StartRoutine(ShowBabyAfter(kBedSeconds));
     }

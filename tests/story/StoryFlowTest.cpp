@@ -137,15 +137,19 @@ TEST_F(StoryFlowTest, PauseFreezesTheCutsceneAndTheSkipDelay) {
     EXPECT_TRUE(SkipShown());
 }
 
-TEST_F(StoryFlowTest, ASecondGameFromTheMenuPlaysNoCutscenesAndAsksNoBanner) {
+TEST_F(StoryFlowTest, BackAtTheMenuTheStoryIsPutAwayAndASecondGameHandsOverTheCatAtOnce) {
     Make({2.0f, 2.0f});
     StartStory();
     h.Advance(0.5);
     holder->SetActive(false);  // the menu comes back
+    EXPECT_EQ(Showing(), "");  // neither the cutscene nor the cat stays drawn over the menu
     h.Advance(5.0);
+    EXPECT_EQ(Showing(), "");
     StartStory();
+    EXPECT_EQ(Showing(), "play");  // no opening the second time, and no banner
+    EXPECT_EQ(RenderSettings::skybox().name, "Day");
     h.Advance(5.0);
-    EXPECT_EQ(Showing(), "0");  // the stopped chain stays where it was
+    EXPECT_EQ(Showing(), "play");
     EXPECT_EQ(ads->banners.size(), 1u);
     EXPECT_FALSE(SkipShown());
 }

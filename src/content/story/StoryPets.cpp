@@ -1,10 +1,13 @@
 #include "content/story/StoryPets.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "content/SoundService.h"
 #include "content/UiKit.h"
+#include "mischief/CutsceneCaption.h"
 #include "mischief/HidingBox.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/Camera.h"
@@ -16,11 +19,14 @@
 #include "platform/core/SceneObject.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Billboard.h"
 #include "platform/render/CharacterFigure.h"
 #include "platform/render/ParticleBurst.h"
+#include "platform/ui/Graphic.h"
 #include "story/DogMovement.h"
 #include "story/StoryGranny.h"
 
@@ -64,31 +70,128 @@ std::vector<Ref<SceneObject>> Points(Scene& scene, const std::string& prefix,
     return out;
 }
 
-// A capture cutscene: a caption over the cat's own view for a few seconds. The signal at
-// its end sends Granny on along her patrol.
-SceneObject& BuildCapture(Scene& scene, const std::string& name, const std::string& line,
-                          StoryGranny& granny) {
-    SceneObject& root = ui::MakeCanvas(scene, name, 35);
-    ui::MakeImage(scene, root, name + "Band", ui::palette::Plum, Vector2(0.5f, 0.5f),
-                  Vector2(1300.0f, 240.0f));
-    ui::MakeText(scene, root, name + "Line", line, 64, ui::palette::White, Vector2(0.5f, 0.5f),
-                 Vector2(1240.0f, 200.0f));
-    auto timeline = std::make_shared<Timeline>(kCaptureSeconds);
-    Ref<StoryGranny> ref(&granny);
-    timeline->AddSignals().AddSignal(kCaptureSeconds - 0.05f, [ref] {
-        if (ref) ref->OnCutsceneEnd();
+// The camera of a pet scene: beside the line from the pet to Granny, at a grown-up's eye
+// height, drifting a little round them while it looks at the pair. It takes the side with
+// more room at the start and stays in front of the walls.
+class PetFramingTrack final : public TimelineTrack {
+public:
+    PetFramingTrack(Transform& camera, Transform& granny, Transform& pet, float seconds)
+        : camera_(&camera), granny_(&granny), pet_(&pet), seconds_(seconds) {}
+
+    void OnPlay() override {
+        side_ = RoomAlong(Side(1.0f), Reach()) >= RoomAlong(Side(-1.0f), Reach()) ? 1.0f : -1.0f;
+    }
+    void Evaluate(float time) override {
+        if (!camera_ || !granny_ || !pet_) return;
+        const float sweep = (time / seconds_ - 0.5f) * kSweepDegrees * kDeg2Rad;
+        const Vector3 side = Side(side_);
+        const Vector3 out = side * std::cos(sweep) + Flat() * std::sin(sweep);
+        const float reach = std::min(Reach(), RoomAlong(out, Reach()) - kWallMargin);
+        const Vector3 eye = Middle() + out * std::max(reach, kNearest) + Vector3(0, 0.5f, 0);
+        camera_->SetPositionAndRotation(eye, LookRotation(Middle() - eye));
+    }
+
+private:
+    static constexpr float kSweepDegrees = 30.0f;
+    static constexpr float kWallMargin = 0.3f;
+    static constexpr float kNearest = 0.8f;
+
+    Vector3 Middle() const {
+        return (granny_->position() + pet_->position()) * 0.5f + Vector3(0.0f, 0.9f, 0.0f);
+    }
+    // From the pet towards Granny, on the floor.
+    Vector3 Flat() const {
+        Vector3 d = granny_->position() - pet_->position();
+        d.y = 0.0f;
+        return Magnitude(d) > 0.05f ? d / Magnitude(d) : Vector3(1.0f, 0.0f, 0.0f);
+    }
+    Vector3 Side(float sign) const {
+        const Vector3 f = Flat();
+        return Vector3(-f.z, 0.0f, f.x) * sign;
+    }
+    float Reach() const {
+        Vector3 d = granny_->position() - pet_->position();
+        d.y = 0.0f;
+        return 2.0f + 0.7f * Magnitude(d);
+    }
+    // How far the camera can go from the middle along `direction` before a wall or furniture.
+    float RoomAlong(const Vector3& direction, float limit) const {
+        float room = limit;
+        for (const RaycastHit& hit :
+             Physics::RaycastAll(Middle(), direction, limit, kDefaultRaycastLayers,
+                                 QueryTriggers::Ignore)) {
+            const SceneObject& o = hit.collider->sceneObject();
+            if (o.CompareTag("Player") || o.CompareTag("Granny") || o.CompareTag("Dog")) continue;
+            room = hit.distance;
+            break;
+        }
+        return room;
+    }
+
+    Ref<Transform> camera_;
+    Ref<Transform> granny_;
+    Ref<Transform> pet_;
+    float seconds_;
+    float side_ = 1.0f;
+};
+
+}  // namespace
+
+SceneObject& BuildPetScene(Scene& scene, const std::string& name, float seconds,
+                           StoryGranny& granny, Transform& pet,
+                           const std::vector<PetSceneLine>& lines) {
+    SceneObject& root = scene.CreateObject(name);
+    SceneObject& eye = scene.CreateObject(name + "Camera", &root.transform());
+    auto& camera = eye.AddComponent<Camera>();
+    camera.priority = 100;
+    camera.fieldOfView = 60.0f;
+
+    auto timeline = std::make_shared<Timeline>(seconds);
+    timeline->AddCustom<PetFramingTrack>(eye.transform(), granny.transform(), pet, seconds);
+    CaptionTrack& captions = timeline->AddCaptions();
+    for (const PetSceneLine& line : lines) captions.AddCaption(line.start, line.end, line.text);
+    Ref<Animator> animator(granny.animator.get());
+    timeline->AddSignals().AddSignal(0.1f, [animator] {
+        if (animator) animator->SetTrigger("Scold");
     });
     auto& director = root.AddComponent<PlayableDirector>();
     director.timeline = timeline;
-    director.playOnAwake = false;  // Granny starts it from the beginning herself
+    director.cutsceneCamera = &camera;
+    director.playOnAwake = false;  // whoever shows it starts it from the beginning
+
+    SceneObject& overlay = ui::MakeCanvas(scene, name + "Overlay", 35);
+    overlay.transform().SetParent(&root.transform(), false);
+    Image& band = ui::MakeImage(scene, overlay, name + "Band", ui::palette::Dim,
+                                Vector2(0.5f, 0.12f), Vector2(1600.0f, 150.0f));
+    band.raycastTarget = false;
+    Text& label = ui::MakeText(scene, band.sceneObject(), name + "Caption", "", 48,
+                               ui::palette::Cream, Vector2(0.5f), Vector2(1540.0f, 140.0f));
+    auto& caption = overlay.AddComponent<CutsceneCaption>();
+    caption.director = &director;
+    caption.label = &label;
     root.SetActive(false);
+    return root;
+}
+
+namespace {
+
+// A capture cutscene; the signal at its end sends Granny on along her patrol.
+SceneObject& BuildCapture(Scene& scene, const std::string& name, StoryGranny& granny,
+                          Transform& pet, const std::vector<PetSceneLine>& lines) {
+    SceneObject& root = BuildPetScene(scene, name, kCaptureSeconds, granny, pet, lines);
+    auto* director = root.GetComponent<PlayableDirector>();
+    Ref<StoryGranny> ref(&granny);
+    director->timeline->AddSignals().AddSignal(kCaptureSeconds - 0.05f, [ref] {
+        if (ref) ref->OnCutsceneEnd();
+    });
     return root;
 }
 
 }  // namespace
 
 StoryGranny& BuildStoryGranny(Scene& scene, const HouseLayout& layout,
-                              const std::vector<Ref<HidingBox>>& hidingBoxes) {
+                              const std::vector<Ref<HidingBox>>& hidingBoxes, Transform& cat,
+                              Transform& dog) {
     const std::vector<Vector3> points = PatrolOf(layout, "granny");
     const Pose start = StartOf(layout, "granny", points);
 
@@ -112,6 +215,8 @@ StoryGranny& BuildStoryGranny(Scene& scene, const HouseLayout& layout,
     animator.AddTrigger("LookAround");
     animator.MapFloatAbove("Walk", 0.15f, AnimState::Walking);
     animator.MapTrigger("LookAround", AnimState::LookingAround, kLookAroundSeconds);
+    animator.AddTrigger("Scold");
+    animator.MapTrigger("Scold", AnimState::Angry, kCaptureSeconds - 1.0f);
     auto& capsule = body.AddComponent<CapsuleCollider>();
     capsule.radius = kGrannyRadius;
     capsule.height = kGrannyHeight;
@@ -169,10 +274,14 @@ StoryGranny& BuildStoryGranny(Scene& scene, const HouseLayout& layout,
     look.SetActive(false);
     granny.particleEffect = &look;
 
-    granny.catCutscene =
-        &BuildCapture(scene, "CatCaughtCutscene", "Caught! Granny scolds the cat.", granny);
-    granny.dogCutscene = &BuildCapture(scene, "DogCaughtCutscene",
-                                       "Granny caught the dog - and blames him.", granny);
+    granny.catCutscene = &BuildCapture(
+        scene, "CatCaughtCutscene", granny, cat,
+        {{0.1f, 2.5f, "Granny: \"Caught you, you rascal! Look at this mess!\""},
+         {2.6f, 4.9f, "No fish for the cat tonight."}});
+    granny.dogCutscene = &BuildCapture(
+        scene, "DogCaughtCutscene", granny, dog,
+        {{0.1f, 2.5f, "Granny: \"Was that you, dog? Bad boy!\""},
+         {2.6f, 4.9f, "The dog is sent to his basket."}});
     return granny;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Story Granny and the family dog in the house: their bodies on the navigation mesh, their
-// loops, Granny's detection zone, her look-around and the two capture cutscenes.
+// loops, Granny's detection zone, her look-around, and the cutscenes of a capture: a camera
+// on Granny and the caught pet, her scolding and the pet's punishment in captions.
 
+#include <string>
 #include <vector>
 
 #include "content/HouseLayout.h"
@@ -13,12 +15,26 @@ class HidingBox;
 
 namespace content::story {
 
-// Builds Granny at the "granny" start walking the "granny" patrol, with her capture
-// cutscenes. The scene's navigation mesh must be baked first.
-StoryGranny& BuildStoryGranny(engine::Scene& scene, const HouseLayout& layout,
-                              const std::vector<engine::Ref<HidingBox>>& hidingBoxes);
+// A line of a cutscene's captions, in seconds from its start.
+struct PetSceneLine {
+    float start;
+    float end;
+    const char* text;
+};
+
+// A cutscene of `seconds` filming Granny and a pet from the side, with captions; Granny
+// scolds at its start. It starts inactive; activating it plays it.
+engine::SceneObject& BuildPetScene(engine::Scene& scene, const std::string& name, float seconds,
+                                   StoryGranny& granny, engine::Transform& pet,
+                                   const std::vector<PetSceneLine>& lines);
 
 // Builds the dog at the "dog" start walking the "dog" patrol.
 DogMovement& BuildDog(engine::Scene& scene, const HouseLayout& layout);
+
+// Builds Granny at the "granny" start walking the "granny" patrol, with the capture cutscenes
+// of the cat and of `dog`. The scene's navigation mesh must be baked first.
+StoryGranny& BuildStoryGranny(engine::Scene& scene, const HouseLayout& layout,
+                              const std::vector<engine::Ref<HidingBox>>& hidingBoxes,
+                              engine::Transform& cat, engine::Transform& dog);
 
 }  // namespace content::story

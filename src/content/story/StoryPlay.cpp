@@ -30,6 +30,7 @@
 #include "platform/ui/Selectable.h"
 #include "player/CatController.h"
 #include "player/PlayerBehavior.h"
+#include "story/DogMovement.h"
 #include "story/LevelManager.h"
 #include "story/PunishmentBar.h"
 #include "story/StoryGameplay.h"
@@ -46,6 +47,7 @@ namespace palette = ui::palette;
 namespace {
 
 constexpr float kEyeHeight = 1.5f;  // metres: the cutscene cameras film at a grown-up's height
+constexpr float kClosingSeconds = 6.3f;  // the punishment bar's closing cutscenes last this long
 
 using ui::Bind;
 
@@ -280,7 +282,6 @@ PunishmentBar& BuildBar(engine::Scene& scene, engine::SceneObject& hud) {
                                   Vector2(0.5f), Vector2(36.0f), Vector2(-300.0f, 22.0f));
     bar.dogImage = &ui::MakeImage(scene, track.sceneObject(), "DogMarker", palette::Cream,
                                   Vector2(0.5f), Vector2(36.0f), Vector2(-300.0f, -22.0f));
-    bar.uiCanvases = {&hud};
     return bar;
 }
 
@@ -346,7 +347,8 @@ StoryPlay BuildStoryPlay(engine::Scene& scene, const MainMenuParts& menu) {
     errands.itemsToDeactivateDuringCutscene = {player.controls, &hud};
 
     PunishmentBar& bar = BuildBar(scene, hud);
-    bar.objectsToDisableDuringCutscene = {player.controls};
+    bar.uiCanvases = {&hud, player.controls};
+    bar.objectsToDisableDuringCutscene = {player.controls, &hud};
     auto& levels = scene.CreateObject("StoryLevels").AddComponent<LevelManager>();
     levels.player = player.cat;
     for (const char* key : {"story1", "story2", "story3"}) {
@@ -378,9 +380,20 @@ StoryPlay BuildStoryPlay(engine::Scene& scene, const MainMenuParts& menu) {
         mischief::AddBoxButtons(scene, boxScreens, box);
         boxes.emplace_back(&box);
     }
-    StoryGranny& granny = BuildStoryGranny(scene, layout, boxes);
+    DogMovement& dog = BuildDog(scene, layout);
+    StoryGranny& granny =
+        BuildStoryGranny(scene, layout, boxes, player.cat->transform(), dog.transform());
     manager.Granny = &granny;
-    BuildDog(scene, layout);
+
+    // The third capture of a pet ends the level on its own cutscene.
+    bar.catCutscene = &BuildPetScene(
+        scene, "CatClosingCutscene", kClosingSeconds, granny, player.cat->transform(),
+        {{0.1f, 2.9f, "Three times caught! Granny has had enough of the cat."},
+         {3.0f, 6.2f, "Granny: \"Out you go, and you can sleep in the garden!\""}});
+    bar.dogCutscene = &BuildPetScene(
+        scene, "DogClosingCutscene", kClosingSeconds, granny, dog.transform(),
+        {{0.1f, 2.9f, "Three times caught! Granny has had enough of the dog."},
+         {3.0f, 6.2f, "Granny: \"No walk for you today - into the yard!\""}});
     return out;
 }
 

@@ -149,6 +149,11 @@ public:
     CaptionTrack& AddCaptions() { return Add<CaptionTrack>(); }
     SignalTrack& AddSignals() { return Add<SignalTrack>(); }
     SoundCueTrack& AddSoundCues() { return Add<SoundCueTrack>(); }
+    // A track of a kind the game defines itself (a camera that follows the actors, say).
+    template <class T, class... Args>
+    T& AddCustom(Args&&... args) {
+        return Add<T>(std::forward<Args>(args)...);
+    }
 
     const std::vector<std::unique_ptr<TimelineTrack>>& tracks() const { return tracks_; }
 

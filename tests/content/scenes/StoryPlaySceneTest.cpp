@@ -128,9 +128,15 @@ TEST_F(StoryPlaySceneTest, EachLevelShowsOnlyItsOwnObjectsAndThirdCapturesMoveOn
     PunishmentBar& bar = f.Part<PunishmentBar>("Punishments");
     ExpectLevelShown(f, *layout, 1);
 
-    // The cat's third capture ends level 1: its panel shows, then level 2 with its own things,
-    // the counters back at the start and the cat at level 2's start.
+    // The cat's third capture ends level 1: its closing cutscene plays with the heads-up display
+    // put away, then its panel shows, then level 2 with its own things, the counters back at
+    // the start and the cat at level 2's start.
     for (int i = 0; i < 3; ++i) bar.PunishCat();
+    EXPECT_TRUE(f.Shown("CatClosingCutscene"));
+    EXPECT_FALSE(f.Shown("StoryHud"));
+    EXPECT_FALSE(f.Shown("CatPunishmentPanel"));
+    f.Advance(6.4);
+    EXPECT_FALSE(f.Shown("CatClosingCutscene"));
     EXPECT_TRUE(f.Shown("CatPunishmentPanel"));
     f.Advance(4.5);
     ExpectLevelShown(f, *layout, 1);
@@ -144,7 +150,8 @@ TEST_F(StoryPlaySceneTest, EachLevelShowsOnlyItsOwnObjectsAndThirdCapturesMoveOn
 
     // The dog's third capture does the same for level 3.
     for (int i = 0; i < 3; ++i) bar.PunishDog();
-    f.Advance(5.5);
+    EXPECT_TRUE(f.Shown("DogClosingCutscene"));
+    f.Advance(6.4 + 5.5);
     EXPECT_EQ(levels.currentLevel, 3);
     ExpectLevelShown(f, *layout, 3);
 }
