@@ -162,13 +162,17 @@ TEST_F(StoryLevelsSceneTest, ABreakDuringTheCaptureCardBringsGrannyAfterIt) {
     PutCat(kCatSpot);
     ASSERT_TRUE(CaughtOver("Plate 1"));
     // While the card shows, something breaks across the house.
-    const Vector3 far{-3.0f, 0.0f, -1.5f};
-    BreakAt("Vase 1", far);
+    BreakAt("Vase 1", {-5.5f, 0.0f, -4.3f});
+    ASSERT_TRUE(f.Shown("CatCaughtCutscene"));
+    const engine::SceneObject* pieces = f.Find("BrokenPieces");
+    ASSERT_NE(pieces, nullptr);
+    const Vector3 broken = pieces->transform().position();
     ASSERT_TRUE(f.StepUntil([&] { return !f.Shown("CatCaughtCutscene"); }, 10.0));
+    // Once it is over she goes to see what broke.
     engine::SceneObject* granny = f.Find("StoryGrannyAgent");
     const auto flatDistance = [&] {
         const Vector3 at = granny->transform().position();
-        return engine::Distance(Vector3(at.x, 0.0f, at.z), far);
+        return engine::Distance(Vector3(at.x, 0.0f, at.z), Vector3(broken.x, 0.0f, broken.z));
     };
     EXPECT_TRUE(f.StepUntil([&] { return flatDistance() < 1.0f; }, 20.0))
         << "Granny stayed " << flatDistance() << " m from the break";
