@@ -105,6 +105,13 @@ void LevelManager::RetryGame() {
     }
 }
 
+void LevelManager::ReplayLevel() {
+    StopAllRoutines();
+    if (endedLevel > 0) currentLevel = endedLevel;
+    StoreLevel(currentLevel);
+    ContinueStory();
+}
+
 void LevelManager::ContinueStory() {
     StopAllRoutines();
     std::int32_t level = PrefKeys::Get(PrefKeys::StoryLevel);

@@ -38,8 +38,10 @@ public:
     void LoadLevel(std::int32_t level);
     // Hides the punishment panels, stops a transition under way and shows the menu.
     void BackToMainMenu();
-    // Replays the level that just ended (or the one being played).
+    // An interstitial, then the level that just ended (or the one being played) again.
     void RetryGame();
+    // The level that just ended (or the one being played) starts again.
+    void ReplayLevel();
     // Loads the stored level (level 1 for a new or a finished story) with fresh counters.
     void ContinueStory();
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/character/FirstPersonController.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Slots.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "story/LevelManager.h"
 #include "story/StoryGameplay.h"
-#include "platform/character/FirstPersonController.h"
 
 namespace {
 

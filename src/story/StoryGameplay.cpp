@@ -156,5 +156,15 @@ void StoryGameplay::BGMOff(bool on) {
 
 void StoryGameplay::RestartScene() {
     if (AdsManager* ads = AdsManager::instance.get()) ads->ShowInterstitial("RestartScene");
-    if (instance && instance->GameplayBGM) instance->GameplayBGM->SetActive(false);
+    // Play goes on at once, so the music plays on too: the level itself starts again.
+    if (PausePanel) PausePanel->SetActive(false);
+    engine::Time::SetTimeScale(1.0f);
+    if (LevelManager::instance) LevelManager::instance->ReplayLevel();
+}
+
+void StoryGameplay::BackToMenu() {
+    Click();
+    if (PausePanel) PausePanel->SetActive(false);
+    engine::Time::SetTimeScale(1.0f);
+    if (LevelManager::instance) LevelManager::instance->BackToMainMenu();
 }

@@ -72,7 +72,10 @@ public:
     void PauseOff();
     void ObjPanel();
     void BGMOff(bool on) override;
+    // The pause panel's restart: an interstitial, and the level being played starts again.
     void RestartScene();
+    // The pause panel's and the completion panel's way back to the main menu.
+    void BackToMenu();
 
     void FollowMusicSetting(bool on) override { BGMOff(on); }
     bool HoldsSceneSlot() const override { return instance.get() == this; }

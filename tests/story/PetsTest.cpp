@@ -84,7 +84,8 @@ TEST_F(GrannyTest, SentToABreakSheFindsTheCatOnTheWayAndCatchesItOnceThere) {
     EXPECT_FALSE(granny->followingEmoji->activeSelf());
     h.Advance(2.5);
     EXPECT_FALSE(granny->hasTarget());
-    EXPECT_TRUE(granny->followingEmoji->activeSelf());
+    // The chase is over: the emoji over her head goes with it.
+    EXPECT_FALSE(granny->followingEmoji->activeSelf());
     EXPECT_TRUE(granny->catCutscene->activeSelf());
     EXPECT_EQ(bar->catPunishments, 1);
     EXPECT_TRUE(h.log().Contains("no timeline director"));

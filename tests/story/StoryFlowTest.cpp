@@ -167,8 +167,9 @@ TEST_F(StoryFlowTest, MeowLastsOneSecondAndTheMusicFollowsTheSetting) {
     EXPECT_FALSE(manager->GameplayBGM->activeSelf());
     manager->BGMOff(true);
     EXPECT_TRUE(manager->GameplayBGM->activeSelf());
+    // A restart starts the level again at once, so the music plays on.
     manager->RestartScene();
-    EXPECT_FALSE(manager->GameplayBGM->activeSelf());
+    EXPECT_TRUE(manager->GameplayBGM->activeSelf());
     EXPECT_EQ(ads->interstitials, std::vector<std::string>{"RestartScene"});
 }
 

@@ -251,7 +251,14 @@ Routine StoryAutoplay::PassMenuAndOpening() {
         co_await NextFrame();
     }
     ok_ = CatActive();
-    if (ok_) Say("autoplay: the cat has control");
+    if (!ok_) co_return;
+    Say("autoplay: the cat has control");
+    // The objective panel comes first; its button closes it.
+    if (SceneObject* objective = FindObject("StoryObjectiveOk"); Shown(objective)) {
+        co_await PressButton(*objective, 2.0f);
+        if (ok_) Say("autoplay: read the objective");
+        ok_ = true;
+    }
 }
 
 Routine StoryAutoplay::CarryToddlerToBed() {

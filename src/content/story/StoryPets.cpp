@@ -87,8 +87,8 @@ public:
         const Vector3 side = Side(side_);
         const Vector3 out = side * std::cos(sweep) + Flat() * std::sin(sweep);
         const float reach = std::min(Reach(), RoomAlong(out, Reach()) - kWallMargin);
-        const Vector3 eye = Middle() + out * std::max(reach, kNearest) + Vector3(0, 0.5f, 0);
-        camera_->SetPositionAndRotation(eye, LookRotation(Middle() - eye));
+        const Vector3 eye = Middle() + out * std::max(reach, kNearest) + Vector3(0, 0.4f, 0);
+        camera_->SetPositionAndRotation(eye, LookRotation(Middle() - Vector3(0, 0.2f, 0) - eye));
     }
 
 private:
@@ -97,7 +97,7 @@ private:
     static constexpr float kNearest = 0.8f;
 
     Vector3 Middle() const {
-        return (granny_->position() + pet_->position()) * 0.5f + Vector3(0.0f, 0.9f, 0.0f);
+        return (granny_->position() + pet_->position()) * 0.5f + Vector3(0.0f, 0.7f, 0.0f);
     }
     // From the pet towards Granny, on the floor.
     Vector3 Flat() const {
@@ -117,9 +117,8 @@ private:
     // How far the camera can go from the middle along `direction` before a wall or furniture.
     float RoomAlong(const Vector3& direction, float limit) const {
         float room = limit;
-        for (const RaycastHit& hit :
-             Physics::RaycastAll(Middle(), direction, limit, kDefaultRaycastLayers,
-                                 QueryTriggers::Ignore)) {
+        for (const RaycastHit& hit : Physics::RaycastAll(
+                 Middle(), direction, limit, kDefaultRaycastLayers, QueryTriggers::Ignore)) {
             const SceneObject& o = hit.collider->sceneObject();
             if (o.CompareTag("Player") || o.CompareTag("Granny") || o.CompareTag("Dog")) continue;
             room = hit.distance;
@@ -161,8 +160,9 @@ SceneObject& BuildPetScene(Scene& scene, const std::string& name, float seconds,
 
     SceneObject& overlay = ui::MakeCanvas(scene, name + "Overlay", 35);
     overlay.transform().SetParent(&root.transform(), false);
+    // Above the banner an advert may hold at the bottom of the screen.
     Image& band = ui::MakeImage(scene, overlay, name + "Band", ui::palette::Dim,
-                                Vector2(0.5f, 0.12f), Vector2(1600.0f, 150.0f));
+                                Vector2(0.5f, 0.27f), Vector2(1600.0f, 150.0f));
     band.raycastTarget = false;
     Text& label = ui::MakeText(scene, band.sceneObject(), name + "Caption", "", 48,
                                ui::palette::Cream, Vector2(0.5f), Vector2(1540.0f, 140.0f));
@@ -274,14 +274,13 @@ StoryGranny& BuildStoryGranny(Scene& scene, const HouseLayout& layout,
     look.SetActive(false);
     granny.particleEffect = &look;
 
-    granny.catCutscene = &BuildCapture(
-        scene, "CatCaughtCutscene", granny, cat,
-        {{0.1f, 2.5f, "Granny: \"Caught you, you rascal! Look at this mess!\""},
-         {2.6f, 4.9f, "No fish for the cat tonight."}});
-    granny.dogCutscene = &BuildCapture(
-        scene, "DogCaughtCutscene", granny, dog,
-        {{0.1f, 2.5f, "Granny: \"Was that you, dog? Bad boy!\""},
-         {2.6f, 4.9f, "The dog is sent to his basket."}});
+    granny.catCutscene =
+        &BuildCapture(scene, "CatCaughtCutscene", granny, cat,
+                      {{0.1f, 2.5f, "Granny: \"Caught you, you rascal! Look at this mess!\""},
+                       {2.6f, 4.9f, "No fish for the cat tonight."}});
+    granny.dogCutscene = &BuildCapture(scene, "DogCaughtCutscene", granny, dog,
+                                       {{0.1f, 2.5f, "Granny: \"Was that you, dog? Bad boy!\""},
+                                        {2.6f, 4.9f, "The dog is sent to his basket."}});
     return granny;
 }
 

@@ -25,6 +25,7 @@
 #include "platform/app/Assets.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundBank.h"
+#include "platform/character/FirstPersonController.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
@@ -46,7 +47,7 @@ namespace palette = ui::palette;
 
 namespace {
 
-constexpr float kEyeHeight = 1.5f;  // metres: the cutscene cameras film at a grown-up's height
+constexpr float kEyeHeight = 1.5f;       // metres: the cutscene cameras film at a grown-up's height
 constexpr float kClosingSeconds = 6.3f;  // the punishment bar's closing cutscenes last this long
 
 using ui::Bind;
@@ -80,7 +81,7 @@ engine::SceneObject& BuildShot(engine::Scene& scene, const std::string& name, fl
     engine::SceneObject& overlay = ui::MakeCanvas(scene, name + "Overlay", 20);
     overlay.transform().SetParent(&root.transform(), false);
     engine::Image& band = ui::MakeImage(scene, overlay, "CaptionBand", palette::Dim,
-                                        Vector2(0.5f, 0.1f), Vector2(1500.0f, 120.0f));
+                                        Vector2(0.5f, 0.27f), Vector2(1500.0f, 120.0f));
     band.raycastTarget = false;
     engine::Text& label = ui::MakeText(scene, band.sceneObject(), "Caption", "", 44, palette::Cream,
                                        Vector2(0.5f), Vector2(1440.0f, 110.0f));
@@ -195,7 +196,7 @@ void BuildErrands(engine::Scene& scene, TaskManager& errands, engine::SceneObjec
     }
 }
 
-StoryTaskBoard& BuildBoard(engine::Scene& scene, engine::SceneObject& hud) {
+StoryTaskBoard& BuildBoard(engine::Scene& scene, StoryGameplay& manager, engine::SceneObject& hud) {
     engine::Image& panel = ui::MakeImage(scene, hud, "StoryTaskPanel", palette::Dim,
                                          Vector2(0.16f, 0.8f), Vector2(560, 240));
     auto& board = panel.sceneObject().AddComponent<StoryTaskBoard>();
@@ -211,16 +212,58 @@ StoryTaskBoard& BuildBoard(engine::Scene& scene, engine::SceneObject& hud) {
                          palette::Mint, Vector2(0.07f, y), Vector2(50, 60));
         board.tickImages.emplace_back(&tick.sceneObject());
     }
+    // The board folds away to a button and back.
+    engine::Button& fold =
+        ui::MakeButton(scene, panel.sceneObject(), "StoryTasksClose", "x", palette::Plum,
+                       Vector2(1.0f), Vector2(56.0f), Vector2(-34.0f, -34.0f), 32);
+    engine::Button& unfold = ui::MakeButton(scene, hud, "StoryTasksOpen", "Tasks", palette::Plum,
+                                            Vector2(0.07f, 0.92f), Vector2(200.0f, 84.0f));
+    unfold.sceneObject().SetActive(false);
+    manager.TaskbarShow = &panel.sceneObject();
+    manager.TaskbarHide = &unfold.sceneObject();
+    Bind(fold, manager, &StoryGameplay::HideTaskbar, "StoryGameplay.HideTaskbar");
+    Bind(unfold, manager, &StoryGameplay::ShowTaskbar, "StoryGameplay.ShowTaskbar");
+
     engine::SceneObject& done = ui::MakeCanvas(scene, "StoryCompleteCanvas", 30);
     engine::Image& dim = ui::MakeBackdrop(scene, done, "StoryCompletePanel", palette::Dim);
     ui::MakeText(scene, dim.sceneObject(), "StoryCompleteTitle", "All errands done!", 90,
                  palette::Marmalade, Vector2(0.5f, 0.62f), Vector2(1400, 140));
-    engine::Button& close = ui::MakeButton(scene, dim.sceneObject(), "StoryCompleteClose", "OK",
-                                           palette::Mint, Vector2(0.5f, 0.38f), Vector2(360, 120));
+    engine::Button& close =
+        ui::MakeButton(scene, dim.sceneObject(), "StoryCompleteClose", "OK", palette::Mint,
+                       Vector2(0.5f, 0.38f), Vector2(360, 120), Vector2(-220.0f, 0.0f));
     Bind(close, board, &StoryTaskBoard::CompletePanelOff, "StoryTaskBoard.CompletePanelOff");
+    // The way out once the errands are done: the panel closes and the menu comes back.
+    engine::Button& out =
+        ui::MakeButton(scene, dim.sceneObject(), "StoryCompleteMenu", "MENU", palette::Slate,
+                       Vector2(0.5f, 0.38f), Vector2(360, 120), Vector2(220.0f, 0.0f));
+    engine::Ref<StoryTaskBoard> boardRef(&board);
+    engine::Ref<StoryGameplay> managerRef(&manager);
+    out.onClick.AddListener(
+        [boardRef, managerRef] {
+            if (boardRef) boardRef->CompletePanelOff();
+            if (managerRef) managerRef->BackToMenu();
+        },
+        "StoryTaskBoard.CompletePanelOff+StoryGameplay.BackToMenu");
     dim.sceneObject().SetActive(false);
     board.completePanel = &dim.sceneObject();
     return board;
+}
+
+// The objective of story play, over the heads-up display when the cat first gets control.
+void BuildObjective(engine::Scene& scene, StoryGameplay& manager, engine::SceneObject& hud) {
+    engine::Image& card = ui::MakeImage(scene, hud, "StoryObjectivePanel", palette::Cream,
+                                        Vector2(0.5f), Vector2(1000.0f, 520.0f));
+    engine::SceneObject& panel = card.sceneObject();
+    ui::MakeText(scene, panel, "StoryObjectiveTitle", "Granny needs a paw", 64, palette::Marmalade,
+                 Vector2(0.5f, 0.82f), Vector2(920.0f, 90.0f));
+    ui::MakeText(scene, panel, "StoryObjectiveText",
+                 "Do the errands on the board. Granny comes running at every crash, and three "
+                 "catches of the cat or the dog end the level - hide in a box when she chases!",
+                 36, palette::Ink, Vector2(0.5f, 0.5f), Vector2(900.0f, 230.0f));
+    engine::Button& ok = ui::MakeButton(scene, panel, "StoryObjectiveOk", "Let's go", palette::Mint,
+                                        Vector2(0.5f, 0.15f), Vector2(320.0f, 100.0f));
+    Bind(ok, manager, &StoryGameplay::ObjPanel, "StoryGameplay.ObjPanel");
+    manager.ObjectivePanel = &panel;
 }
 
 void BuildControls(engine::Scene& scene, StoryGameplay& manager, engine::SceneObject& hud) {
@@ -228,14 +271,40 @@ void BuildControls(engine::Scene& scene, StoryGameplay& manager, engine::SceneOb
         ui::MakeButton(scene, hud, "StoryPause", "II", palette::Slate, Vector2(1.0f, 1.0f),
                        Vector2(110.0f), Vector2(-80.0f, -80.0f), 52);
     Bind(pause, manager, &StoryGameplay::PauseOn, "StoryGameplay.PauseOn");
+    engine::Button& meow = ui::MakeButton(scene, hud, "StoryMeowButton", "Meow", palette::Marmalade,
+                                          Vector2(0.93f, 0.36f), Vector2(170.0f, 100.0f));
+    Bind(meow, manager, &StoryGameplay::MeowSoundOn, "StoryGameplay.MeowSoundOn");
 
     engine::SceneObject& top = ui::MakeCanvas(scene, "StoryPauseCanvas", 40);
     engine::Image& dim = ui::MakeBackdrop(scene, top, "StoryPausePanel", palette::Dim);
-    ui::MakeText(scene, dim.sceneObject(), "StoryPausedTitle", "Paused", 90, palette::Cream,
-                 Vector2(0.5f, 0.65f), Vector2(800, 140));
-    engine::Button& resume = ui::MakeButton(scene, dim.sceneObject(), "StoryResume", "RESUME",
-                                            palette::Mint, Vector2(0.5f, 0.4f), Vector2(420, 120));
+    engine::Image& card = ui::MakeImage(scene, dim.sceneObject(), "StoryPauseCard", palette::Cream,
+                                        Vector2(0.5f), Vector2(860.0f, 700.0f));
+    engine::SceneObject& c = card.sceneObject();
+    ui::MakeText(scene, c, "StoryPausedTitle", "Paused", 80, palette::Ink, Vector2(0.5f, 0.87f),
+                 Vector2(800, 120));
+    engine::Slider& look = ui::MakeSlider(scene, c, "StoryLookSpeed", "Look speed",
+                                          Vector2(0.5f, 0.66f), Vector2(0.0f));
+    look.SetMinValue(0.2f);
+    look.SetMaxValue(3.0f);
+    look.SetValueWithoutNotify(manager.fpc ? manager.fpc->RotationSpeed : 1.0f);
+    manager.playerRotationS = &look;
+    engine::Ref<StoryGameplay> managerRef(&manager);
+    look.onValueChanged.AddListener(
+        [managerRef](float) {
+            if (managerRef) managerRef->SetPlayerRotationSpeed();
+        },
+        "StoryGameplay.SetPlayerRotationSpeed");
+    engine::Button& resume = ui::MakeButton(scene, c, "StoryResume", "RESUME", palette::Mint,
+                                            Vector2(0.5f, 0.42f), Vector2(420, 110));
     Bind(resume, manager, &StoryGameplay::PauseOff, "StoryGameplay.PauseOff");
+    engine::Button& restart =
+        ui::MakeButton(scene, c, "StoryRestart", "RESTART", palette::Marmalade,
+                       Vector2(0.5f, 0.18f), Vector2(360, 110), Vector2(-200.0f, 0.0f));
+    Bind(restart, manager, &StoryGameplay::RestartScene, "StoryGameplay.RestartScene");
+    engine::Button& menu =
+        ui::MakeButton(scene, c, "StoryPauseMenu", "MENU", palette::Slate, Vector2(0.5f, 0.18f),
+                       Vector2(360, 110), Vector2(200.0f, 0.0f));
+    Bind(menu, manager, &StoryGameplay::BackToMenu, "StoryGameplay.BackToMenu");
     dim.sceneObject().SetActive(false);
     manager.PausePanel = &dim.sceneObject();
 
@@ -340,7 +409,8 @@ StoryPlay BuildStoryPlay(engine::Scene& scene, const MainMenuParts& menu) {
     BuildControls(scene, manager, hud);
 
     scene.CreateObject("StoryTaskRules").AddComponent<TaskCheckManager>();
-    BuildBoard(scene, hud);
+    BuildBoard(scene, manager, hud);
+    BuildObjective(scene, manager, hud);
     auto& errands = scene.CreateObject("StoryErrands").AddComponent<TaskManager>();
     out.errands = &errands;
     BuildErrands(scene, errands, hud, layout, house);
@@ -390,10 +460,10 @@ StoryPlay BuildStoryPlay(engine::Scene& scene, const MainMenuParts& menu) {
         scene, "CatClosingCutscene", kClosingSeconds, granny, player.cat->transform(),
         {{0.1f, 2.9f, "Three times caught! Granny has had enough of the cat."},
          {3.0f, 6.2f, "Granny: \"Out you go, and you can sleep in the garden!\""}});
-    bar.dogCutscene = &BuildPetScene(
-        scene, "DogClosingCutscene", kClosingSeconds, granny, dog.transform(),
-        {{0.1f, 2.9f, "Three times caught! Granny has had enough of the dog."},
-         {3.0f, 6.2f, "Granny: \"No walk for you today - into the yard!\""}});
+    bar.dogCutscene =
+        &BuildPetScene(scene, "DogClosingCutscene", kClosingSeconds, granny, dog.transform(),
+                       {{0.1f, 2.9f, "Three times caught! Granny has had enough of the dog."},
+                        {3.0f, 6.2f, "Granny: \"No walk for you today - into the yard!\""}});
     return out;
 }
 
