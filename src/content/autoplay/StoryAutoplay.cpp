@@ -100,6 +100,7 @@ Routine StoryAutoplay::RunCaught() {
     const int level = levels->currentLevel;
     const float runStart = Time::time();
     int capture = 0;
+    int dogCapture = 0;  // the dog wanders by the breaks too, and his third capture also counts
     // The level's own breakables first, then every vase and plate of the house, until Granny
     // has caught the cat three times.
     std::vector<std::string> breakables;
@@ -121,23 +122,26 @@ Routine StoryAutoplay::RunCaught() {
         while (capture < PunishmentBar::instance->catPunishments) {
             Say("autoplay:   caught " + std::to_string(++capture) + " time(s)");
         }
+        while (dogCapture < PunishmentBar::instance->dogPunishments) {
+            Say("autoplay:   the dog caught " + std::to_string(++dogCapture) + " time(s)");
+        }
     };
     for (const std::string& name : breakables) {
         note();
-        if (!sameLevel() || capture >= 3) break;
+        if (!sameLevel() || capture >= 3 || dogCapture >= 3) break;
         deadline_ = Time::time() + kErrandSeconds;
         co_await BreakOne(name);
         note();
         if (!ok_) continue;
         Say("autoplay:   " + name + " broken; waiting for Granny");
         // Granny hurries to the noise and finds the cat standing by it.
-        const int before = capture;
+        const int before = capture + dogCapture;
         const float end = Time::time() + kErrandSeconds;
-        while (Time::time() < end && sameLevel() && capture == before) {
+        while (Time::time() < end && sameLevel() && capture + dogCapture == before) {
             co_await NextFrame();
             note();
         }
-        if (capture >= 3) break;
+        if (capture >= 3 || dogCapture >= 3) break;
         // The capture cutscene plays; the cat gets control back afterwards.
         const float back = Time::unscaledTime() + 30.0f;
         while (Time::unscaledTime() < back && !CatActive()) {
@@ -178,10 +182,11 @@ Routine StoryAutoplay::RunCaught() {
         co_return;
     }
     Finish(0, "autoplay: story-caught complete: caught " + std::to_string(capture) +
-                  " times, level " + std::to_string(nextLevel) + " began in " +
-                  Seconds(Time::time() - runStart) + " s of game time, showing its " +
-                  std::to_string(own.shown) + " own objects with level " + std::to_string(level) +
-                  "'s " + std::to_string(old.present) + " left put away");
+                  " times and the dog " + std::to_string(dogCapture) + " times, level " +
+                  std::to_string(nextLevel) + " began in " + Seconds(Time::time() - runStart) +
+                  " s of game time, showing its " + std::to_string(own.shown) +
+                  " own objects with level " + std::to_string(level) + "'s " +
+                  std::to_string(old.present) + " left put away");
 }
 
 Routine StoryAutoplay::RunStory() {

@@ -72,10 +72,13 @@ TEST(AutoplayRun, StoryCaughtThreeTimesEndsTheLevelAndTheNextBeginsFresh) {
         {"--headless", "--autoplay", "story-caught", "--data-dir", data.string()});
     std::filesystem::remove_all(data);
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("autoplay:   caught 3 time(s)"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("autoplay: story-caught complete: caught 3 times, level 2 began"),
-              std::string::npos)
+    // The third capture of the cat or of the dog ends the level.
+    const bool third = run.output.find("autoplay:   caught 3 time(s)") != std::string::npos ||
+                       run.output.find("autoplay:   the dog caught 3 time(s)") != std::string::npos;
+    EXPECT_TRUE(third) << run.output;
+    EXPECT_NE(run.output.find("autoplay: story-caught complete: caught "), std::string::npos)
         << run.output;
+    EXPECT_NE(run.output.find(" times, level 2 began"), std::string::npos) << run.output;
     // Level 2 shows its own things about the house; level 1's unbroken ones are put away.
     EXPECT_NE(run.output.find(" s of game time, showing its 5 own objects with level 1's "),
               std::string::npos)
