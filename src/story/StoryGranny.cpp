@@ -8,6 +8,7 @@
 #include "platform/character/FirstPersonController.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 #include "player/SoundSetting.h"
@@ -20,6 +21,7 @@ constexpr float kCatReach = 0.5f;  // metres beyond the stopping distance
 constexpr float kDogReach = 2.0f;
 constexpr float kLookAroundSoundDelay = 0.1f;
 constexpr float kCutsceneWithoutTimeline = 6.3f;  // seconds of game time
+constexpr float kBreakReach = 2.0f;  // metres from a break to the floor she can stand on
 
 }  // namespace
 
@@ -172,6 +174,9 @@ void StoryGranny::PlayLookAroundSound() {
 void StoryGranny::MoveToBrokenObject(const engine::Vector3& position) {
     movingToDestroyedObject = true;
     if (SoundSettingOn() && MovementAudio) MovementAudio->SetActive(true);
-    if (agent) agent->SetDestination(position);
+    // A break by a wall or under furniture lies off her floor: she goes to the nearest spot
+    // she can stand on, or she would walk on the spot for ever without arriving.
+    const auto standing = engine::NavMesh::SamplePosition(position, kBreakReach);
+    if (agent) agent->SetDestination(standing ? standing->position : position);
     detectingPets = true;
 }
