@@ -80,7 +80,7 @@ TEST(AutoplayRun, StoryCaughtThreeTimesEndsTheLevelAndTheNextBeginsFresh) {
         << run.output;
     EXPECT_NE(run.output.find(" times, level 2 began"), std::string::npos) << run.output;
     // Level 2 shows its own things about the house; level 1's unbroken ones are put away.
-    EXPECT_NE(run.output.find(" s of game time, showing its 5 own objects with level 1's "),
+    EXPECT_NE(run.output.find(" s of game time, showing its 7 own objects with level 1's "),
               std::string::npos)
         << run.output;
     EXPECT_EQ(run.output.find("FAILED"), std::string::npos);
