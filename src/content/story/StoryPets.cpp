@@ -87,8 +87,8 @@ public:
         const Vector3 side = Side(side_);
         const Vector3 out = side * std::cos(sweep) + Flat() * std::sin(sweep);
         const float reach = std::min(Reach(), RoomAlong(out, Reach()) - kWallMargin);
-        const Vector3 eye = Middle() + out * std::max(reach, kNearest) + Vector3(0, 0.4f, 0);
-        camera_->SetPositionAndRotation(eye, LookRotation(Middle() - Vector3(0, 0.2f, 0) - eye));
+        const Vector3 eye = Middle() + out * std::max(reach, kNearest) + Vector3(0, 0.2f, 0);
+        camera_->SetPositionAndRotation(eye, LookRotation(Middle() - eye));
     }
 
 private:
@@ -97,7 +97,7 @@ private:
     static constexpr float kNearest = 0.8f;
 
     Vector3 Middle() const {
-        return (granny_->position() + pet_->position()) * 0.5f + Vector3(0.0f, 0.7f, 0.0f);
+        return (granny_->position() + pet_->position()) * 0.5f + Vector3(0.0f, 0.8f, 0.0f);
     }
     // From the pet towards Granny, on the floor.
     Vector3 Flat() const {
@@ -112,7 +112,7 @@ private:
     float Reach() const {
         Vector3 d = granny_->position() - pet_->position();
         d.y = 0.0f;
-        return 2.0f + 0.7f * Magnitude(d);
+        return 2.8f + 0.7f * Magnitude(d);
     }
     // How far the camera can go from the middle along `direction` before a wall or furniture.
     float RoomAlong(const Vector3& direction, float limit) const {
@@ -143,7 +143,7 @@ SceneObject& BuildPetScene(Scene& scene, const std::string& name, float seconds,
     SceneObject& eye = scene.CreateObject(name + "Camera", &root.transform());
     auto& camera = eye.AddComponent<Camera>();
     camera.priority = 100;
-    camera.fieldOfView = 60.0f;
+    camera.fieldOfView = 70.0f;
 
     auto timeline = std::make_shared<Timeline>(seconds);
     timeline->AddCustom<PetFramingTrack>(eye.transform(), granny.transform(), pet, seconds);
@@ -160,9 +160,10 @@ SceneObject& BuildPetScene(Scene& scene, const std::string& name, float seconds,
 
     SceneObject& overlay = ui::MakeCanvas(scene, name + "Overlay", 35);
     overlay.transform().SetParent(&root.transform(), false);
-    // Above the banner an advert may hold at the bottom of the screen.
+    // At the top: the pet is on the floor at the bottom of the picture, and a banner advert
+    // may hold the screen's bottom edge.
     Image& band = ui::MakeImage(scene, overlay, name + "Band", ui::palette::Dim,
-                                Vector2(0.5f, 0.27f), Vector2(1600.0f, 150.0f));
+                                Vector2(0.5f, 0.88f), Vector2(1600.0f, 150.0f));
     band.raycastTarget = false;
     Text& label = ui::MakeText(scene, band.sceneObject(), name + "Caption", "", 48,
                                ui::palette::Cream, Vector2(0.5f), Vector2(1540.0f, 140.0f));

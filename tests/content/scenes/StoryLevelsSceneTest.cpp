@@ -4,6 +4,7 @@
 
 #include "SceneFixture.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/RectTransform.h"
@@ -176,6 +177,32 @@ TEST_F(StoryLevelsSceneTest, ABreakDuringTheCaptureCardBringsGrannyAfterIt) {
     };
     EXPECT_TRUE(f.StepUntil([&] { return flatDistance() < 1.0f; }, 20.0))
         << "Granny stayed " << flatDistance() << " m from the break";
+}
+
+TEST_F(StoryLevelsSceneTest, OnlyOneMusicPlaysAndTheMenuComesBackClear) {
+    f.Start(1);
+    f.Step();
+    EXPECT_TRUE(f.Shown("MenuMusic"));
+    f.Tap("Option1Play");
+    EXPECT_FALSE(f.Shown("MenuMusic"));  // the story's own music takes over
+    EXPECT_TRUE(f.Shown("StoryMusic"));
+    f.Advance(3.2);
+    f.Tap("StorySkip");
+    CloseObjective();
+    f.Tap("StoryPause");
+    f.Tap("StoryPauseMenu");
+    EXPECT_TRUE(f.Shown("MainMenuPanel"));
+    EXPECT_TRUE(f.Shown("MenuMusic"));
+    EXPECT_FALSE(f.Shown("StoryMusic"));
+    for (const char* own : {"Cat", "Controls", "StoryHud", "StoryPausePanel"}) {
+        EXPECT_FALSE(f.Shown(own)) << own;
+    }
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    // Back in, the cat has its house at once, at the level it was on.
+    f.Tap("Option1Play");
+    EXPECT_TRUE(f.Shown("Cat"));
+    EXPECT_TRUE(f.Shown("Teapot"));
+    EXPECT_FALSE(f.Shown("MenuMusic"));
 }
 
 }  // namespace
