@@ -234,6 +234,12 @@ BuiltHouse BuildHouse(Scene& scene, const HouseLayout& layout, const HouseNavSet
     return built;
 }
 
+namespace {
+std::string LevelGroupName(std::size_t level) {
+    return "Level " + std::to_string(level) + " objects";
+}
+}  // namespace
+
 std::vector<std::vector<Ref<SceneObject>>> BuildLevelObjects(Scene& scene,
                                                              const HouseLayout& layout,
                                                              BuiltHouse& house) {
@@ -242,8 +248,7 @@ std::vector<std::vector<Ref<SceneObject>>> BuildLevelObjects(Scene& scene,
     SceneObject* root = house.root.get();
     if (root == nullptr) root = &scene.CreateObject("House");
     for (std::size_t n = 0; n < layout.levels.size(); ++n) {
-        SceneObject& group =
-            scene.CreateObject("Level " + std::to_string(n + 1) + " objects", &root->transform());
+        SceneObject& group = scene.CreateObject(LevelGroupName(n + 1), &root->transform());
         std::vector<Ref<SceneObject>>& own = levels.emplace_back();
         for (const LayoutObject& object : layout.levels[n].objects) {
             BuildObject(scene, group.transform(), object, house);
@@ -251,6 +256,22 @@ std::vector<std::vector<Ref<SceneObject>>> BuildLevelObjects(Scene& scene,
         }
     }
     return levels;
+}
+
+std::vector<Ref<SceneObject>> RestockLevel(Scene& scene, const HouseLayout& layout,
+                                           BuiltHouse& house, std::size_t level) {
+    std::vector<Ref<SceneObject>> own;
+    if (level < 1 || level > layout.levels.size()) return own;
+    SceneObject* group = nullptr;
+    for (const auto& object : scene.objects()) {
+        if (object->name() == LevelGroupName(level)) group = object.get();
+    }
+    if (group == nullptr) return own;
+    for (const LayoutObject& object : layout.levels[level - 1].objects) {
+        if (!house.objects[object.name]) BuildObject(scene, group->transform(), object, house);
+        own.push_back(house.objects[object.name]);
+    }
+    return own;
 }
 
 }  // namespace content

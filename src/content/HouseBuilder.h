@@ -46,6 +46,12 @@ BuiltHouse BuildHouse(engine::Scene& scene, const HouseLayout& layout,
 std::vector<std::vector<engine::Ref<engine::SceneObject>>> BuildLevelObjects(
     engine::Scene& scene, const HouseLayout& layout, BuiltHouse& house);
 
+// Builds again, where the layout puts them, those of level `level`'s own objects (1-based)
+// that are gone, broken in an earlier play of the level; hands back all of the level's objects.
+std::vector<engine::Ref<engine::SceneObject>> RestockLevel(engine::Scene& scene,
+                                                           const HouseLayout& layout,
+                                                           BuiltHouse& house, std::size_t level);
+
 // The world pose of a layout object's centre (its base position raised by half its height).
 engine::Vector3 CentreOf(const LayoutObject& object);
 

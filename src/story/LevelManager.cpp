@@ -56,6 +56,7 @@ void LevelManager::StoreLevel(std::int32_t level) {
 void LevelManager::LoadLevel(std::int32_t level) {
     HidePanels();
     endedLevel = 0;
+    if (restockLevel) restockLevel(level);
     SetAll(level1Objects, false);
     SetAll(level2Objects, false);
     SetAll(level3Objects, false);

@@ -5,6 +5,7 @@
 // story game begun from the menu continues there.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -31,6 +32,10 @@ public:
     std::vector<engine::Ref<engine::SceneObject>> level1Objects;
     std::vector<engine::Ref<engine::SceneObject>> level2Objects;
     std::vector<engine::Ref<engine::SceneObject>> level3Objects;
+    // Optional: puts back a level's broken things before the level is shown, so a level played
+    // again (a retry, a story begun anew) is whole. Given the level number, it may refill the
+    // level's list above.
+    std::function<void(std::int32_t level)> restockLevel;
 
     void Awake() override;
 

@@ -432,6 +432,18 @@ StoryPlay BuildStoryPlay(engine::Scene& scene, const MainMenuParts& menu) {
     for (std::size_t n = 0; n < levelObjects.size() && n < std::size(lists); ++n) {
         *lists[n] = levelObjects[n];
     }
+    // What was broken in a level comes back when the level is played again.
+    auto kept = std::make_shared<std::pair<HouseLayout, BuiltHouse>>(layout, house);
+    engine::Scene* sceneOfLevels = &scene;
+    engine::Ref<LevelManager> levelsRef(&levels);
+    levels.restockLevel = [kept, sceneOfLevels, levelsRef](std::int32_t level) {
+        if (!levelsRef) return;
+        std::vector<engine::Ref<engine::SceneObject>>* own[] = {
+            &levelsRef->level1Objects, &levelsRef->level2Objects, &levelsRef->level3Objects};
+        if (level < 1 || level > static_cast<std::int32_t>(std::size(own))) return;
+        *own[level - 1] = RestockLevel(*sceneOfLevels, kept->first, kept->second,
+                                       static_cast<std::size_t>(level));
+    };
     levels.catPunishmentPanel =
         &BuildLevelPanel(scene, levels, "CatPunishmentPanel", "Granny caught the cat three times!");
     levels.dogPunishmentPanel =

@@ -179,6 +179,21 @@ TEST_F(StoryLevelsSceneTest, ABreakDuringTheCaptureCardBringsGrannyAfterIt) {
         << "Granny stayed " << flatDistance() << " m from the break";
 }
 
+TEST_F(StoryLevelsSceneTest, RestartInThePausePanelPlaysTheLevelAgainWithItsThingsMended) {
+    PlayToTheHouse();
+    BreakAt("Teapot", {-3.0f, 0.0f, -1.5f});  // one of level 1's own
+    EXPECT_EQ(f.Find("Teapot"), nullptr);
+    f.Tap("StoryPause");
+    f.Tap("StoryRestart");
+    EXPECT_FALSE(f.Shown("StoryPausePanel"));
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_TRUE(f.Shown("Teapot"));
+    f.Step(3);
+    const Vector3 start{-2.0f, 0.0f, 1.4f};  // level 1's start in the house
+    const Vector3 cat = f.Find("Cat")->transform().position();
+    EXPECT_LT(engine::Distance(Vector3(cat.x, 0.0f, cat.z), start), 0.3f);
+}
+
 TEST_F(StoryLevelsSceneTest, OnlyOneMusicPlaysAndTheMenuComesBackClear) {
     f.Start(1);
     f.Step();
