@@ -195,6 +195,7 @@ const std::vector<OptionSpec>& Specs() {
              }
              o.windowWidth = w;
              o.windowHeight = h;
+             o.windowGiven = true;
              return std::string();
          }},
         {"--fullscreen", nullptr, "start in full screen (F11 switches)",
