@@ -207,7 +207,7 @@ SessionEnd PlaySession(const Options& options, const Scenario& scenario, const s
 }  // namespace
 
 std::string AutoplayScenarioFile(const std::string& mode) {
-    if (mode != "tutorial") return {};
+    if (mode != "tutorial" && mode != "story") return {};
     return (std::filesystem::path(AssetsDir()).parent_path() / "scenarios" / (mode + ".json"))
         .string();
 }
