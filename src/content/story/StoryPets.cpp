@@ -42,6 +42,7 @@ constexpr float kDetectionRadius = 2.5f;  // metres around her: how far she noti
 constexpr float kLookAroundSeconds = 5.0f;
 constexpr float kCaptureSeconds = 5.0f;
 constexpr float kDogHeight = 0.6f;
+constexpr float kCatHeight = 0.35f;
 
 Pose StartOf(const HouseLayout& layout, const char* key, const std::vector<Vector3>& points) {
     if (const auto found = layout.starts.find(key); found != layout.starts.end()) {
@@ -136,9 +137,22 @@ private:
 
 }  // namespace
 
+SceneObject& BuildCatFigure(Scene& scene, SceneObject& cat) {
+    SceneObject& body = scene.CreateObject("CatFigure", &cat.transform());
+    auto& figure = body.AddComponent<CharacterFigure>();
+    figure.build = FigureBuild::FourLegged;
+    figure.followAnimator = false;
+    figure.height = kCatHeight;
+    figure.bodyColor = {0.96f, 0.55f, 0.16f, 1.0f};  // marmalade
+    figure.limbColor = {0.85f, 0.45f, 0.12f, 1.0f};
+    figure.skinColor = {0.99f, 0.80f, 0.55f, 1.0f};
+    body.SetActive(false);
+    return body;
+}
+
 SceneObject& BuildPetScene(Scene& scene, const std::string& name, float seconds,
                            StoryGranny& granny, Transform& pet,
-                           const std::vector<PetSceneLine>& lines) {
+                           const std::vector<PetSceneLine>& lines, SceneObject* shownDuring) {
     SceneObject& root = scene.CreateObject(name);
     SceneObject& eye = scene.CreateObject(name + "Camera", &root.transform());
     auto& camera = eye.AddComponent<Camera>();
@@ -149,6 +163,7 @@ SceneObject& BuildPetScene(Scene& scene, const std::string& name, float seconds,
     timeline->AddCustom<PetFramingTrack>(eye.transform(), granny.transform(), pet, seconds);
     CaptionTrack& captions = timeline->AddCaptions();
     for (const PetSceneLine& line : lines) captions.AddCaption(line.start, line.end, line.text);
+    if (shownDuring != nullptr) timeline->AddActivation(*shownDuring, 0.0f, seconds);
     Ref<Animator> animator(granny.animator.get());
     timeline->AddSignals().AddSignal(0.1f, [animator] {
         if (animator) animator->SetTrigger("Scold");
@@ -178,8 +193,10 @@ namespace {
 
 // A capture cutscene; the signal at its end sends Granny on along her patrol.
 SceneObject& BuildCapture(Scene& scene, const std::string& name, StoryGranny& granny,
-                          Transform& pet, const std::vector<PetSceneLine>& lines) {
-    SceneObject& root = BuildPetScene(scene, name, kCaptureSeconds, granny, pet, lines);
+                          Transform& pet, const std::vector<PetSceneLine>& lines,
+                          SceneObject* shownDuring) {
+    SceneObject& root =
+        BuildPetScene(scene, name, kCaptureSeconds, granny, pet, lines, shownDuring);
     auto* director = root.GetComponent<PlayableDirector>();
     Ref<StoryGranny> ref(&granny);
     director->timeline->AddSignals().AddSignal(kCaptureSeconds - 0.05f, [ref] {
@@ -192,7 +209,7 @@ SceneObject& BuildCapture(Scene& scene, const std::string& name, StoryGranny& gr
 
 StoryGranny& BuildStoryGranny(Scene& scene, const HouseLayout& layout,
                               const std::vector<Ref<HidingBox>>& hidingBoxes, Transform& cat,
-                              Transform& dog) {
+                              Transform& dog, SceneObject* catBody) {
     const std::vector<Vector3> points = PatrolOf(layout, "granny");
     const Pose start = StartOf(layout, "granny", points);
 
@@ -278,10 +295,12 @@ StoryGranny& BuildStoryGranny(Scene& scene, const HouseLayout& layout,
     granny.catCutscene =
         &BuildCapture(scene, "CatCaughtCutscene", granny, cat,
                       {{0.1f, 2.5f, "Granny: \"Caught you, you rascal! Look at this mess!\""},
-                       {2.6f, 4.9f, "No fish for the cat tonight."}});
+                       {2.6f, 4.9f, "No fish for the cat tonight."}},
+                      catBody);
     granny.dogCutscene = &BuildCapture(scene, "DogCaughtCutscene", granny, dog,
                                        {{0.1f, 2.5f, "Granny: \"Was that you, dog? Bad boy!\""},
-                                        {2.6f, 4.9f, "The dog is sent to his basket."}});
+                                        {2.6f, 4.9f, "The dog is sent to his basket."}},
+                                       nullptr);
     return granny;
 }
 

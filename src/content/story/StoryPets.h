@@ -23,18 +23,25 @@ struct PetSceneLine {
 };
 
 // A cutscene of `seconds` filming Granny and a pet from the side, with captions; Granny
-// scolds at its start. It starts inactive; activating it plays it.
+// scolds at its start. `shownDuring` (optional) is shown only while it plays: the cat's own
+// body, which its first-person eye never draws. It starts inactive; activating it plays it.
 engine::SceneObject& BuildPetScene(engine::Scene& scene, const std::string& name, float seconds,
                                    StoryGranny& granny, engine::Transform& pet,
-                                   const std::vector<PetSceneLine>& lines);
+                                   const std::vector<PetSceneLine>& lines,
+                                   engine::SceneObject* shownDuring = nullptr);
+
+// The cat's body as the cutscenes film it, on `cat`; hidden at first.
+engine::SceneObject& BuildCatFigure(engine::Scene& scene, engine::SceneObject& cat);
 
 // Builds the dog at the "dog" start walking the "dog" patrol.
 DogMovement& BuildDog(engine::Scene& scene, const HouseLayout& layout);
 
 // Builds Granny at the "granny" start walking the "granny" patrol, with the capture cutscenes
-// of the cat and of `dog`. The scene's navigation mesh must be baked first.
+// of the cat (with `catBody` shown while they play) and of `dog`. The scene's navigation mesh
+// must be baked first.
 StoryGranny& BuildStoryGranny(engine::Scene& scene, const HouseLayout& layout,
                               const std::vector<engine::Ref<HidingBox>>& hidingBoxes,
-                              engine::Transform& cat, engine::Transform& dog);
+                              engine::Transform& cat, engine::Transform& dog,
+                              engine::SceneObject* catBody);
 
 }  // namespace content::story

@@ -463,15 +463,17 @@ StoryPlay BuildStoryPlay(engine::Scene& scene, const MainMenuParts& menu) {
         boxes.emplace_back(&box);
     }
     DogMovement& dog = BuildDog(scene, layout);
+    engine::SceneObject& catBody = BuildCatFigure(scene, *player.cat);
     StoryGranny& granny =
-        BuildStoryGranny(scene, layout, boxes, player.cat->transform(), dog.transform());
+        BuildStoryGranny(scene, layout, boxes, player.cat->transform(), dog.transform(), &catBody);
     manager.Granny = &granny;
 
     // The third capture of a pet ends the level on its own cutscene.
     bar.catCutscene = &BuildPetScene(
         scene, "CatClosingCutscene", kClosingSeconds, granny, player.cat->transform(),
         {{0.1f, 2.9f, "Three times caught! Granny has had enough of the cat."},
-         {3.0f, 6.2f, "Granny: \"Out you go, and you can sleep in the garden!\""}});
+         {3.0f, 6.2f, "Granny: \"Out you go, and you can sleep in the garden!\""}},
+        &catBody);
     bar.dogCutscene =
         &BuildPetScene(scene, "DogClosingCutscene", kClosingSeconds, granny, dog.transform(),
                        {{0.1f, 2.9f, "Three times caught! Granny has had enough of the dog."},
