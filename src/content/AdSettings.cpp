@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <sstream>
+
+#include "platform/core/DataFile.h"
 
 namespace content {
 
@@ -39,11 +40,10 @@ AdSettingsLoad ParseAdSettings(const std::string& text, const std::string& sourc
 }
 
 AdSettingsLoad LoadAdSettings(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {std::nullopt, path + ": cannot be opened"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseAdSettings(text.str(), path);
+    std::string text;
+    std::string error;
+    if (!engine::ReadDataFile(path, text, error)) return {std::nullopt, path + ": " + error};
+    return ParseAdSettings(text, path);
 }
 
 }  // namespace content

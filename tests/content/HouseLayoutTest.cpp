@@ -139,7 +139,7 @@ TEST(HouseLayoutTest, ProblemsAreReportedWithFileAndPlace) {
         }
     }
     EXPECT_EQ(content::LoadHouseLayout("no/such/house.json").error,
-              "no/such/house.json: cannot be opened");
+              "no/such/house.json: cannot be read");
 }
 
 }  // namespace
