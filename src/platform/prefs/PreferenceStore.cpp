@@ -417,6 +417,9 @@ bool PreferenceStore::Save() {
         sqlite3* db = db_->handle;
         sqlite3_busy_timeout(db, waitForLock_ ? kBusyTimeoutMs : 0);
         ok = Exec(db, "BEGIN IMMEDIATE", error);
+        // The write lock is taken here: a save that cannot have it is tried again later.
+        const int lockCode = sqlite3_errcode(db) & 0xff;
+        if (!ok && (lockCode == SQLITE_BUSY || lockCode == SQLITE_LOCKED)) retryIn_ = kRetryFrames;
         const std::string setup = "PRAGMA application_id = " + std::to_string(kApplicationId) +
                                   "; PRAGMA user_version = " + std::to_string(kFormatVersion) +
                                   ";" + kSchema;
@@ -466,8 +469,6 @@ bool PreferenceStore::Save() {
         }
         if (ok) ok = Exec(db, "COMMIT", error);
         if (ok) db_->schemaReady = true;
-        const int code = sqlite3_errcode(db) & 0xff;
-        if (!ok && (code == SQLITE_BUSY || code == SQLITE_LOCKED)) retryIn_ = kRetryFrames;
         if (!ok && !sqlite3_get_autocommit(db))
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     }

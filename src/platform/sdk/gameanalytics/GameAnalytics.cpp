@@ -175,17 +175,8 @@ struct GameAnalyticsService::Store {
                             nullptr) != SQLITE_OK) {
             return Fail();
         }
-        // In WAL mode with NORMAL sync a committed event survives a crash or kill of the game
-        // without a disk flush per event (a flush costs milliseconds of the frame); only a
-        // power cut may take the last moments back.
-        const char* schema =
-            "PRAGMA journal_mode=WAL;"
-            "PRAGMA synchronous=NORMAL;"
-            "CREATE TABLE IF NOT EXISTS events("
-            "  id INTEGER PRIMARY KEY AUTOINCREMENT, payload TEXT NOT NULL);"
-            "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);";
-        if (!Exec(schema)) return false;
-        // Damaged pages can hide behind a schema that reads well.
+        // Damaged pages can hide behind a schema that reads well, and a file of another
+        // program is never written to: both are checked before anything is written.
         sqlite3_stmt* check = nullptr;
         if (!Prepare("PRAGMA quick_check", check)) return false;
         const int rc = sqlite3_step(check);
@@ -199,7 +190,37 @@ struct GameAnalyticsService::Store {
         }
         sqlite3_finalize(check);
         if (!sound) return false;
-        // A table of the same name but other columns fails here: not this queue's file.
+        sqlite3_stmt* foreign = nullptr;
+        if (!Prepare("SELECT count(*) FROM sqlite_master WHERE name NOT IN ('events', 'meta', "
+                     "'sqlite_sequence', 'sqlite_autoindex_meta_1')",
+                     foreign)) {
+            return false;
+        }
+        const bool ours =
+            sqlite3_step(foreign) == SQLITE_ROW && sqlite3_column_int(foreign, 0) == 0;
+        sqlite3_finalize(foreign);
+        const bool eventsOk = Prepare("SELECT id, payload FROM events LIMIT 0", foreign) ||
+                              std::string(why).rfind("no such table", 0) == 0;
+        sqlite3_finalize(foreign);
+        foreign = nullptr;
+        const bool metaOk = Prepare("SELECT key, value FROM meta LIMIT 0", foreign) ||
+                            std::string(why).rfind("no such table", 0) == 0;
+        sqlite3_finalize(foreign);
+        if (!ours || !eventsOk || !metaOk) {
+            failure = SQLITE_NOTADB;
+            why = "it is not an event store of this game";
+            return false;
+        }
+        // In WAL mode with NORMAL sync a committed event survives a crash or kill of the game
+        // without a disk flush per event (a flush costs milliseconds of the frame); only a
+        // power cut may take the last moments back.
+        const char* schema =
+            "PRAGMA journal_mode=WAL;"
+            "PRAGMA synchronous=NORMAL;"
+            "CREATE TABLE IF NOT EXISTS events("
+            "  id INTEGER PRIMARY KEY AUTOINCREMENT, payload TEXT NOT NULL);"
+            "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);";
+        if (!Exec(schema)) return false;
         return Prepare("INSERT INTO events(payload) VALUES (?1)", insert) &&
                Prepare("SELECT id, payload FROM events ORDER BY id LIMIT ?1", oldest) &&
                Prepare("DELETE FROM events WHERE id <= ?1", remove) &&
@@ -304,13 +325,13 @@ void GameAnalyticsService::OpenStore() {
     std::unique_ptr<Store> failed = open();
     if (failed && !file.empty() && IsDamage(failed->failure)) {
         const std::string why = failed->why;
-        failed.reset();
+        // Moved while still open: closing would tidy the journal files away by name.
         std::string error;
         const auto aside = MoveAsideDamaged(file, {"-wal", "-shm"}, error);
+        failed.reset();
         if (!aside) {
             Log::Error("GameAnalytics: the event store " + file + " could not be read (" + why +
-                       ") and could not be moved aside (" + error +
-                       "); events wait in memory");
+                       ") and could not be moved aside (" + error + "); events wait in memory");
         } else {
             Log::Error("GameAnalytics: the event store " + file + " could not be read (" + why +
                        "); it was moved to " + *aside + " and a new one was started");
