@@ -108,6 +108,8 @@ TEST(Options, BadFoldersAndFrameTimesExitTwoWithOneLineAndWriteNothing) {
     const Case cases[] = {
         {{"--data-dir", file}, "mischief-cat: --data-dir is not a folder: '" + file + "'"},
         {{"--data-dir", file + "/inside"}, "mischief-cat: --data-dir "},
+        {{"--data-dir", (root / std::string(5000, 'd')).string()},
+         "mischief-cat: --data-dir cannot be used: "},
         {{"--data-dir", data, "--fixed-dt", "1e-320"},
          "mischief-cat: --fixed-dt must be from 0.0001 to 1 second"},
         {{"--data-dir", data, "--fixed-dt", "0.00001"},
