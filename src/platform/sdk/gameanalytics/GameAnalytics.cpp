@@ -330,8 +330,11 @@ void GameAnalyticsService::OpenStore() {
         const auto aside = MoveAsideDamaged(file, {"-wal", "-shm"}, error);
         failed.reset();
         if (!aside) {
-            Log::Error("GameAnalytics: the event store " + file + " could not be read (" + why +
-                       ") and could not be moved aside (" + error + "); events wait in memory");
+            if (!storeProblemLogged_) {
+                Log::Error("GameAnalytics: the event store " + file + " could not be read (" + why +
+                           ") and could not be moved aside (" + error + "); events wait in memory");
+            }
+            storeProblemLogged_ = true;
         } else {
             Log::Error("GameAnalytics: the event store " + file + " could not be read (" + why +
                        "); it was moved to " + *aside + " and a new one was started");
