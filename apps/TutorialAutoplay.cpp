@@ -14,8 +14,10 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 #include "player/CatController.h"
 #include "player/CatHand.h"
 #include "settings/PrefKeys.h"
@@ -46,6 +48,13 @@ float WrapDegrees(float a) {
 engine::SceneObject* Active(const std::string& name) {
     engine::SceneObject* o = engine::FindObjectByName(name);
     return o != nullptr && o->activeInHierarchy() ? o : nullptr;
+}
+
+// True when the topmost thing under `point` is a control rather than the open view.
+bool OverAButton(Vector2 point) {
+    const auto hits = engine::RaycastAll(point);
+    return !hits.empty() && hits.front().object != nullptr &&
+           hits.front().object->GetComponent<engine::Selectable>() != nullptr;
 }
 
 std::optional<Vector3> WorldPoint(const std::string& name) {
@@ -146,9 +155,11 @@ bool TutorialAutoplay::AimAt(Vector3 target, float toleranceDegrees) {
     drag.x = std::clamp(drag.x, -kMaxDragPixels, kMaxDragPixels);
     drag.y = std::clamp(drag.y, -kMaxDragPixels, kMaxDragPixels);
     const Vector2 next = lookAt_ + drag;
-    // Near the edge of the look area: lift the finger (it has moved, so it is no tap).
+    // Near the edge of the look area, or about to slide onto a button: lift the finger (it
+    // has moved, so it is no tap). A thumb keeps to the open view.
     if (next.x < input_.screenWidth() * 0.55f || next.x > input_.screenWidth() * 0.97f ||
-        next.y < input_.screenHeight() * 0.1f || next.y > input_.screenHeight() * 0.8f) {
+        next.y < input_.screenHeight() * 0.1f || next.y > input_.screenHeight() * 0.8f ||
+        OverAButton(next)) {
         devices_.Touch(kLookFinger, engine::TouchPhase::Ended, lookAt_);
         lookDown_ = false;
         return false;

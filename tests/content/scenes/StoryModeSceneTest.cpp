@@ -9,6 +9,7 @@
 #include "boot/SceneSwitch.h"
 #include "boot/SmoothLoading.h"
 #include "config/GlobalConstant.h"
+#include "platform/app/Application.h"
 #include "platform/app/Haptics.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Time.h"
@@ -254,14 +255,25 @@ TEST_F(MenuScene, AdsAreAskedForWithTheirPlacementsWhenTheFacadeExists) {
               (std::vector<std::string>{"banner MainMenu", "interstitial RestartScene"}));
 }
 
-TEST_F(MenuScene, QualitySliderSetsTheWholeLevel) {
+TEST_F(MenuScene, QualitySliderSetsTheWholeLevelAndANewStartKeepsIt) {
     Open();
     auto* slider = &f.Part<engine::Slider>("QualitySliderTrack");
     EXPECT_EQ(slider->value(), static_cast<float>(scene_test::QualityLevel()));
+    EXPECT_EQ(PrefKeys::Get(PrefKeys::GraphicsQuality), -1);  // never chosen
     slider->SetValue(0.0f);
     EXPECT_EQ(scene_test::QualityLevel(), 0);
+    EXPECT_EQ(PrefKeys::Get(PrefKeys::GraphicsQuality), 0);
+    EXPECT_FALSE(f.prefs().hasUnsavedChanges());  // the slider flushes the store
     slider->SetValue(1.0f);
     EXPECT_EQ(scene_test::QualityLevel(), 1);
+    EXPECT_EQ(PrefKeys::Get(PrefKeys::GraphicsQuality), 1);
+
+    // The next start begins at the engine's own level; the stored one takes over.
+    engine::QualitySettings::SetQualityLevel(2);
+    f.Start(1);
+    f.Step();
+    EXPECT_EQ(scene_test::QualityLevel(), 1);
+    EXPECT_EQ(f.Part<engine::Slider>("QualitySliderTrack").value(), 1.0f);
 }
 
 struct MenuLinkCase {
