@@ -128,22 +128,45 @@ struct Renderer::Impl {
     // Binds a view framebuffer of `w` x `h` pixels, made or resized as needed; false when
     // the driver refuses it (the view is then drawn at full size).
     bool BindViewFramebuffer(int w, int h);
+    // Covers the bound framebuffer (the whole frame) with the smaller view's picture.
+    void StretchView();
+    GLuint stretch = 0;
+    GLint stretchView = -1;
 };
+
+void Renderer::Impl::StretchView() {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glUseProgram(stretch);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, viewColor);
+    glUniform1i(stretchView, 0);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDepthMask(GL_TRUE);
+}
 
 bool Renderer::Impl::BindViewFramebuffer(int w, int h) {
     if (viewFramebuffer == 0) {
         glGenFramebuffers(1, &viewFramebuffer);
-        glGenRenderbuffers(1, &viewColor);
+        glGenTextures(1, &viewColor);
         glGenRenderbuffers(1, &viewDepth);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer);
     if (w != viewWidth || h != viewHeight) {
-        glBindRenderbuffer(GL_RENDERBUFFER, viewColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindTexture(GL_TEXTURE_2D, viewColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindTexture(GL_TEXTURE_2D, 0);
         glBindRenderbuffer(GL_RENDERBUFFER, viewDepth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, viewColor);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, viewColor, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, viewDepth);
         viewWidth = w;
         viewHeight = h;
@@ -229,6 +252,10 @@ bool Renderer::Impl::Setup() {
     skyGround = glGetUniformLocation(sky, "uGround");
     skyToLight = glGetUniformLocation(sky, "uToLight");
     skyLightColor = glGetUniformLocation(sky, "uLightColor");
+
+    stretch = LinkProgram(shaders::kStretchVertex, shaders::kStretchFragment, error);
+    if (stretch == 0) return false;
+    stretchView = glGetUniformLocation(stretch, "uView");
 
     sprite = LinkProgram(shaders::kSpriteVertex, shaders::kSpriteFragment, error);
     if (sprite == 0) return false;
@@ -317,7 +344,9 @@ void Renderer::Impl::Release() {
     if (sprite != 0) glDeleteProgram(sprite);
     spriteVbo = spriteVao = emptyVao = instanceVbo = lit = sky = sprite = 0;
     if (viewFramebuffer != 0) glDeleteFramebuffers(1, &viewFramebuffer);
-    if (viewColor != 0) glDeleteRenderbuffers(1, &viewColor);
+    if (viewColor != 0) glDeleteTextures(1, &viewColor);
+    if (stretch != 0) glDeleteProgram(stretch);
+    stretch = 0;
     if (viewDepth != 0) glDeleteRenderbuffers(1, &viewDepth);
     viewFramebuffer = viewColor = viewDepth = 0;
     viewWidth = viewHeight = 0;
@@ -582,9 +611,9 @@ void Renderer::Draw() {
         d.drawnHeight = h;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, d.viewFramebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, d.width, d.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, d.width, d.height);
+        d.StretchView();
     } else {
         d.DrawView(view, drawnSky, lightingSky, light);
         d.drawnWidth = d.width;
