@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <random>
@@ -74,6 +75,13 @@ std::string DataFolderProblem(const std::string& folder) {
         if (parent == parent.parent_path()) break;
     }
     return {};
+}
+
+// True when `file` is a regular file this process can open for reading.
+bool FileReadable(const std::string& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return false;
+    return std::ifstream(file).good();
 }
 
 double MillisecondsSince(std::chrono::steady_clock::time_point began) {
@@ -180,6 +188,13 @@ int main(int argc, char** argv) {
     engine::sdk::SimLoadResult sim = engine::sdk::LoadSimSettings(simFile);
     if (!sim.error.empty()) {
         std::fprintf(stderr, "mischief-cat: %s\n", sim.error.c_str());
+        return 2;
+    }
+    // A template named on the command line that cannot be read is a bad setting, not a
+    // server fault: the player asked for that file.
+    if (!options.remoteConfigFile.empty() && !FileReadable(options.remoteConfigFile)) {
+        std::fprintf(stderr, "mischief-cat: --remote-config: cannot read '%s'\n",
+                     options.remoteConfigFile.c_str());
         return 2;
     }
     const std::string templateFile = options.remoteConfigFile.empty()
