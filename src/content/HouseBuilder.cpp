@@ -9,6 +9,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshGate.h"
 #include "platform/nav/NavMeshSource.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr float kFloorThickness = 0.1f;
 constexpr float kDoorHeight = 2.05f;
 constexpr float kDoorThickness = 0.05f;
+constexpr float kDoorwayDepth = 0.4f;  // metres of floor a door's gate adds to its wall's depth
 
 Vector4 ToColour(const Colour& c) {
     return {c.r, c.g, c.b, 1.0f};
@@ -132,7 +134,15 @@ void BuildWall(Scene& scene, Transform& parent, const HouseLayout& layout, const
         auto& picture =
             leaf.AddComponent<MeshRenderer>(MeshShape::Box, ToColour(layout.doorColour));
         picture.size = {leafWidth, kDoorHeight, kDoorThickness};
-        built.doors.push_back({Ref<SceneObject>(&hinge), Ref<SceneObject>(&leaf)});
+        // The doorway's floor, a little deeper than the wall, as a gate of the navigation mesh:
+        // the door's behaviour shuts it with the door, so that walkers go round or wait.
+        SceneObject& way = scene.CreateObject(d.door + " way", &parent);
+        way.transform().SetPositionAndRotation(at(d.at, 0.0f), Euler(0.0f, yaw, 0.0f));
+        auto& gate = way.AddComponent<NavMeshGate>();
+        gate.center = {0.0f, kDoorHeight / 2, 0.0f};
+        gate.size = {d.width, kDoorHeight, t + kDoorwayDepth};
+        built.doors.push_back(
+            {Ref<SceneObject>(&hinge), Ref<SceneObject>(&leaf), Ref<NavMeshGate>(&gate)});
     }
     segment(start, wall.length());
 }

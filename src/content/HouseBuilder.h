@@ -11,11 +11,16 @@
 #include "content/HouseLayout.h"
 #include "platform/core/Engine.h"
 
+namespace engine {
+class NavMeshGate;
+}
+
 namespace content {
 
 struct BuiltDoor {
     engine::Ref<engine::SceneObject> hinge;  // turns about y; the leaf hangs under it
     engine::Ref<engine::SceneObject> leaf;   // tagged "Door", carries the collider
+    engine::Ref<engine::NavMeshGate> gate;   // the doorway's floor; open until a door shuts it
 };
 
 struct BuiltHouse {

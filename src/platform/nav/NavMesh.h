@@ -81,6 +81,12 @@ public:
     // The baked mesh of the active scene, or of the first loaded scene that has one.
     static NavMesh* Current();
 
+    // A gate of this scene opened or shut: its polygons join or leave the paths of agents
+    // that keep to gates at once, and those agents plan again at their next step.
+    void ApplyGate(int area, bool open);
+    // Counts the gate changes; an agent that saw another count plans again.
+    int revision() const { return revision_; }
+
     // Phase 8: moves the scene's agents.
     void UpdateAgents(float deltaTime) override;
 
@@ -95,6 +101,7 @@ private:
     std::unique_ptr<NavMeshData> data_;
     std::vector<NavMeshAgent*> agents_;  // enabled agents, in enabling order
     double lastBakeMs_ = 0.0;
+    int revision_ = 0;
 };
 
 }  // namespace engine

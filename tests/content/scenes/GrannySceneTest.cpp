@@ -85,7 +85,7 @@ TEST_F(GrannySceneTest, ACatStandingStillNearANoiseIsCaughtAndTheCameraHandedBac
               (next + 1) % static_cast<std::int32_t>(granny->movePoints.size()));
 }
 
-TEST_F(GrannySceneTest, HidingInABoxWhileChasedEndsTheChaseAndCountsAsAHide) {
+TEST_F(GrannySceneTest, HidingInABoxWhileChasedEndsTheChaseAndKeepsTheHideForItsTask) {
     ASSERT_NE(granny, nullptr);
     ASSERT_FALSE(granny->hidingBoxes.empty());
     HidingBox& box = *granny->hidingBoxes.front();
@@ -101,7 +101,9 @@ TEST_F(GrannySceneTest, HidingInABoxWhileChasedEndsTheChaseAndCountsAsAHide) {
     EXPECT_FALSE(granny->isFollowingCat);
     EXPECT_TRUE(granny->isLookingAround);
     EXPECT_FALSE(granny->followingEmoji->activeSelf());
-    EXPECT_TRUE(TaskCheckManager::instance->hasHiddenWhileChased);
+    // The board still shows the first batch: this hide ticks nothing and uses nothing up.
+    EXPECT_TRUE(TaskCheckManager::instance->hasPlayerIrritatedGranny);
+    EXPECT_FALSE(TaskCheckManager::instance->hasHiddenWhileChased);
 }
 
 }  // namespace
