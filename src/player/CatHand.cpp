@@ -108,6 +108,11 @@ void CatHand::SetHeldAimable(bool aimable) {
     SetLayerOfTree(heldObject->transform(), layer);
 }
 
+bool CatHand::ActsOn(const RaycastHit& hit) const {
+    return Carries(hit, interactableTag) || Carries(hit, destroyTag) || Carries(hit, tearTag) ||
+           Carries(hit, "Door");
+}
+
 void CatHand::CheckForInteractable() {
     Vector3 origin;
     Vector3 direction;
@@ -121,8 +126,14 @@ void CatHand::CheckForInteractable() {
     // holds is on the ignore-raycast layer meanwhile.
     OfferErrandButton(InStoryScene() ? Physics::SphereCast(origin, 0.2f, direction, pickupRange)
                                      : std::nullopt);
-    const auto hit = Physics::SphereCast(origin, 0.2f, direction, pickupRange,
-                                         kDefaultRaycastLayers, QueryTriggers::Ignore);
+    // What the thin centre ray meets comes first when the hand can act on it: the sphere
+    // alone would meet a table's top before a plate lying flat on it.
+    auto hit = Physics::Raycast(origin, direction, pickupRange, kDefaultRaycastLayers,
+                                QueryTriggers::Ignore);
+    if (!hit || !ActsOn(*hit)) {
+        hit = Physics::SphereCast(origin, 0.2f, direction, pickupRange, kDefaultRaycastLayers,
+                                  QueryTriggers::Ignore);
+    }
     if (!hit) {
         SetButton(pickup, false);
         SetButton(doorButton.get(), false);

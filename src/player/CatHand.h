@@ -53,6 +53,7 @@ public:
 
 private:
     void CheckForInteractable();
+    bool ActsOn(const engine::RaycastHit& hit) const;  // pick-up, door or tear
     void Carry();
     void StopScratching();
     void Tear(engine::SceneObject& target);
