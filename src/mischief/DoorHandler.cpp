@@ -23,6 +23,7 @@ void DoorHandler::Open() {
 
 void DoorHandler::FollowWithDoorway() {
     if (navGate) navGate->SetOpen(isOpen);
+    if (swingGate) swingGate->SetOpen(!isOpen);
 }
 
 engine::Routine DoorHandler::OpenDoorRoutine() {

@@ -26,6 +26,8 @@ public:
     // The doorway's floor on the navigation mesh (may be absent): shut while the door is, so
     // Granny goes round a closed door or waits at it, and open from the moment it opens.
     engine::Ref<engine::NavMeshGate> navGate;
+    // The floor the leaf stands on when open (may be absent): shut while the door is open.
+    engine::Ref<engine::NavMeshGate> swingGate;
 
     // Takes the closed rotation and computes the open one, once; the doorway follows isOpen.
     void Start() override;

@@ -89,6 +89,7 @@ MischiefMode BuildMischiefMode(engine::Scene& scene, const HouseLayout& layout,
         auto& door = built.leaf->AddComponent<DoorHandler>();
         door.hingePoint = &built.hinge->transform();
         door.navGate = built.gate;
+        door.swingGate = built.swing;
         out.doors.emplace_back(&door);
     }
 

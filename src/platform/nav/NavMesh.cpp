@@ -33,6 +33,13 @@ constexpr unsigned short kShutGateFlag = 2;
 constexpr int kFirstGateArea = 1;
 constexpr int kLastGateArea = RC_WALKABLE_AREA - 1;
 
+// The flags of a gate's polygons: plain floor while it is open; shut, floor that agents which
+// keep to gates leave out, or no floor at all for a gate that blocks everyone.
+unsigned short GateFlags(const NavMeshGate& gate) {
+    if (gate.open()) return kWalkFlag;
+    return gate.blocksEveryone ? 0 : kWalkFlag | kShutGateFlag;
+}
+
 // Recast objects freed on every exit of the bake.
 struct RecastBuild {
     rcHeightfield* solid = rcAllocHeightfield();
@@ -342,8 +349,7 @@ bool NavMesh::Bake(const NavMeshBuildSettings& s) {
         if (area == RC_WALKABLE_AREA) {
             b.poly->flags[i] = kWalkFlag;
         } else if (gateArea) {
-            const bool open = gates[static_cast<std::size_t>(area - kFirstGateArea)]->open();
-            b.poly->flags[i] = open ? kWalkFlag : kWalkFlag | kShutGateFlag;
+            b.poly->flags[i] = GateFlags(*gates[static_cast<std::size_t>(area - kFirstGateArea)]);
         } else {
             b.poly->flags[i] = 0;
         }
@@ -476,7 +482,8 @@ bool NavMesh::CalculatePath(const Vector3& from, const Vector3& to, NavMeshPath&
     return mesh->FindPath(from, to, path);
 }
 
-void NavMesh::ApplyGate(int area, bool open) {
+void NavMesh::ApplyGate(const NavMeshGate& gate) {
+    const int area = gate.area();
     if (!data_ || area < kFirstGateArea || area > kLastGateArea) return;
     const dtNavMesh& mesh = *data_->mesh;
     for (int t = 0; t < mesh.getMaxTiles(); ++t) {
@@ -485,8 +492,7 @@ void NavMesh::ApplyGate(int area, bool open) {
         const dtPolyRef base = mesh.getPolyRefBase(tile);
         for (int i = 0; i < tile->header->polyCount; ++i) {
             if (tile->polys[i].getArea() != area) continue;
-            data_->mesh->setPolyFlags(base | static_cast<dtPolyRef>(i),
-                                      open ? kWalkFlag : kWalkFlag | kShutGateFlag);
+            data_->mesh->setPolyFlags(base | static_cast<dtPolyRef>(i), GateFlags(gate));
         }
     }
     ++revision_;

@@ -14,6 +14,7 @@
 namespace engine {
 
 class NavMeshAgent;
+class NavMeshGate;
 struct NavMeshData;  // the baked mesh and its query, private to the navigation layer
 
 struct NavMeshBuildSettings {
@@ -81,9 +82,10 @@ public:
     // The baked mesh of the active scene, or of the first loaded scene that has one.
     static NavMesh* Current();
 
-    // A gate of this scene opened or shut: its polygons join or leave the paths of agents
-    // that keep to gates at once, and those agents plan again at their next step.
-    void ApplyGate(int area, bool open);
+    // A gate of this scene opened or shut: its polygons join or leave the paths at once (of
+    // agents that keep to gates, or of everyone), and agents that keep to gates plan again
+    // at their next step.
+    void ApplyGate(const NavMeshGate& gate);
     // Counts the gate changes; an agent that saw another count plans again.
     int revision() const { return revision_; }
 

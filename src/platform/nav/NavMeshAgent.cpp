@@ -189,7 +189,7 @@ void NavMeshAgent::Step(NavMesh& mesh, float dt) {
     }
     // A gate opened or shut since the path was planned: plan again, for the destination
     // asked for (a gate that opens may let the agent all the way there).
-    if (keepsToGates && hasPath_ && state_->revision != mesh.revision()) {
+    if (hasPath_ && state_->revision != mesh.revision()) {
         const Vector3 wanted = state_->requested;
         if (!SetDestination(wanted)) state_->revision = mesh.revision();
     }

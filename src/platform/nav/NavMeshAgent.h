@@ -30,8 +30,9 @@ public:
     bool autoBraking = true;        // slow down before the end so it is not overshot
     bool updateRotation = true;     // false: the agent never turns its object
     float baseOffset = 0.0f;        // metres from the mesh up to the object's position
-    // Keeps out of shut gates (NavMeshGate): plans round them, or up to one and waits there,
-    // and plans again whenever a gate of its mesh opens or shuts. Off: gates mean nothing.
+    // Keeps out of shut gates (NavMeshGate): plans round them, or up to one and waits there.
+    // Off: only gates that block everyone count. Every agent plans again whenever a gate of
+    // its mesh opens or shuts.
     bool keepsToGates = false;
 
     // Plans a path to the point of the mesh nearest `target`. False (path unchanged) when the

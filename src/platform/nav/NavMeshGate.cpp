@@ -10,7 +10,7 @@ void NavMeshGate::SetOpen(bool open) {
     if (open == open_) return;
     open_ = open;
     if (area_ == 0) return;
-    if (NavMesh* mesh = sceneObject().scene().GetSystem<NavMesh>()) mesh->ApplyGate(area_, open);
+    if (NavMesh* mesh = sceneObject().scene().GetSystem<NavMesh>()) mesh->ApplyGate(*this);
 }
 
 }  // namespace engine

@@ -123,4 +123,20 @@ TEST_F(NavMeshGateTest, AnAgentThatDoesNotKeepToGatesAndThePathQueriesWalkThroug
     EXPECT_LT(LeftToGoal(), 0.5f);
 }
 
+TEST_F(NavMeshGateTest, AGateThatBlocksEveryoneIsOffEveryPathWhileShut) {
+    near->blocksEveryone = true;
+    near->SetOpen(false);
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath({-4.0f, 0.0f, 3.0f}, kGoal, path));
+    float length = 0.0f;
+    for (std::size_t i = 1; i < path.corners.size(); ++i) {
+        length += Distance(path.corners[i - 1], path.corners[i]);
+    }
+    EXPECT_GT(length, 13.0f) << "round by the far doorway";
+    EXPECT_FALSE(NavMesh::SamplePosition({0.0f, 0.0f, 3.0f}, 0.2f).has_value());
+    near->SetOpen(true);
+    ASSERT_TRUE(NavMesh::CalculatePath({-4.0f, 0.0f, 3.0f}, kGoal, path));
+    EXPECT_EQ(path.corners.size(), 2u) << "straight through again";
+}
+
 }  // namespace
