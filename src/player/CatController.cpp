@@ -48,6 +48,8 @@ void CatController::Update() {
 }
 
 void CatController::LateUpdate() {
+    // While time stands still (a pause, a panel that holds the game) the view holds too.
+    if (Time::timeScale() == 0.0f) return;
     LookStep();
     DesktopLook();
 }
