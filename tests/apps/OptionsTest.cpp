@@ -133,9 +133,9 @@ TEST(Options, BadFoldersAndFrameTimesExitTwoWithOneLineAndWriteNothing) {
     std::filesystem::remove_all(root);
 }
 
-// A data file named by mistake that never ends is read no further than a few MB: the
-// simulation settings are the player's own setting (exit 2); the remote template is the
-// server's, so the game runs on its defaults.
+// A data file named by mistake that never ends is read no further than a few MB, and a
+// remote template named on the command line must be a file that can be read: both are bad
+// settings (exit 2) and nothing is written.
 TEST(Options, EndlessDataFilesAreRefusedQuickly) {
     const std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("mc-options-zero-" + std::to_string(getpid()));
@@ -146,7 +146,9 @@ TEST(Options, EndlessDataFilesAreRefusedQuickly) {
     EXPECT_FALSE(std::filesystem::exists(data));
     const auto remote = RunGame({"--headless", "--frames", "1", "--data-dir", data.string(),
                                  "--remote-config", "/dev/zero"});
-    EXPECT_EQ(remote.first, 0);
+    EXPECT_EQ(remote.first, 2);
+    EXPECT_EQ(remote.second, "mischief-cat: --remote-config: cannot read '/dev/zero'");
+    EXPECT_FALSE(std::filesystem::exists(data));
     std::filesystem::remove_all(data);
 }
 
