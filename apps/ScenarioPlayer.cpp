@@ -313,10 +313,39 @@ std::string ScenarioPlayer::Covering(Vector2 point, const SceneObject* own) cons
     if (session_->ads != nullptr) {
         if (std::string ad = session_->ads->CoverAt(point); !ad.empty()) return ad;
     }
+    if (own == nullptr) return {};
     const std::vector<engine::UIRaycastHit> hits = engine::RaycastAll(point);
-    if (own != nullptr && !hits.empty() && hits.front().object != nullptr &&
+    if (!hits.empty() && hits.front().object != nullptr &&
         !Within(&hits.front().object->transform(), *own)) {
         return Quote(hits.front().object->name());
+    }
+    return DrawnOver(point, *own);
+}
+
+const std::vector<engine::UIDrawItem>& ScenarioPlayer::DrawList() const {
+    // Read once a frame: the look area's free spots ask about many points.
+    if (drawListAt_ != Now()) {
+        drawList_ = engine::CollectDrawList();
+        drawListAt_ = Now();
+    }
+    return drawList_;
+}
+
+std::string ScenarioPlayer::DrawnOver(Vector2 point, const SceneObject& own) const {
+    // An opaque picture drawn after the last of `own`'s own graphics, over the point, hides it
+    // from a person even where it takes no presses.
+    const std::vector<engine::UIDrawItem>& items = DrawList();
+    std::size_t after = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (Within(&items[i].graphic->sceneObject().transform(), own)) after = i + 1;
+    }
+    for (std::size_t i = after; i < items.size(); ++i) {
+        const engine::UIDrawItem& over = items[i];
+        if (over.image == nullptr || over.color.a < 0.5f || !over.rect.Contains(point) ||
+            Within(&over.graphic->sceneObject().transform(), own)) {
+            continue;
+        }
+        return Quote(over.graphic->sceneObject().name());
     }
     return {};
 }
@@ -387,9 +416,8 @@ ScenarioPlayer::Result ScenarioPlayer::Check(const Condition& c) {
                     if (text.find(c.text) != std::string::npos) return {true, {}};
                 }
             }
-            const std::vector<engine::UIDrawItem> items = engine::CollectDrawList();
-            for (std::size_t i = 0; i < items.size(); ++i) {
-                const engine::UIDrawItem& item = items[i];
+            const std::vector<engine::UIDrawItem> items = DrawList();
+            for (const engine::UIDrawItem& item : items) {
                 if (item.text == nullptr || item.color.a < 0.1f ||
                     item.text->text.find(c.text) == std::string::npos) {
                     continue;
@@ -398,17 +426,8 @@ ScenarioPlayer::Result ScenarioPlayer::Check(const Condition& c) {
                 const SceneObject& textObject = item.text->sceneObject();
                 const engine::Transform* parent = textObject.transform().parent();
                 const SceneObject& owner = parent != nullptr ? parent->sceneObject() : textObject;
-                // Drawn over by an opaque picture that is not part of the label's own control.
-                std::string cover;
-                for (std::size_t j = i + 1; j < items.size() && cover.empty(); ++j) {
-                    const engine::UIDrawItem& over = items[j];
-                    if (over.image == nullptr || over.color.a < 0.5f ||
-                        !over.rect.Contains(centre) ||
-                        Within(&over.image->sceneObject().transform(), owner)) {
-                        continue;
-                    }
-                    cover = Quote(over.image->sceneObject().name());
-                }
+                // Drawn over by a picture that is not part of the label's own control.
+                std::string cover = DrawnOver(centre, owner);
                 if (cover.empty() && session_->ads != nullptr) {
                     cover = session_->ads->CoverAt(centre);
                 }

@@ -18,6 +18,7 @@
 
 #include "Scenario.h"
 #include "platform/core/Math.h"
+#include "platform/ui/EventSystem.h"
 
 namespace engine {
 class Engine;
@@ -102,6 +103,9 @@ private:
     // The best control of that label: a pressable one, else the one that explains why not.
     std::optional<Control> FindControl(const std::string& label) const;
     std::string Covering(engine::Vector2 point, const engine::SceneObject* own) const;
+    // The name of an opaque picture drawn over `point` after `own`, or empty.
+    std::string DrawnOver(engine::Vector2 point, const engine::SceneObject& own) const;
+    const std::vector<engine::UIDrawItem>& DrawList() const;
 
     Scenario scenario_;
     std::string dataDir_;
@@ -138,6 +142,8 @@ private:
     bool lookAtEdge_ = false;
     engine::Vector2 lookAt_{0.0f};
     std::set<std::string> keysDown_;
+    mutable std::vector<engine::UIDrawItem> drawList_;
+    mutable double drawListAt_ = -1.0;
 };
 
 }  // namespace app
