@@ -33,7 +33,7 @@ namespace app {
 class AdScreen;
 
 // What one start of the game gives the player.
-struct ScenarioSession {
+struct GameInPlay {
     engine::Engine& engine;
     engine::Input& input;
     engine::ScriptedInput& devices;
@@ -52,7 +52,7 @@ public:
     ScenarioPlayer& operator=(const ScenarioPlayer&) = delete;
 
     // Each start of the game (the first, and after a restart step).
-    void Attach(const ScenarioSession& session);
+    void Attach(const GameInPlay& game);
     // Before the game's quit: what the run has seen so far is kept for the next start.
     void Detach();
 
@@ -110,7 +110,7 @@ private:
     Scenario scenario_;
     std::string dataDir_;
     std::function<void(const std::string&)> print_;
-    std::optional<ScenarioSession> session_;
+    std::optional<GameInPlay> game_;
     int logSink_ = -1;
     std::vector<std::string> logLines_;
     std::set<std::string> earlierEvents_;  // analytics events of earlier starts
