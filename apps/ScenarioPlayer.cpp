@@ -442,7 +442,9 @@ ScenarioPlayer::Result ScenarioPlayer::Check(const Condition& c) {
             return {control->whyNot.empty(), control->whyNot};
         }
         case Kind::Time: {
-            const bool running = engine::Time::timeScale() > 0.0f;
+            // Under a full-screen ad (the app paused) game time stands still too.
+            const bool running = engine::Time::timeScale() > 0.0f &&
+                                 !session_->engine.applicationPaused();
             return {running == c.flag,
                     std::string("the game's time ") + (running ? "runs" : "stands still")};
         }
