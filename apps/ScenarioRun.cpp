@@ -207,7 +207,7 @@ StartEnd PlayOneStart(const Options& options, const Scenario& scenario, const st
 }  // namespace
 
 std::string AutoplayScenarioFile(const std::string& mode) {
-    if (mode != "tutorial" && mode != "story") return {};
+    if (mode != "tutorial" && mode != "mischief" && mode != "story") return {};
     return (std::filesystem::path(AssetsDir()).parent_path() / "scenarios" / (mode + ".json"))
         .string();
 }
