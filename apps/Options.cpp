@@ -66,7 +66,10 @@ const std::vector<OptionSpec>& Specs() {
              double s = 0;
              if (!ParseNumber(v, s)) return std::string("--fixed-dt needs a number");
              if (auto e = NeedPositive(s, "--fixed-dt"); !e.empty()) return e;
-             if (s > 1.0) return std::string("--fixed-dt must be at most 1 second");
+             // A frame far shorter than any display's would never reach the end of a run.
+             if (s < 1e-4 || s > 1.0) {
+                 return std::string("--fixed-dt must be from 0.0001 to 1 second");
+             }
              o.fixedDt = s;
              return std::string();
          }},
@@ -78,9 +81,9 @@ const std::vector<OptionSpec>& Specs() {
          }},
         {"--autoplay", "MODE",
          "a scripted player plays MODE (tutorial, mischief, story or story-caught) with touches "
-         "and keys, then exits (0 when it got through, 1 when a step failed); MODE random "
-         "presses at random in every scene until --seconds or --frames end the run (headless "
-         "only)",
+         "and keys, then exits (0 when it got through, 1 when a step failed); tutorial and "
+         "story play their scenario files in scenarios/; MODE random presses at random in "
+         "every scene until --seconds or --frames end the run (headless only)",
          [](Options& o, const std::string& v) {
              if (v != "tutorial" && v != "mischief" && v != "story" && v != "story-caught" &&
                  v != "random") {
@@ -118,7 +121,7 @@ const std::vector<OptionSpec>& Specs() {
              return std::string();
          }},
         {"--autoplay-input", "HOW",
-         "how the tutorial's scripted player touches the game: inject (default: straight into "
+         "how a scenario touches the game: inject (default: straight into "
          "the input) or x11 (as the pointer and keyboard of the X display, through the server "
          "and the window; needs a window, and makes the mouse a finger)",
          [](Options& o, const std::string& v) {

@@ -92,12 +92,7 @@ SettingsPanel BuildSettingsPanel(engine::Scene& scene, engine::SceneObject& canv
     engine::SceneObject& c = card.sceneObject();
     ui::MakeText(scene, c, "SettingsTitle", "Settings", 80, palette::Ink, Vector2(0.5f, 0.9f),
                  Vector2(760.0f, 120.0f));
-    s.controls.music =
-        &ui::MakeToggle(scene, c, "MusicToggle", "Music", Vector2(0.5f, 0.74f), Vector2(0.0f));
-    s.controls.sound =
-        &ui::MakeToggle(scene, c, "SoundToggle", "Sound", Vector2(0.5f, 0.6f), Vector2(0.0f));
-    s.controls.haptics = &ui::MakeToggle(scene, c, "HapticsToggle", "Vibration",
-                                         Vector2(0.5f, 0.46f), Vector2(0.0f));
+    s.controls = MakeSettingsToggles(scene, c, 0.74f, 0.14f);
     s.controls.quality =
         &ui::MakeSlider(scene, c, "QualitySlider", "Graphics", Vector2(0.5f, 0.32f), Vector2(0.0f));
     s.close =

@@ -128,7 +128,7 @@ TEST_F(GrannySceneTest, AnInterstitialDuringAChaseLeavesTheCatWhereItWas) {
     EXPECT_GT(Distance(granny->transform().position(), grannyAt), 0.1f);
 }
 
-TEST_F(GrannySceneTest, HidingInABoxWhileChasedEndsTheChaseAndCountsAsAHide) {
+TEST_F(GrannySceneTest, HidingInABoxWhileChasedEndsTheChaseAndKeepsTheHideForItsTask) {
     ASSERT_NE(granny, nullptr);
     ASSERT_FALSE(granny->hidingBoxes.empty());
     HidingBox& box = *granny->hidingBoxes.front();
@@ -144,7 +144,9 @@ TEST_F(GrannySceneTest, HidingInABoxWhileChasedEndsTheChaseAndCountsAsAHide) {
     EXPECT_FALSE(granny->isFollowingCat);
     EXPECT_TRUE(granny->isLookingAround);
     EXPECT_FALSE(granny->followingEmoji->activeSelf());
-    EXPECT_TRUE(TaskCheckManager::instance->hasHiddenWhileChased);
+    // The board still shows the first batch: this hide ticks nothing and uses nothing up.
+    EXPECT_TRUE(TaskCheckManager::instance->hasPlayerIrritatedGranny);
+    EXPECT_FALSE(TaskCheckManager::instance->hasHiddenWhileChased);
 }
 
 }  // namespace
