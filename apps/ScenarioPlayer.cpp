@@ -443,8 +443,8 @@ ScenarioPlayer::Result ScenarioPlayer::Check(const Condition& c) {
         }
         case Kind::Time: {
             // Under a full-screen ad (the app paused) game time stands still too.
-            const bool running = engine::Time::timeScale() > 0.0f &&
-                                 !game_->engine.applicationPaused();
+            const bool running =
+                engine::Time::timeScale() > 0.0f && !game_->engine.applicationPaused();
             return {running == c.flag,
                     std::string("the game's time ") + (running ? "runs" : "stands still")};
         }
