@@ -133,8 +133,7 @@ bool TutorialAutoplay::AimAt(Vector3 target, float toleranceDegrees) {
         stickDown_ = false;
     }
     SetWalkKey(false);
-    // Degrees turned per pixel of drag in one frame (touch looks scale by the frame time).
-    const float perPixel = cat->RotationSpeed * engine::Time::deltaTime();
+    const float perPixel = cat->DegreesPerPixel(input_.controlScheme());
     const Vector2 home(input_.screenWidth() * 0.72f, input_.screenHeight() * 0.6f);
     if (!lookDown_ || perPixel <= 0.0f) {
         lookAt_ = home;

@@ -71,6 +71,21 @@ engine::Button& MakeButton(engine::Scene& scene, engine::SceneObject& parent,
     return button;
 }
 
+engine::RectTransform& PlaceInThumbSlot(engine::SceneObject& object, ThumbSlot slot) {
+    const Vector2 offset{-(kThumbMargin.x + static_cast<float>(slot.column) * kThumbPitch.x),
+                         kThumbMargin.y + static_cast<float>(slot.row) * kThumbPitch.y};
+    return Place(object, Vector2(1.0f, 0.0f), kThumbCell, offset);
+}
+
+engine::Button& MakeThumbButton(engine::Scene& scene, engine::SceneObject& parent,
+                                const std::string& name, const std::string& caption,
+                                engine::Color color, ThumbSlot slot, int fontSize) {
+    engine::Button& button = MakeButton(scene, parent, name, caption, color, Vector2(1.0f, 0.0f),
+                                        kThumbCell, Vector2(0.0f), fontSize);
+    PlaceInThumbSlot(button.sceneObject(), slot);
+    return button;
+}
+
 namespace {
 
 // A 640 x 110 row of the settings panel with its caption on the left, `labelWidth` wide.

@@ -4,18 +4,19 @@
 // throws it towards a tapped point, and tears fabric. The same behaviour serves both house
 // scenes and tells them apart by the active scene's name.
 
+#include <optional>
 #include <string>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/Physics.h"
 
 namespace engine {
 class AudioSource;
 class Button;
 class Camera;
 class Transform;
-struct RaycastHit;
 }  // namespace engine
 
 class CatHand : public engine::Behaviour {
@@ -44,12 +45,21 @@ public:
     void Start() override;
     void Update() override;
 
+    // True while a context button is shown: what the crosshair is on can be used.
+    bool CanUseAim() const;
+
     void PickupObject();  // pick-up button
     void ThrowObject();   // a tap on the right half while holding (or a bound button)
     void TearObject();    // tear button
 
 private:
     void CheckForInteractable();
+    // What a press reaches within `range`: the first solid thing on the centre ray, or, when
+    // that is nothing the hand can use, the first usable thing a thin sphere along it meets.
+    // Showing a button and pressing it both ask this, so a shown button always works.
+    std::optional<engine::RaycastHit> Aim(float range) const;
+    float TearRange() const;                           // two thirds of pickupRange
+    bool Usable(const engine::RaycastHit& hit) const;  // carries a tag a context button acts on
     void Carry();
     void StopScratching();
     void Tear(engine::SceneObject& target);
