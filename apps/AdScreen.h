@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
@@ -34,6 +36,19 @@ public:
     // While the consent form waits for an answer: the centre of its consent button in the
     // input's frame (pixels, origin bottom-left); otherwise nothing.
     std::optional<engine::Vector2> ConsentButtonCentre() const;
+
+    // What a player can press on the ads now: the consent form's answers, a full-screen ad's
+    // close button ("X"), by their shown texts, with centres in the input's frame.
+    struct Control {
+        std::string label;
+        engine::Vector2 centre{0.0f};
+    };
+    std::vector<Control> Controls() const;
+    // The texts the ads show now (the consent form's, a full-screen ad's, the banners').
+    std::vector<std::string> ShownTexts() const;
+    // What of the ads lies over a point of the input's frame, e.g. "the consent form";
+    // empty when nothing does.
+    std::string CoverAt(engine::Vector2 point) const;
 
 private:
     struct Box {

@@ -128,6 +128,14 @@ const std::vector<OptionSpec>& Specs() {
              o.autoplayOverX11 = v == "x11";
              return std::string();
          }},
+        {"--scenario", "FILE",
+         "play the scenario FILE (a play test written as JSON) with touches and keys; exits 0 "
+         "when it passed, 1 when a step failed, 2 when the file is malformed",
+         [](Options& o, const std::string& v) {
+             if (v.empty()) return std::string("--scenario needs a file name");
+             o.scenario = v;
+             return std::string();
+         }},
         {"--scene", "NAME", "start in the scene NAME of the build list",
          [](Options& o, const std::string& v) {
              if (v.empty()) return std::string("--scene needs a scene name");
@@ -288,9 +296,24 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         result.error = "--render needs --headless";
     }
     if (result.options.autoplayOverX11 &&
-        (result.options.autoplay != "tutorial" || result.options.headless)) {
-        result.error =
-            "--autoplay-input x11 needs --autoplay tutorial and a window (no --headless)";
+        (result.options.autoplay != "tutorial" && result.options.scenario.empty())) {
+        result.error = "--autoplay-input x11 needs --autoplay tutorial or --scenario";
+    } else if (result.options.autoplayOverX11 && result.options.headless) {
+        result.error = "--autoplay-input x11 needs a window (no --headless)";
+    }
+    // A scenario says where it starts and how it is played.
+    if (!result.options.scenario.empty()) {
+        const Options& o = result.options;
+        const char* clash = !o.autoplay.empty()                      ? "--autoplay"
+                            : !o.scene.empty()                       ? "--scene"
+                            : !o.screenshot.empty()                  ? "--screenshot"
+                            : o.frames || o.seconds                  ? "--frames and --seconds"
+                            : o.network != engine::NetworkMode::Auto ? "--network"
+                                                                     : nullptr;
+        if (clash != nullptr) {
+            result.error = std::string("--scenario cannot be used with ") + clash +
+                           " (the scenario file says where it starts and how long it plays)";
+        }
     }
     // A play-through runs in its mode's own scene.
     if (result.options.autoplay == "mischief" && !result.options.scene.empty() &&

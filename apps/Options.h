@@ -39,6 +39,7 @@ struct Options {
     std::string frameStats;              // write frame-time statistics (JSON) here at exit
     bool render = false;                 // headless: still draw every frame, off screen
     bool autoplayOverX11 = false;  // its touches and keys go out through the X display (XTest)
+    std::string scenario;          // a scenario file to play; empty = none
 };
 
 struct ParseResult {

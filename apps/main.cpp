@@ -12,6 +12,7 @@
 
 #include "AdScreen.h"
 #include "Options.h"
+#include "ScenarioRun.h"
 #include "TutorialAutoplay.h"
 #include "content/BuildList.h"
 #include "content/autoplay/AutoplayService.h"
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
         std::fputs(app::Usage().c_str(), stdout);
         return 0;
     }
+    if (!options.scenario.empty()) return app::RunScenario(options);
 
     // A play-through of a mode starts in that mode's scene.
     const auto playThrough = content::autoplay::ParseAutoplayMode(options.autoplay);

@@ -240,7 +240,8 @@ void CatHand::ThrowObject() {
             if (object.GetComponent<StoryBreakable>() == nullptr) {
                 object.AddComponent<StoryBreakable>();
             }
-        } else if (scene == "MischiefMode") {
+        } else if (scene == "MischiefMode" || scene == "Tutorial") {
+            // The tutorial's pot breaks as mischief's do: its throw step is about that.
             if (object.GetComponent<MischiefBreakable>() == nullptr) {
                 object.AddComponent<MischiefBreakable>();
             }
