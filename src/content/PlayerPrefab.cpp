@@ -118,15 +118,16 @@ PlayerRig BuildPlayer(Scene& scene, const Pose& start) {
     Image& jump = ui::MakeImage(scene, canvas, "Jump Button", ui::palette::Slate,
                                 Vector2(1.0f, 0.0f), ui::kThumbCell);
     ui::PlaceInThumbSlot(jump.sceneObject(), ui::thumb::Jump);
-    ui::MakeText(scene, jump.sceneObject(), "Caption", "Jump\n[Space]", 38, ui::palette::Cream,
+    ui::MakeText(scene, jump.sceneObject(), "Caption", "Jump", 38, ui::palette::Cream,
                  Vector2(0.5f), ui::kThumbCell);
+    ui::AddKeyBadge(scene, jump.sceneObject(), "Space");
     auto& jumpTrigger = jump.sceneObject().AddComponent<EventTrigger>();
     rig.jumpButton = &jump.sceneObject();
-    rig.pickupButton = &ui::MakeThumbButton(scene, canvas, "Pick Up Button", "Pick up\n[E]",
+    rig.pickupButton = &ui::MakeThumbButton(scene, canvas, "Pick Up Button", "Pick up", "E",
                                             ui::palette::Mint, ui::thumb::PickUp);
-    rig.tearButton = &ui::MakeThumbButton(scene, canvas, "Tear Button", "Tear\n[R]",
+    rig.tearButton = &ui::MakeThumbButton(scene, canvas, "Tear Button", "Tear", "R",
                                           ui::palette::Marmalade, ui::thumb::Tear);
-    rig.doorButton = &ui::MakeThumbButton(scene, canvas, "Door Button", "Door\n[F]",
+    rig.doorButton = &ui::MakeThumbButton(scene, canvas, "Door Button", "Door", "F",
                                           ui::palette::Plum, ui::thumb::Door);
 
     // The hand and the controller.

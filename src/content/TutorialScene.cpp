@@ -163,10 +163,10 @@ TutorialParts BuildTutorialScene(engine::Scene& scene) {
         auto& box = boxObject->AddComponent<HidingBox>();
         box.hidePosition = boxObject->transform().position() + Vector3(0.0f, 0.1f, 0.0f);
         box.hideRotation = {0.0f, 180.0f, 0.0f};
-        hideButton = &ui::MakeThumbButton(scene, *player.controls, "Hide Button", "Hide\n[H]",
+        hideButton = &ui::MakeThumbButton(scene, *player.controls, "Hide Button", "Hide", "H",
                                           palette::Plum, ui::thumb::Hide);
         engine::Button& comeOut =
-            ui::MakeThumbButton(scene, *player.controls, "Come Out Button", "Come out\n[H]",
+            ui::MakeThumbButton(scene, *player.controls, "Come Out Button", "Come out", "H",
                                 palette::Plum, ui::thumb::Hide, 34);
         for (engine::Button* b : {hideButton, &comeOut}) {
             player.keys->bindings.push_back(

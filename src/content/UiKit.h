@@ -84,10 +84,14 @@ inline constexpr ThumbSlot Errand{2, 0};  // the story's errand buttons, one at 
 
 // Puts `object` into `slot` of the thumb grid (its parent fills the screen).
 engine::RectTransform& PlaceInThumbSlot(engine::SceneObject& object, ThumbSlot slot);
-// A button in a cell of the thumb grid; `caption` may end in a line with its key, "[E]".
+// A button in a cell of the thumb grid, its caption over a small badge with its key ("E").
 engine::Button& MakeThumbButton(engine::Scene& scene, engine::SceneObject& parent,
                                 const std::string& name, const std::string& caption,
-                                engine::Color color, ThumbSlot slot, int fontSize = 38);
+                                const std::string& key, engine::Color color, ThumbSlot slot,
+                                int fontSize = 38);
+// The key badge along the bottom of a control, "[E]", below its caption (the first label).
+engine::Text& AddKeyBadge(engine::Scene& scene, engine::SceneObject& control,
+                          const std::string& key);
 
 // Calls `action` on `target` when `button` is pressed, while `target` lives; `name` names the
 // listener.

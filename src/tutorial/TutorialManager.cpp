@@ -145,16 +145,22 @@ void TutorialManager::PositionOverlayMask(std::int32_t s, engine::SceneObject& c
         engine::Log::Error("The tutorial highlight and every step need a RectTransform");
         return;
     }
-    // Centred just above the control, with room to bob; a control reaching the top of the
-    // screen (the look area) gets the marker in its middle instead. Never off the screen.
+    // Just above the control, with room to bob; beside it on its left in the right thumb's
+    // corner, where the cell above holds another control; a control reaching the top of the
+    // screen (the look area) gets the marker in its middle. Never off the screen.
     const engine::Rect pointed = target->screenRect();
     const engine::Rect marker = mask->screenRect();
     const float perUnit = PixelsPerUnit(*mask);
     const Vector2 half = marker.size() * 0.5f;
-    Vector2 at{pointed.center().x, pointed.max.y + kMarkerGap * perUnit + half.y};
+    const float gap = kMarkerGap * perUnit;
     const auto screenW = static_cast<float>(engine::ScreenSize::width());
     const auto screenH = static_cast<float>(engine::ScreenSize::height());
-    if (at.y + half.y + kBobHeight * perUnit > screenH) at = pointed.center();
+    Vector2 at{pointed.center().x, pointed.max.y + gap + half.y};
+    if (at.y + half.y + kBobHeight * perUnit > screenH) {
+        at = pointed.center();
+    } else if (pointed.center().x > screenW * 0.5f) {
+        at = {pointed.min.x - gap - half.x, pointed.center().y};
+    }
     at.x = std::clamp(at.x, half.x, std::max(half.x, screenW - half.x));
     at.y = std::clamp(at.y, half.y, std::max(half.y, screenH - half.y - kBobHeight * perUnit));
     // The marker's pivot may sit anywhere in its rectangle.

@@ -226,16 +226,17 @@ TEST_F(TutorialTest, OnlyAPressOnTheControlItselfCompletesTheStep) {
 }
 
 TEST_F(TutorialTest, TheHighlightPointsAtTheControlAndStaysOnTheScreen) {
+    enum class Where { Above, Left, Inside };
     struct Case {
         const char* what;
         Vector2 at;    // the control's centre
         Vector2 size;  // and size
-        bool above;    // the highlight sits above it (else in its middle)
+        Where where;   // where the highlight sits
     };
     const Case cases[] = {
-        {"a button low on the screen", {300, 100}, {80, 60}, true},
-        {"a button in the corner", {1270, 40}, {80, 60}, true},
-        {"an area up to the top", {960, 360}, {640, 720}, false},
+        {"a button low on the left", {300, 100}, {80, 60}, Where::Above},
+        {"a button in the right thumb's corner", {1240, 40}, {80, 60}, Where::Left},
+        {"an area up to the top", {960, 360}, {640, 720}, Where::Inside},
     };
     Build(4, 7);
     for (const Case& c : cases) {
@@ -247,9 +248,13 @@ TEST_F(TutorialTest, TheHighlightPointsAtTheControlAndStaysOnTheScreen) {
         Dismiss();
         const engine::Rect marker = Rect(*highlight);
         const engine::Rect control = Rect(*controls[0]);
-        if (c.above) {
+        if (c.where == Where::Above) {
             EXPECT_GE(marker.min.y, control.max.y);
             EXPECT_LE(marker.min.y, control.max.y + 20.0f);
+        } else if (c.where == Where::Left) {
+            EXPECT_LE(marker.max.x, control.min.x);
+            EXPECT_GE(marker.max.x, control.min.x - 20.0f);
+            EXPECT_NEAR(marker.center().y, control.center().y, 1.0f);
         } else {
             EXPECT_TRUE(control.Contains(marker.center()));
         }

@@ -136,7 +136,7 @@ MischiefUi BuildMischiefUi(engine::Scene& scene, MischiefGameplay& manager) {
     out.pauseButton = &pause;
     Bind(pause, manager, &MischiefGameplay::PauseOn, "PauseOn");
     engine::Button& meow =
-        ui::MakeThumbButton(scene, hud, "Meow", "Meow\n[M]", palette::Marmalade, ui::thumb::Meow);
+        ui::MakeThumbButton(scene, hud, "Meow", "Meow", "M", palette::Marmalade, ui::thumb::Meow);
     out.meowButton = &meow;
     Bind(meow, manager, &MischiefGameplay::MeowSoundOn, "meowSoundOn");
 
@@ -202,10 +202,10 @@ BoxButtons MakeBoxButtons(engine::Scene& scene, const MischiefUi& screens, Box& 
     BoxButtons out;
     if (!screens.hud) return out;
     engine::SceneObject& hud = *screens.hud;
-    engine::Button& hide = ui::MakeThumbButton(scene, hud, box.name() + "Hide", "Hide\n[H]",
+    engine::Button& hide = ui::MakeThumbButton(scene, hud, box.name() + "Hide", "Hide", "H",
                                                palette::Plum, ui::thumb::Hide);
-    engine::Button& comeOut = ui::MakeThumbButton(
-        scene, hud, box.name() + "ComeOut", "Come out\n[H]", palette::Plum, ui::thumb::Hide, 34);
+    engine::Button& comeOut = ui::MakeThumbButton(scene, hud, box.name() + "ComeOut", "Come out",
+                                                  "H", palette::Plum, ui::thumb::Hide, 34);
     Bind(hide, box, enter, enterName);
     Bind(comeOut, box, exit, exitName);
     box.hideButton = &hide.sceneObject();

@@ -186,9 +186,8 @@ void BuildErrands(engine::Scene& scene, TaskManager& errands, engine::SceneObjec
          &TaskManager::PlayBabyRoomCutscene},
     };
     for (const ErrandButton& b : buttons) {
-        engine::Button& button =
-            ui::MakeThumbButton(scene, hud, b.name, std::string(b.caption) + "\n[E]", palette::Mint,
-                                ui::thumb::Errand, 34);
+        engine::Button& button = ui::MakeThumbButton(scene, hud, b.name, b.caption, "E",
+                                                     palette::Mint, ui::thumb::Errand, 34);
         Bind(button, errands, b.play, std::string("TaskManager.") + b.name);
         button.sceneObject().SetActive(false);
         *b.slot = &button.sceneObject();
