@@ -34,9 +34,9 @@ LoadingScreens BuildLoadingScreens(engine::Scene& scene) {
                  Vector2(0.5f, 0.62f), Vector2(1400.0f, 180.0f));
     ui::MakeText(scene, bgObject, "LoadingHint", "Sharpening claws...", 44, palette::Cream,
                  Vector2(0.5f, 0.36f), Vector2(1000.0f, 80.0f));
-    // A rounded groove that fills from the left in the cat's colour; a small bright bead
-    // rides inside it at the front of the fill, smaller than the groove, so nothing reads as
-    // a handle to drag.
+    // A rounded groove that fills from the left in the cat's colour. The rider is the fill's
+    // round head, as tall as the groove and of the fill's own colour, so nothing reads as a
+    // handle to drag.
     engine::Image& track =
         ui::MakeImage(scene, bgObject, "LoadingBarTrack", engine::Color{0.0f, 0.0f, 0.0f, 0.45f},
                       Vector2(0.5f, 0.26f), Vector2(1100.0f, 44.0f));
@@ -48,9 +48,9 @@ LoadingScreens BuildLoadingScreens(engine::Scene& scene) {
     fill.fillMethod = engine::FillMethod::Horizontal;
     fill.sprite = "Pill";
     fill.raycastTarget = false;
-    engine::Image& rider = ui::MakeImage(scene, track.sceneObject(), "LoadingBarRider",
-                                         engine::Color{1.0f, 0.93f, 0.75f, 0.9f},
-                                         Vector2(0.0f, 0.5f), Vector2(26.0f), Vector2(0.0f));
+    engine::Image& rider =
+        ui::MakeImage(scene, track.sceneObject(), "LoadingBarRider", palette::Marmalade,
+                      Vector2(0.0f, 0.5f), Vector2(44.0f), Vector2(0.0f));
     rider.sprite = "Circle";
     rider.raycastTarget = false;
 
