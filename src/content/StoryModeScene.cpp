@@ -114,20 +114,20 @@ SettingsPanel BuildSettingsPanel(engine::Scene& scene, engine::SceneObject& canv
     engine::Image& dim = ui::MakeBackdrop(scene, canvas, "SettingsPanel", palette::Dim);
     s.panel = &dim.sceneObject();
     engine::Image& card = ui::MakeImage(scene, *s.panel, "SettingsCard", palette::Cream,
-                                        Vector2(0.5f), Vector2(820.0f, 980.0f));
+                                        Vector2(0.5f), Vector2(820.0f, 860.0f));
     engine::SceneObject& c = card.sceneObject();
-    ui::MakeText(scene, c, "SettingsTitle", "Settings", 80, palette::Ink, Vector2(0.5f, 0.91f),
+    ui::MakeText(scene, c, "SettingsTitle", "Settings", 80, palette::Ink, Vector2(0.5f, 0.9f),
                  Vector2(760.0f, 120.0f));
     s.controls.music =
-        &ui::MakeToggle(scene, c, "MusicToggle", "Music", Vector2(0.5f, 0.77f), Vector2(0.0f));
+        &ui::MakeToggle(scene, c, "MusicToggle", "Music", Vector2(0.5f, 0.765f), Vector2(0.0f));
     s.controls.sound =
-        &ui::MakeToggle(scene, c, "SoundToggle", "Sound", Vector2(0.5f, 0.655f), Vector2(0.0f));
+        &ui::MakeToggle(scene, c, "SoundToggle", "Sound", Vector2(0.5f, 0.64f), Vector2(0.0f));
     s.controls.haptics = &ui::MakeToggle(scene, c, "HapticsToggle", "Vibration",
-                                         Vector2(0.5f, 0.54f), Vector2(0.0f));
-    s.controls.quality = &ui::MakeSlider(scene, c, "QualitySlider", "Graphics",
-                                         Vector2(0.5f, 0.425f), Vector2(0.0f));
+                                         Vector2(0.5f, 0.515f), Vector2(0.0f));
+    s.controls.quality =
+        &ui::MakeSlider(scene, c, "QualitySlider", "Graphics", Vector2(0.5f, 0.39f), Vector2(0.0f));
     engine::Slider& look = ui::MakeSlider(scene, c, "LookSpeedSlider", "Look speed",
-                                          Vector2(0.5f, 0.31f), Vector2(0.0f));
+                                          Vector2(0.5f, 0.265f), Vector2(0.0f));
     look.sceneObject().AddComponent<LookSpeedSlider>().slider = &look;
     s.close = &ui::MakeButton(scene, c, "CloseSettingsButton", "DONE", palette::Mint,
                               Vector2(0.5f, 0.12f), Vector2(400.0f, 116.0f));
