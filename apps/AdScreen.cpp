@@ -42,7 +42,9 @@ std::string AdLine(const sdk::FullScreenOnScreen& ad) {
 
 }  // namespace
 
-AdScreen::AdScreen(sdk::SdkHost& host, Input& input) : host_(host), input_(input) {
+AdScreen::AdScreen(sdk::SdkHost& host, Input& input)
+    : host_(host), input_(input), game_(input.pointerRouter()) {
+    input_.SetPointerRouter(this);
     host_.consent().SetFormPresenter([this](std::function<void(sdk::ump::FormAnswer)> answer) {
         formAnswer_ = std::move(answer);
     });
@@ -149,7 +151,17 @@ std::string AdScreen::CoverAt(Vector2 point) const {
     return {};
 }
 
-void AdScreen::OnInputPhase() {
+AdScreen::~AdScreen() {
+    if (input_.pointerRouter() == this) input_.SetPointerRouter(game_);
+}
+
+void AdScreen::RoutePointers(Input& input) {
+    const bool covered = formAnswer_ || host_.overlay().fullScreen();
+    TakePress();
+    if (!covered && game_ != nullptr) game_->RoutePointers(input);
+}
+
+void AdScreen::TakePress() {
     // The press of this frame, from a finger or the mouse, in the painter's frame.
     std::optional<Vector2> press;
     for (const Touch& t : input_.touches()) {

@@ -78,9 +78,9 @@ const std::vector<OptionSpec>& Specs() {
          }},
         {"--autoplay", "MODE",
          "a scripted player plays MODE (tutorial, mischief, story or story-caught) with touches "
-         "and keys, then exits (0 when it got through, 1 when a step failed); MODE random "
-         "presses at random in every scene until --seconds or --frames end the run (headless "
-         "only)",
+         "and keys, then exits (0 when it got through, 1 when a step failed); tutorial and "
+         "story play their scenario files in scenarios/; MODE random presses at random in "
+         "every scene until --seconds or --frames end the run (headless only)",
          [](Options& o, const std::string& v) {
              if (v != "tutorial" && v != "mischief" && v != "story" && v != "story-caught" &&
                  v != "random") {
@@ -118,7 +118,7 @@ const std::vector<OptionSpec>& Specs() {
              return std::string();
          }},
         {"--autoplay-input", "HOW",
-         "how the tutorial's scripted player touches the game: inject (default: straight into "
+         "how a scenario touches the game: inject (default: straight into "
          "the input) or x11 (as the pointer and keyboard of the X display, through the server "
          "and the window; needs a window, and makes the mouse a finger)",
          [](Options& o, const std::string& v) {
@@ -195,6 +195,7 @@ const std::vector<OptionSpec>& Specs() {
              }
              o.windowWidth = w;
              o.windowHeight = h;
+             o.windowGiven = true;
              return std::string();
          }},
         {"--fullscreen", nullptr, "start in full screen (F11 switches)",

@@ -27,6 +27,7 @@ struct Options {
     engine::NetworkMode network = engine::NetworkMode::Auto;  // how reachability is decided
     int windowWidth = 1280;              // window size in screen units (and the picture size
     int windowHeight = 720;              //   of a headless screenshot)
+    bool windowGiven = false;            // --window was on the command line
     bool fullscreen = false;             // start in full screen (F11 toggles)
     bool touch = false;                  // the mouse acts as a finger on the touchscreen
     std::optional<bool> audio;           // sound device; default on with a window, off headless

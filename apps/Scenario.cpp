@@ -449,6 +449,7 @@ ScenarioRead ParseScenario(const std::string& text) {
     }
     try {
         read.scenario = ReadScenario(json);
+        read.windowGiven = json.contains("window");
     } catch (const Bad& bad) {
         read.error = bad.where + ": " + bad.what;
     } catch (const Json::exception& e) {
@@ -459,7 +460,11 @@ ScenarioRead ParseScenario(const std::string& text) {
 
 ScenarioRead LoadScenario(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return {{}, "cannot read the scenario file '" + path + "'"};
+    if (!in) {
+        ScenarioRead missing;
+        missing.error = "cannot read the scenario file '" + path + "'";
+        return missing;
+    }
     std::ostringstream text;
     text << in.rdbuf();
     ScenarioRead read = ParseScenario(text.str());

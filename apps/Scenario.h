@@ -97,7 +97,8 @@ struct Scenario {
 
 struct ScenarioRead {
     Scenario scenario;
-    std::string error;  // empty when the file was good
+    bool windowGiven = false;  // the file names its window size
+    std::string error;         // empty when the file was good
 };
 
 // The key names a step may use, e.g. "W", "Space", "F11".

@@ -53,7 +53,8 @@ constexpr float kCornerReached = 0.3f;  // metres: a path corner this close coun
 constexpr float kWalkCone = 35.0f;      // degrees: the cat walks only when heading this well
 constexpr double kReplanSeconds = 0.5;  // the path is planned again this often
 constexpr float kAimTolerance = 1.5f;   // degrees
-constexpr float kBodilessReach = 0.5f;  // metres before a bodiless object that still count
+constexpr float kBodilessReach = 0.5f;  // metres short of a bodiless object that still see it
+constexpr double kStuckSeconds = 3.0;   // a walk this long without headway is stuck
 
 engine::Key KeyOf(const std::string& name) {
     static const std::vector<std::pair<std::string, engine::Key>> keys = {
@@ -695,10 +696,28 @@ ScenarioPlayer::Progress ScenarioPlayer::Run(const Step& step) {
             const Vector3 at = cat->transform().position();
             const float distance = FlatDistance(at, goal);
             waitingFor_ = "the cat is " + Metres(distance) + " from " + Quote(step.text);
+            // A walk that makes no headway says what it walks into.
+            if (distance < bestDistance_ - 0.1f) {
+                bestDistance_ = distance;
+                headwayAt_ = Now();
+            } else if (Now() - headwayAt_ > kStuckSeconds) {
+                const Vector3 chest = at + Vector3(0.0f, 0.3f, 0.0f);
+                const auto hit = engine::Physics::Raycast(chest, cat->transform().forward(), 0.8f,
+                                                          engine::kDefaultRaycastLayers,
+                                                          engine::QueryTriggers::Ignore);
+                waitingFor_ +=
+                    hit && hit->transform != nullptr
+                        ? ", stuck against " + Quote(hit->transform->sceneObject().name())
+                        : ", making no headway";
+            }
             if (distance <= step.within) {
                 SetKey("W", false);
                 phase_ = 2;
                 return Progress::Running;
+            }
+            if (phase_ == 0) {
+                bestDistance_ = distance;
+                headwayAt_ = Now();
             }
             if (phase_ == 0 || Now() >= replanAt_) {
                 engine::NavMeshPath path;

@@ -129,6 +129,8 @@ private:
     std::vector<engine::Vector3> path_;
     std::size_t corner_ = 1;
     double replanAt_ = 0.0;
+    float bestDistance_ = 0.0f;  // the walk's closest approach so far
+    double headwayAt_ = 0.0;     // when it last got closer
 
     // Fingers held.
     bool lookDown_ = false;

@@ -206,10 +206,21 @@ SessionEnd PlaySession(const Options& options, const Scenario& scenario, const s
 
 }  // namespace
 
+std::string AutoplayScenarioFile(const std::string& mode) {
+    if (mode != "tutorial" && mode != "story") return {};
+    return (std::filesystem::path(AssetsDir()).parent_path() / "scenarios" / (mode + ".json"))
+        .string();
+}
+
 int RunScenario(const Options& options) {
     const ScenarioRead read = LoadScenario(options.scenario);
     if (!read.error.empty()) return Malformed(read.error);
-    const Scenario& scenario = read.scenario;
+    Scenario scenario = read.scenario;
+    // A size on the command line wins over the file's default.
+    if (options.windowGiven && !read.windowGiven) {
+        scenario.width = options.windowWidth;
+        scenario.height = options.windowHeight;
+    }
 
     int startIndex = 0;
     if (!scenario.scene.empty()) {

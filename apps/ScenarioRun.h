@@ -5,10 +5,15 @@
 // and returns 0, or "scenario: FAIL step K (VERB): WHY" and returns 1, with a picture of the
 // failing frame beside the data folder.
 
+#include <string>
+
 #include "Options.h"
 
 namespace app {
 
 int RunScenario(const Options& options);
+
+// The scenario file that plays `--autoplay MODE`, or empty when that mode has none.
+std::string AutoplayScenarioFile(const std::string& mode);
 
 }  // namespace app

@@ -13,7 +13,6 @@
 #include "AdScreen.h"
 #include "Options.h"
 #include "ScenarioRun.h"
-#include "TutorialAutoplay.h"
 #include "content/BuildList.h"
 #include "content/autoplay/AutoplayService.h"
 #include "platform/app/Application.h"
@@ -26,7 +25,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
-#include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/UiPainter.h"
@@ -35,7 +33,6 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/window/Window.h"
-#include "platform/xtest/XTestInput.h"
 
 namespace {
 
@@ -100,6 +97,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!options.scenario.empty()) return app::RunScenario(options);
+    // The scripted play-throughs are scenario files of their own.
+    if (const std::string file = app::AutoplayScenarioFile(options.autoplay); !file.empty()) {
+        app::Options played = options;
+        played.scenario = file;
+        played.autoplay.clear();
+        return app::RunScenario(played);
+    }
 
     // A play-through of a mode starts in that mode's scene.
     const auto playThrough = content::autoplay::ParseAutoplayMode(options.autoplay);
@@ -152,8 +156,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // A scripted player that touches through the display has only the pointer for a finger.
-    const bool touch = options.touch || options.autoplayOverX11;
+    const bool touch = options.touch;
     // A window on the desktop; headless runs open an off-screen one only to take a picture
     // or to draw every frame (--render).
     std::unique_ptr<engine::Window> window;
@@ -194,21 +197,6 @@ int main(int argc, char** argv) {
     input.SetScreenSize(window ? window->pixelWidth() : options.windowWidth,
                         window ? window->pixelHeight() : options.windowHeight);
     input.SetTouchEmulation(touch);
-    // Where the tutorial's scripted player sends its touches: through the X server when asked,
-    // so they come back as the window's own pointer events, else into the input service.
-    std::unique_ptr<engine::ScriptedInput> devices;
-    if (options.autoplayOverX11) {
-        std::string error;
-        devices = engine::XTestInput::Open(window->x11Window(), input, error);
-        if (!devices) {
-            std::fprintf(stderr, "mischief-cat: --autoplay-input x11: %s\n", error.c_str());
-            return 1;
-        }
-        std::printf(
-            "autoplay: touches and keys go through the X display as its pointer and keyboard\n");
-    } else {
-        devices = std::make_unique<engine::InjectedInput>(input);
-    }
     engine.AddService<engine::EventSystem>(input);
     // Without a device (or headless) the null backend keeps sources and timings working.
     engine.AddService<engine::AudioSystem>(
@@ -266,12 +254,6 @@ int main(int argc, char** argv) {
 
     // A scripted player gets a generous budget of game time; running out is a failure.
     constexpr double kAutoplayBudget = 600.0;
-    std::optional<app::TutorialAutoplay> autoplay;
-    if (options.autoplay == "tutorial") {
-        autoplay.emplace(input, *devices);
-        autoplay->SetAdScreen(engine.GetService<app::AdScreen>());
-    }
-    bool autoplayDone = false;
 
     const bool drawsEveryFrame = renderer != nullptr && renderer->drawEveryFrame;
     std::optional<engine::FrameStats> frameStats;
@@ -289,14 +271,6 @@ int main(int argc, char** argv) {
         }
         if (options.frames && frame >= *options.frames) break;
         if (options.seconds && engine.clock().unscaledTime() >= *options.seconds - 1e-9) break;
-        if (autoplay) {
-            const auto status = autoplay->Tick();
-            if (status != app::TutorialAutoplay::Status::Running) {
-                autoplayDone = status == app::TutorialAutoplay::Status::Done;
-                break;
-            }
-            if (engine.clock().unscaledTime() > kAutoplayBudget) break;
-        }
         if (player != nullptr && !player->endless() &&
             engine.clock().unscaledTime() > kAutoplayBudget) {
             break;
@@ -337,11 +311,6 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "mischief-cat: %s\n", error.c_str());
             return 1;
         }
-    }
-    if (autoplay && !autoplayDone) {
-        std::fprintf(stderr, "mischief-cat: the autoplay did not finish the %s\n",
-                     options.autoplay.c_str());
-        return 1;
     }
     if (wantPicture) {
         if (!renderer->captureDone()) {

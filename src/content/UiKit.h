@@ -78,8 +78,10 @@ inline constexpr ThumbSlot PickUp{1, 0};
 inline constexpr ThumbSlot Tear{0, 1};
 inline constexpr ThumbSlot Door{1, 1};
 inline constexpr ThumbSlot Hide{0, 2};  // and Come out
-inline constexpr ThumbSlot Meow{1, 2};
-inline constexpr ThumbSlot Errand{2, 0};  // the story's errand buttons, one at a time
+inline constexpr ThumbSlot Meow{1, 2};  // mischief mode's
+// The story's errand buttons, one at a time, in the story's free cell of the meow (the
+// bottom middle of the screen belongs to the banner).
+inline constexpr ThumbSlot Errand{1, 2};
 }  // namespace thumb
 
 // Puts `object` into `slot` of the thumb grid (its parent fills the screen).
