@@ -9,7 +9,6 @@
 #include "platform/sdk/sim/AdOverlay.h"
 
 using namespace engine;
-using engine::sdk::admob::AdPosition;
 
 namespace app {
 
@@ -51,33 +50,8 @@ AdScreen::AdScreen(sdk::SdkHost& host, Input& input)
 }
 
 AdScreen::Box AdScreen::BannerBox(const sdk::BannerOnScreen& b) const {
-    const float d = Density();
-    const Vector2 s = Screen();
-    const Vector2 size{b.size.width * d, b.size.height * d};
-    Vector2 at{(s.x - size.x) / 2, (s.y - size.y) / 2};
-    switch (b.position) {
-        case AdPosition::Top:
-            at.y = 0;
-            break;
-        case AdPosition::Bottom:
-            at.y = s.y - size.y;
-            break;
-        case AdPosition::TopLeft:
-            at = {0, 0};
-            break;
-        case AdPosition::TopRight:
-            at = {s.x - size.x, 0};
-            break;
-        case AdPosition::BottomLeft:
-            at = {0, s.y - size.y};
-            break;
-        case AdPosition::BottomRight:
-            at = {s.x - size.x, s.y - size.y};
-            break;
-        case AdPosition::Center:
-            break;
-    }
-    return {at, at + size};
+    const sdk::PixelBox box = sdk::BannerBox(b, Screen());
+    return {box.min, box.max};
 }
 
 AdScreen::Box AdScreen::FormCard() const {
@@ -97,9 +71,8 @@ Vector2 AdScreen::Screen() const {
     return {static_cast<float>(input_.screenWidth()), static_cast<float>(input_.screenHeight())};
 }
 
-// A phone in landscape is about 360 units tall.
 float AdScreen::Density() const {
-    return std::max(1.0f, Screen().y / 360.0f);
+    return sdk::ScreenDensity(Screen());
 }
 
 AdScreen::Box AdScreen::CloseButton() const {

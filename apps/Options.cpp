@@ -66,7 +66,10 @@ const std::vector<OptionSpec>& Specs() {
              double s = 0;
              if (!ParseNumber(v, s)) return std::string("--fixed-dt needs a number");
              if (auto e = NeedPositive(s, "--fixed-dt"); !e.empty()) return e;
-             if (s > 1.0) return std::string("--fixed-dt must be at most 1 second");
+             // A frame far shorter than any display's would never reach the end of a run.
+             if (s < 1e-4 || s > 1.0) {
+                 return std::string("--fixed-dt must be from 0.0001 to 1 second");
+             }
              o.fixedDt = s;
              return std::string();
          }},

@@ -249,8 +249,8 @@ void ScenarioPlayer::Drag(float yaw, float pitch) {
     if (cat == nullptr) return;
     const float perPixel = std::max(cat->DegreesPerPixel(engine::ControlScheme::Touch), 1e-3f);
     // A move turns the view only on the next frame, when this frame's error is still seen:
-    // half of it each frame closes in without swinging past.
-    Vector2 want(0.5f * yaw / perPixel, -0.5f * pitch / perPixel);
+    // three quarters of it each frame close in without swinging past.
+    Vector2 want(0.75f * yaw / perPixel, -0.75f * pitch / perPixel);
     // A drag a person makes: at most a few dozen pixels a frame.
     want = glm::clamp(want, Vector2(-40.0f), Vector2(40.0f));
     const Vector2 size(session_->input.screenWidth(), session_->input.screenHeight());
@@ -423,7 +423,9 @@ ScenarioPlayer::Result ScenarioPlayer::Check(const Condition& c) {
             return {control->whyNot.empty(), control->whyNot};
         }
         case Kind::Time: {
-            const bool running = engine::Time::timeScale() > 0.0f;
+            // Under a full-screen ad (the app paused) game time stands still too.
+            const bool running =
+                engine::Time::timeScale() > 0.0f && !session_->engine.applicationPaused();
             return {running == c.flag,
                     std::string("the game's time ") + (running ? "runs" : "stands still")};
         }

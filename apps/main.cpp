@@ -1,8 +1,10 @@
 // mischief-cat: the game, in a window or headless.
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <random>
@@ -48,6 +50,40 @@ bool FolderExists(const std::string& file) {
     return folder.empty() || std::filesystem::is_directory(folder, ec);
 }
 
+// Why the player's data folder cannot be used, or nothing. A folder that does not exist yet
+// is fine: the first save makes it.
+std::string DataFolderProblem(const std::string& folder) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(folder, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        return "cannot be used: '" + folder + "': " + ec.message();
+    }
+    if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
+        return "is not a folder: '" + folder + "'";
+    }
+    // A missing folder under a file, or under one that cannot be searched.
+    for (auto parent = std::filesystem::path(folder).parent_path(); !parent.empty();
+         parent = parent.parent_path()) {
+        const auto up = std::filesystem::status(parent, ec);
+        if (ec && ec != std::errc::no_such_file_or_directory) {
+            return "cannot be used: '" + folder + "': " + ec.message();
+        }
+        if (std::filesystem::exists(up)) {
+            if (!std::filesystem::is_directory(up)) return "is not a folder: '" + folder + "'";
+            break;
+        }
+        if (parent == parent.parent_path()) break;
+    }
+    return {};
+}
+
+// True when `file` is a regular file this process can open for reading.
+bool FileReadable(const std::string& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return false;
+    return std::ifstream(file).good();
+}
+
 double MillisecondsSince(std::chrono::steady_clock::time_point began) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began)
         .count();
@@ -88,6 +124,9 @@ void PrintStats(engine::Engine& engine) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit (ulimit -f) fails the write that passes it, which every writer
+    // reports, instead of killing the game without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const app::ParseResult parsed = app::ParseOptions(args);
     if (!parsed.error.empty()) return Fail(parsed.error);
@@ -127,6 +166,14 @@ int main(int argc, char** argv) {
         return Fail("the folder for --screenshot does not exist: '" +
                     std::filesystem::path(options.screenshot).parent_path().string() + "'");
     }
+    if (!options.logFile.empty() && !FolderExists(options.logFile)) {
+        return Fail("the folder for --log-file does not exist: '" +
+                    std::filesystem::path(options.logFile).parent_path().string() + "'");
+    }
+    const std::string dataDir = options.dataDir.empty() ? app::DefaultDataDir() : options.dataDir;
+    if (const std::string problem = DataFolderProblem(dataDir); !problem.empty()) {
+        return Fail((options.dataDir.empty() ? "the data folder " : "--data-dir ") + problem);
+    }
     const bool timeFrames = !options.frameStats.empty();
     if (timeFrames && !FolderExists(options.frameStats)) {
         return Fail("the folder for --frame-stats does not exist: '" +
@@ -143,6 +190,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mischief-cat: %s\n", sim.error.c_str());
         return 2;
     }
+    // A template named on the command line that cannot be read is a bad setting, not a
+    // server fault: the player asked for that file.
+    if (!options.remoteConfigFile.empty() && !FileReadable(options.remoteConfigFile)) {
+        std::fprintf(stderr, "mischief-cat: --remote-config: cannot read '%s'\n",
+                     options.remoteConfigFile.c_str());
+        return 2;
+    }
     const std::string templateFile = options.remoteConfigFile.empty()
                                          ? app::AssetsDir() + "/remote_config.json"
                                          : options.remoteConfigFile;
@@ -153,7 +207,7 @@ int main(int argc, char** argv) {
     if (!options.logFile.empty() && !engine::Log::OpenFile(options.logFile)) {
         std::fprintf(stderr, "mischief-cat: cannot write the log file '%s'\n",
                      options.logFile.c_str());
-        return 1;
+        return 2;
     }
 
     const bool touch = options.touch;
@@ -219,12 +273,11 @@ int main(int argc, char** argv) {
         engine::Log::Error("Remote config template not used, the defaults apply: " +
                            remoteTemplate.error);
     }
-    engine::sdk::InstallSdk(
-        engine, {.dataDir = options.dataDir.empty() ? app::DefaultDataDir() : options.dataDir,
-                 .platform = SdkPlatform(options.platform),
-                 .sim = std::move(sim.settings),
-                 .remoteTemplate = std::move(remoteTemplate.value),
-                 .remoteTemplateError = remoteTemplate.error});
+    engine::sdk::InstallSdk(engine, {.dataDir = dataDir,
+                                     .platform = SdkPlatform(options.platform),
+                                     .sim = std::move(sim.settings),
+                                     .remoteTemplate = std::move(remoteTemplate.value),
+                                     .remoteTemplateError = remoteTemplate.error});
     if (renderer != nullptr) {
         // The test ads over the game, and the player's clicks on them.
         auto& ads =
@@ -232,8 +285,7 @@ int main(int argc, char** argv) {
         renderer->SetOverlay([&ads](engine::UiPainter& painter) { ads.Draw(painter); });
     }
     // Last, so that its save at quit comes after every other service has had its say.
-    engine.AddService<engine::PreferenceStore>(options.dataDir.empty() ? app::DefaultDataDir()
-                                                                       : options.dataDir);
+    engine.AddService<engine::PreferenceStore>(dataDir);
     content::autoplay::AutoplayService* player = nullptr;
     const auto print = [](const std::string& line) {
         std::printf("%s\n", line.c_str());

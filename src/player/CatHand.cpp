@@ -44,11 +44,11 @@ bool InStoryScene() {
 
 // The story errand buttons: all hidden, then the one of the trigger in view, if its errand
 // is due.
-void OfferErrandButton(const RaycastHit* hit) {
+void OfferErrandButton(const std::optional<RaycastHit>& hit) {
     if (!InStoryScene() || !TaskManager::Instance) return;
     TaskManager& errands = *TaskManager::Instance;
     errands.HideAllButtons();
-    if (hit == nullptr) return;
+    if (!hit) return;
     if (Carries(*hit, "ToddlerBedTrigger")) {
         errands.ShowBedButton();
     } else if (Carries(*hit, "KitchenTrigger")) {
@@ -56,6 +56,11 @@ void OfferErrandButton(const RaycastHit* hit) {
     } else if (Carries(*hit, "BabyRoomTrigger")) {
         errands.ShowBabyRoomButton();
     }
+}
+
+void SetLayerOfTree(Transform& root, int layer) {
+    root.sceneObject().SetLayer(layer);
+    for (Transform* child : root.children()) SetLayerOfTree(*child, layer);
 }
 
 }  // namespace
@@ -98,7 +103,14 @@ void CatHand::SetButton(SceneObject* button, bool shown) {
     if (button != nullptr) button->SetActive(shown);
 }
 
-bool CatHand::Usable(const RaycastHit& hit) const {
+void CatHand::SetHeldAimable(bool aimable) {
+    if (!heldObject) return;
+    if (!aimable) heldLayer_ = heldObject->layer();
+    const int layer = aimable ? heldLayer_ : kIgnoreRaycastLayer;
+    SetLayerOfTree(heldObject->transform(), layer);
+}
+
+bool CatHand::ActsOn(const RaycastHit& hit) const {
     return Carries(hit, interactableTag) || Carries(hit, destroyTag) || Carries(hit, tearTag) ||
            Carries(hit, "Door");
 }
@@ -107,15 +119,18 @@ std::optional<RaycastHit> CatHand::Aim(float range) const {
     Vector3 origin;
     Vector3 direction;
     if (!CentreRay(origin, direction)) return std::nullopt;
-    // What lies under the crosshair first; trigger volumes are passed through.
+    // What the thin centre ray meets comes first when the hand can act on it: the sphere alone
+    // would meet a table's top before a plate lying flat on it. Everything the hand acts on is
+    // solid, so the aim looks past trigger volumes (a cushion inside a bed's errand volume can
+    // still be torn); what the hand holds is on the ignore-raycast layer meanwhile.
     const auto ray =
         Physics::Raycast(origin, direction, range, kDefaultRaycastLayers, QueryTriggers::Ignore);
-    if (ray && Usable(*ray)) return ray;
-    // A near miss still reaches: a sphere of radius 0.2 along the same ray, so a plate
-    // seen edge on can be taken.
+    if (ray && ActsOn(*ray)) return ray;
+    // A near miss still reaches: a sphere of radius 0.2 along the same ray, so a plate seen
+    // edge on can be taken.
     const auto sphere = Physics::SphereCast(origin, 0.2f, direction, range, kDefaultRaycastLayers,
                                             QueryTriggers::Ignore);
-    if (sphere && Usable(*sphere)) return sphere;
+    if (sphere && ActsOn(*sphere)) return sphere;
     return ray;
 }
 
@@ -130,10 +145,10 @@ void CatHand::CheckForInteractable() {
     SceneObject* pickup = pickupButton ? &pickupButton->sceneObject() : nullptr;
     SceneObject* tear = tearButton ? &tearButton->sceneObject() : nullptr;
 
-    // The errand places of the story scene are wide volumes: a sphere of radius 0.2 along the
-    // centre ray finds them, and their buttons work from anywhere once shown.
-    const auto place = Physics::SphereCast(origin, 0.2f, direction, pickupRange);
-    OfferErrandButton(place ? &*place : nullptr);
+    // The errand places of the story scene are trigger volumes: a sphere of radius 0.2 along
+    // the centre ray finds them, and their buttons work from anywhere once shown.
+    OfferErrandButton(InStoryScene() ? Physics::SphereCast(origin, 0.2f, direction, pickupRange)
+                                     : std::nullopt);
 
     // The context buttons ask exactly what their press will do, so a shown button always
     // works: the same aim and the same reach as the press.
@@ -187,16 +202,14 @@ void CatHand::PickupObject() {
         if (auto* errands = FindObjectOfType<TaskManager>()) errands->OnToddlerPicked();
     }
     // The hand is full.
+    SetHeldAimable(false);
     isHolding = true;
     if (pickupButton) SetButton(&pickupButton->sceneObject(), false);
 }
 
 void CatHand::ThrowObject() {
-    // Nothing held.
     if (!heldObject || !playerCamera) return;
-    SceneObject& object = *heldObject;
-
-    // The ray through the pointer (for a tap, the tapped point).
+    // The pointer (for a tap, the tapped point).
     const Input* in = Input::Current();
     Vector2 pointer = ScreenSize() * 0.5f;
     if (in != nullptr) {
@@ -208,6 +221,14 @@ void CatHand::ThrowObject() {
             pointer = in->mousePosition();  // a held pointer aims through the middle
         }
     }
+    ThrowObjectAt(pointer);
+}
+
+void CatHand::ThrowObjectAt(Vector2 pointer) {
+    // Nothing held.
+    if (!heldObject || !playerCamera) return;
+    SceneObject& object = *heldObject;
+
     const Ray ray = playerCamera->ScreenPointToRay(pointer, ScreenSize());
 
     // The target: where the ray meets the level plane at the camera's height, else 10 m out.
@@ -254,6 +275,7 @@ void CatHand::ThrowObject() {
     if (object.GetComponent<GrannyHitHandler>() == nullptr) object.AddComponent<GrannyHitHandler>();
 
     // The hand is empty again.
+    SetHeldAimable(true);
     isHolding = false;
     heldObject.Reset();
     if (pickupButton) SetButton(&pickupButton->sceneObject(), false);

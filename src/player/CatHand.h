@@ -49,17 +49,20 @@ public:
     bool CanUseAim() const;
 
     void PickupObject();  // pick-up button
-    void ThrowObject();   // a tap on the right half while holding (or a bound button)
-    void TearObject();    // tear button
+    void ThrowObject();   // towards the platform's pointer (a bound button, a mouse click)
+    // Towards a point of the screen: the tap-to-throw passes the tapping finger's point, which
+    // need not be the first finger on the screen (a thumb may be holding the stick).
+    void ThrowObjectAt(engine::Vector2 screenPoint);
+    void TearObject();  // tear button
 
 private:
     void CheckForInteractable();
     // What a press reaches within `range`: the first solid thing on the centre ray, or, when
-    // that is nothing the hand can use, the first usable thing a thin sphere along it meets.
-    // Showing a button and pressing it both ask this, so a shown button always works.
+    // that is nothing the hand acts on, the first thing it acts on that a thin sphere along the
+    // ray meets. Showing a button and pressing it both ask this, so a shown button always works.
     std::optional<engine::RaycastHit> Aim(float range) const;
     float TearRange() const;                           // two thirds of pickupRange
-    bool Usable(const engine::RaycastHit& hit) const;  // carries a tag a context button acts on
+    bool ActsOn(const engine::RaycastHit& hit) const;  // pick-up, door or tear
     void Carry();
     void StopScratching();
     void Tear(engine::SceneObject& target);
@@ -67,4 +70,7 @@ private:
     // The ray through the centre of the screen (whole pixels), through playerCamera.
     bool CentreRay(engine::Vector3& origin, engine::Vector3& direction) const;
     void SetButton(engine::SceneObject* button, bool shown);
+    // The held object and its children are left out of the hand's aim while they are held.
+    void SetHeldAimable(bool aimable);
+    int heldLayer_ = 0;  // the held object's own layer, given back when it leaves the hand
 };

@@ -35,6 +35,9 @@ inline constexpr IntKey Haptics{"Haptics", 1};
 inline constexpr FloatKey LookSensitivity{"LookSensitivity", 1.0f};
 inline constexpr float kLookSensitivityMin = 0.25f;
 inline constexpr float kLookSensitivityMax = 4.0f;
+// The graphics-quality level chosen on the slider (0 the lowest); -1 until one is chosen,
+// and then the engine's own level stands.
+inline constexpr IntKey GraphicsQuality{"GraphicsQuality", -1};
 
 // Tutorial records (begun, finished).
 inline constexpr IntKey TutorialDone{"tutorialDone", 0};
