@@ -247,10 +247,10 @@ bool ScenarioPlayer::FreeLookPoint(Vector2 preferred, Vector2& out) const {
 void ScenarioPlayer::Drag(float yaw, float pitch) {
     CatController* cat = Cat();
     if (cat == nullptr) return;
-    // The touch look step turns by pixels x look speed x frame time (degrees).
-    const float perPixel = std::max(cat->RotationSpeed, 0.05f) *
-                           std::max(engine::Time::deltaTime(), static_cast<float>(1.0 / 240.0));
-    Vector2 want(yaw / perPixel, -pitch / perPixel);
+    const float perPixel = std::max(cat->DegreesPerPixel(engine::ControlScheme::Touch), 1e-3f);
+    // A move turns the view only on the next frame, when this frame's error is still seen:
+    // three quarters of it each frame close in without swinging past.
+    Vector2 want(0.75f * yaw / perPixel, -0.75f * pitch / perPixel);
     // A drag a person makes: at most a few dozen pixels a frame.
     want = glm::clamp(want, Vector2(-40.0f), Vector2(40.0f));
     const Vector2 size(game_->input.screenWidth(), game_->input.screenHeight());
