@@ -194,6 +194,31 @@ TEST_F(StoryLevelsSceneTest, RestartInThePausePanelPlaysTheLevelAgainWithItsThin
     EXPECT_LT(engine::Distance(Vector3(cat.x, 0.0f, cat.z), start), 0.3f);
 }
 
+// PLAY with a level kept from an earlier game: `own` is a thing of the level played.
+struct StoredCase {
+    std::int32_t stored;
+    std::int32_t played;
+    const char* own;
+};
+
+class StoryStoredLevel : public StoryLevelsSceneTest,
+                         public ::testing::WithParamInterface<StoredCase> {};
+
+TEST_P(StoryStoredLevel, PlayGoesOnThereAndAFinishedStoryStartsAgain) {
+    const StoredCase c = GetParam();
+    f.prefs().SetInt(PrefKeys::StoryLevel.name, c.stored);
+    f.Start(1);
+    f.Step();
+    f.Tap("Option1Play");
+    f.Step(2);
+    EXPECT_TRUE(f.Shown(c.own));
+    EXPECT_EQ(StoredLevel(), c.played);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, StoryStoredLevel,
+                         ::testing::Values(StoredCase{2, 2, "Cookie jar"},
+                                           StoredCase{4, 1, "Piggy bank"}));
+
 TEST_F(StoryLevelsSceneTest, OnlyOneMusicPlaysAndTheMenuComesBackClear) {
     f.Start(1);
     f.Step();
