@@ -27,6 +27,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/ModelAsset.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/UiPainter.h"
 #include "platform/sdk/SdkHost.h"
@@ -135,6 +136,13 @@ int main(int argc, char** argv) {
     engine::sdk::SimLoadResult sim = engine::sdk::LoadSimSettings(simFile);
     if (!sim.error.empty()) {
         std::fprintf(stderr, "mischief-cat: %s\n", sim.error.c_str());
+        return 2;
+    }
+    // The house's props and the family are drawn headless too (pictures, rendered runs), and
+    // a run without them is not the game: a missing or damaged model stops the start.
+    if (const std::string broken = engine::ModelAsset::Preload(engine::ModelAsset::ShippedModels());
+        !broken.empty()) {
+        std::fprintf(stderr, "mischief-cat: %s\n", broken.c_str());
         return 2;
     }
     const std::string templateFile = options.remoteConfigFile.empty()

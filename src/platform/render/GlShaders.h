@@ -4,46 +4,124 @@
 
 namespace engine::shaders {
 
-// Lit shapes: one colour per draw, a directional light and a two-colour sky ambient. The
-// light is worked out per vertex: the shapes are simple and a software rasteriser spends
-// its time per pixel, so the pixel stage only passes the colour on.
+// Lit shapes and models: a colour per instance (sRGB, like every colour the game is given)
+// times a colour per vertex (linear: the model's materials and baked shading), lit in linear
+// light by one key light and a two-colour sky ambient. The light is worked out per vertex (a
+// software rasteriser spends its time per pixel); the pixel stage adds the key light's shadow,
+// the surface pattern, the fog, and writes sRGB. Built with SHADOWS defined or not.
 inline constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-// Per instance: object to world, its normal matrix, and the colour.
+// Per instance: object to world, its normal matrix, the colour and the surface pattern.
 layout(location = 2) in mat4 aModel;
 layout(location = 6) in mat3 aNormalMatrix;
 layout(location = 9) in vec3 aColor;
+layout(location = 10) in vec3 aVertexColor;
+layout(location = 11) in float aPattern;
 uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyGround;
-uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform vec3 uCamera;
-out vec3 vColor;
+out vec3 vAmbient;
+out vec3 vDirect;
+out vec3 vShadow;
+out vec3 vWorld;
+out float vPattern;
+out float vFog;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vec3 n = normalize(aNormalMatrix * aNormal);
+    vec3 albedo = pow(aColor, vec3(2.2)) * aVertexColor;
     // Hemispheric ambient: sky colour from above, floor bounce from below.
     vec3 ambient = mix(uSkyGround, uSkyTop, n.y * 0.5 + 0.5);
-    // Soft, slightly banded diffuse for a painted look.
     float ndl = max(dot(n, uToLight), 0.0);
-    float diffuse = smoothstep(0.0, 0.6, ndl) * 0.6 + ndl * 0.4;
     vec3 toEye = uCamera - world.xyz;
     float distance = length(toEye);
-    float rim = pow(1.0 - max(dot(n, toEye / max(distance, 1e-4)), 0.0), 3.0) * 0.18;
-    vec3 color = aColor * (ambient + uLightColor * diffuse) + rim * uSkyTop;
-    // A soft exposure curve: lifts the shadows towards pastel, never clips the highlights.
-    color = (1.0 - exp(-1.6 * color)) / (1.0 - exp(-1.6));
-    float fog = 1.0 - exp(-uFogDensity * distance);
-    vColor = mix(color, uFogColor, fog);
+    float rim = pow(1.0 - max(dot(n, toEye / max(distance, 1e-4)), 0.0), 3.0) * 0.12;
+    vAmbient = albedo * ambient + rim * uSkyTop;
+    vDirect = albedo * uLightColor * ndl;
+    // Moved a little along the normal so a surface does not shadow itself.
+    vec4 shadow = uLightViewProjection * vec4(world.xyz + n * 0.02, 1.0);
+    vShadow = shadow.xyz * 0.5 + 0.5;
+    vWorld = world.xyz;
+    vPattern = aPattern;
+    vFog = 1.0 - exp(-uFogDensity * distance);
     gl_Position = uViewProjection * world;
 }
 )";
 
-// The pixel stage of the lit shapes and the sky: the colour worked out per vertex.
+inline constexpr const char* kLitFragment = R"(
+#ifdef SHADOWS
+uniform highp sampler2DShadow uShadowMap;
+#endif
+uniform vec3 uFogColor;
+in vec3 vAmbient;
+in vec3 vDirect;
+in vec3 vShadow;
+in vec3 vWorld;
+in float vPattern;
+in float vFog;
+out vec4 fragColor;
+// Boards along x with darker seams and a grain that differs from board to board.
+float Boards(vec2 p) {
+    float row = floor(p.y / 0.16);
+    float along = p.x + row * 0.73;
+    float seam = min(fract(p.y / 0.16), fract(along / 1.3));
+    float tone = fract(sin(row * 12.9898 + floor(along / 1.3) * 78.233) * 43758.5453);
+    return (0.9 + 0.16 * tone) * (seam < 0.04 ? 0.72 : 1.0);
+}
+float Tiles(vec2 p) {
+    vec2 cell = fract(p / 0.3);
+    float grout = min(min(cell.x, 1.0 - cell.x), min(cell.y, 1.0 - cell.y));
+    vec2 which = floor(p / 0.3);
+    float check = mod(which.x + which.y, 2.0);
+    return grout < 0.03 ? 0.78 : 0.96 + 0.06 * check;
+}
+// Soft vertical stripes; the walls run along x or z, so both are mixed in.
+float Paper(vec3 p) {
+    float s = sin((p.x + p.z) * 31.4159);
+    return 0.95 + 0.05 * step(0.4, s) + (p.y < 0.12 ? -0.25 : 0.0);
+}
+void main() {
+    float lit = 1.0;
+#ifdef SHADOWS
+    if (vShadow.x > 0.0 && vShadow.x < 1.0 && vShadow.y > 0.0 && vShadow.y < 1.0) {
+        lit = texture(uShadowMap, vShadow);
+    }
+#endif
+    vec3 color = vAmbient + vDirect * lit;
+    if (vPattern > 0.5) {
+        if (vPattern < 1.5) color *= Boards(vWorld.xz);
+        else if (vPattern < 2.5) color *= Tiles(vWorld.xz);
+        else color *= Paper(vWorld);
+    }
+    // A soft shoulder keeps bright colours from clipping.
+    color = color / (1.0 + 0.25 * color);
+    color = mix(color, uFogColor, vFog);
+    fragColor = vec4(pow(color, vec3(1.0 / 2.2)), 1.0);
+}
+)";
+
+// The key light's depth, seen from the light.
+inline constexpr const char* kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in mat4 aModel;
+uniform mat4 uLightViewProjection;
+void main() {
+    gl_Position = uLightViewProjection * (aModel * vec4(aPosition, 1.0));
+}
+)";
+
+inline constexpr const char* kShadowFragment = R"(
+void main() {
+}
+)";
+
+// The pixel stage of the sky: the colour worked out per vertex.
 inline constexpr const char* kVertexColorFragment = R"(
 in vec3 vColor;
 out vec4 fragColor;

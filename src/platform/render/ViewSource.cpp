@@ -69,4 +69,19 @@ FigurePose PoseOf(const CharacterFigure& figure) {
     return figure.pose;
 }
 
+std::optional<float> SpeedOf(const CharacterFigure& figure) {
+    const auto* animator = figure.sceneObject().GetComponentInParent<Animator>();
+    if (animator == nullptr || animator->ParameterType("Walk") != AnimatorParameterType::Float) {
+        return std::nullopt;
+    }
+    return animator->GetFloat("Walk");
+}
+
+std::optional<int> QualityLevel() {
+    if (!Engine::HasCurrent()) return std::nullopt;
+    const auto* app = Engine::Current().GetService<ApplicationService>();
+    if (app == nullptr) return std::nullopt;
+    return app->qualityLevel();
+}
+
 }  // namespace engine
