@@ -147,6 +147,10 @@ def bake_dirt(objects):
         bpy.ops.paint.vertex_color_dirt(blur_strength=1.0, blur_iterations=1, clean_angle=3.14159,
                                         dirt_angle=0.0, dirt_only=False, normalize=True)
         bpy.ops.object.mode_set(mode="OBJECT")
+        # Only a touch of it: the darkest crease keeps most of its colour.
+        for c in o.data.vertex_colors[0].data:
+            r, g, b, a = c.color
+            c.color = (0.72 + 0.28 * r, 0.72 + 0.28 * g, 0.72 + 0.28 * b, a)
 
 
 def export(filename, animations=False):

@@ -190,12 +190,15 @@ rock = [k.box("seat", (0.55, 0.55, 0.05), (0, 0, 0.42), "#b5835a", bevel=0.01),
         k.box("back", (0.55, 0.05, 0.5), (0, 0.3, 0.65), "#b5835a", bevel=0.01),
         k.box("pad", (0.48, 0.48, 0.04), (0, -0.02, 0.46), "#f2cc8f", bevel=0.015)]
 for sx in (-1, 1):
-    rock.append(k.cylinder("rocker", 0.4, 0.03, (sx * 0.3, 0, 0.4), "#8c6240", segments=24,
-                           rot=(0, math.pi / 2, 0)))
+    # The runner: a bent strip, made of short pieces along a shallow arc.
+    for i in range(6):
+        a0 = -0.5 + i / 5.0
+        rock.append(k.box("runner", (0.035, 0.18, 0.035),
+                          (sx * 0.3, a0 * 0.8, 0.02 + 0.12 * a0 * a0), "#8c6240",
+                          rot=(-0.6 * a0, 0, 0)))
     rock.append(k.cylinder("post", 0.02, 0.4, (sx * 0.25, -0.2, 0.2), "#8c6240", segments=6))
     rock.append(k.cylinder("post", 0.02, 0.4, (sx * 0.25, 0.2, 0.2), "#8c6240", segments=6))
     rock.append(k.box("armrest", (0.05, 0.55, 0.04), (sx * 0.3, 0, 0.68), "#8c6240"))
-# Cut the rockers at the floor: keep the bottom arc only by squashing the discs into runners.
 model("rocking_chair", rock)
 
 # --- props (tinted by the layout's colour) ---------------------------------------------------

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -106,7 +107,8 @@ struct Renderer::Impl {
     std::array<GpuMesh, kShapes * 2> meshes{};        // [shape * 2 + detail]
     std::map<const ModelMesh*, GpuMesh> modelMeshes;  // static meshes of models, uploaded once
     std::map<const ModelMesh*, std::shared_ptr<const ModelAsset>> modelOwners;
-    std::vector<GpuMesh> skinned;  // this frame's posed meshes, reused frame to frame
+    std::deque<GpuMesh>
+        skinned;  // this frame's posed meshes, reused frame to frame (kept in place)
     std::size_t skinnedUsed = 0;
     std::vector<ModelVertex> posed;
     std::vector<SpriteVertex> sprites;

@@ -1,6 +1,7 @@
 // The renderer draws into a real GL context; the tests read the picture back.
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "RenderTestScene.h"
@@ -252,4 +253,36 @@ TEST_F(OffscreenRender, CaptureWritesThePictureOnceItsTimeComes) {
     renderer().CaptureAt("/nonexistent-folder/picture.png", 0.0);
     h().Step();
     EXPECT_NE(renderer().captureError(), "") << "a failed write is reported, not thrown";
+}
+
+TEST_F(OffscreenRender, TheFamilyIsDrawnFromItsModelsWithFacesOfTheirOwn) {
+    // Granny and the dog side by side, facing the camera: each covers the middle of its half
+    // of the picture, and the two are not in the same colours.
+    renderer().fallbackView.position = {0, 0.9f, -2.6f};
+    h().Build([](engine::Scene& s) {
+        engine::SceneObject& granny = s.CreateObject("Granny");
+        granny.transform().SetPositionAndRotation({-0.5f, 0, 0}, engine::Euler(0, 180, 0));
+        auto& figure = granny.AddComponent<engine::CharacterFigure>();
+        figure.model = "granny.glb";
+        figure.height = 1.7f;
+        engine::SceneObject& dog = s.CreateObject("Dog");
+        dog.transform().SetPositionAndRotation({0.6f, 0, 0}, engine::Euler(0, 150, 0));
+        auto& body = dog.AddComponent<engine::CharacterFigure>();
+        body.model = "dog.glb";
+        body.build = engine::FigureBuild::FourLegged;
+        body.height = 0.7f;
+    });
+    const engine::PixelImage image = Frame();
+    if (const char* keep = std::getenv("MC_TEST_PICTURES")) {
+        engine::WritePng(image, std::string(keep) + "/family.png");
+    }
+    const glm::u8vec4 sky = image.At(kWidth / 2, 4);
+    const glm::u8vec4 granny = image.At(kWidth / 2 - 40, kHeight / 2);
+    const glm::u8vec4 dog = image.At(kWidth / 2 + 50, kHeight * 3 / 4);
+    const auto differ = [](glm::u8vec4 a, glm::u8vec4 b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    };
+    EXPECT_GT(differ(granny, sky), 60) << "Granny stands in the middle of her half";
+    EXPECT_GT(differ(dog, sky), 60) << "the dog stands in his";
+    EXPECT_GT(differ(granny, dog), 60) << "in colours of their own";
 }
