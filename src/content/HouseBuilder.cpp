@@ -254,6 +254,8 @@ BuiltHouse BuildHouse(Scene& scene, const HouseLayout& layout, const HouseNavSet
                                       {size.x, kFloorThickness, size.y}, ToColour(room.floor),
                                       NavMeshSourceKind::Walkable, pattern);
         floor.SetTag("Ground");
+        // Nothing lies under a floor for it to shade.
+        if (auto* picture = floor.GetComponent<MeshRenderer>()) picture->castsShadow = false;
         built.floors.emplace_back(&floor);
         // The ceiling is only seen: nothing reaches it, and the daylight comes in under it.
         SceneObject& ceiling = scene.CreateObject("Ceiling: " + room.name, &parent);

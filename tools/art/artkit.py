@@ -44,7 +44,7 @@ def material(hex_colour, rough=0.7):
 
 
 def _finish(obj, colour, name, smooth):
-    obj.name = name
+    obj.name = "part." + name  # model names stay free for the joined models
     obj.data.materials.append(material(colour))
     if smooth:
         for p in obj.data.polygons:
@@ -112,7 +112,7 @@ def lathe(name, profile, colour, segments=20, at=(0, 0, 0)):
         bm.faces.new(rings[-1])
     bm.to_mesh(mesh)
     bm.free()
-    o = bpy.data.objects.new(name, mesh)
+    o = bpy.data.objects.new("part." + name, mesh)
     bpy.context.collection.objects.link(o)
     o.location = at
     o.data.materials.append(material(colour))

@@ -53,9 +53,9 @@ struct LitProgram {
 };
 
 // Shadow map sizes by graphics-quality level, lowest first (0: no shadows).
-constexpr std::array<int, 3> kShadowSizes{0, 1024, 2048};
+constexpr std::array<int, 3> kShadowSizes{0, 512, 1024};
 // Half the side of the square the key light's shadows cover, centred ahead of the camera.
-constexpr float kShadowReach = 9.0f;
+constexpr float kShadowReach = 8.0f;
 
 struct SpriteVertex {
     Vector3 position;
@@ -739,9 +739,15 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
     const Vector3 linearLight = Linear(Rgb(light.color)) * (light.intensity * 2.2f);
     glUniform3fv(lit.lightColor, 1, &linearLight[0]);
     // Indoors the sky's blue reaches the walls mixed with the warmer light of the horizon.
+    // Walls and ceilings hand the light on paler than it came in: half its tint is kept.
+    const auto indoors = [](const Vector3& c) {
+        const float grey = glm::dot(c, Vector3(0.2126f, 0.7152f, 0.0722f));
+        return glm::mix(Vector3(grey), c, 0.5f);
+    };
     const Vector3 ambientTop =
-        Linear(glm::mix(Rgb(lightingSky.top), Rgb(lightingSky.horizon), 0.4f)) * light.ambient;
-    const Vector3 ambientGround = Linear(Rgb(lightingSky.ground)) * light.ambient;
+        indoors(Linear(glm::mix(Rgb(lightingSky.top), Rgb(lightingSky.horizon), 0.4f))) *
+        light.ambient;
+    const Vector3 ambientGround = indoors(Linear(Rgb(lightingSky.ground))) * light.ambient;
     glUniform3fv(lit.skyTop, 1, &ambientTop[0]);
     glUniform3fv(lit.skyGround, 1, &ambientGround[0]);
     const Vector3 fog = Linear(Rgb(drawnSky.horizon));

@@ -286,3 +286,45 @@ TEST_F(OffscreenRender, TheFamilyIsDrawnFromItsModelsWithFacesOfTheirOwn) {
     EXPECT_GT(differ(dog, sky), 60) << "the dog stands in his";
     EXPECT_GT(differ(granny, dog), 60) << "in colours of their own";
 }
+
+TEST_F(OffscreenRender, TheKeyLightCastsAShadowThatTheLowestQualityLeavesOut) {
+    // A slab in the sun above a floor: the floor in its shadow is darker than beside it.
+    renderer().light.direction = {1, -1, 0};
+    renderer().fallbackView.position = {0, 4.0f, -0.01f};
+    renderer().fallbackView.rotation = engine::LookRotation(Vector3{0, -1, 0.001f});
+    h().Build([](engine::Scene& s) {
+        AddShape(s, MeshShape::Box, {0, -0.05f, 0}, {0.8f, 0.8f, 0.8f, 1})
+            .GetComponent<MeshRenderer>()
+            ->size = {8, 0.1f, 8};
+        engine::SceneObject& slab = AddShape(s, MeshShape::Box, {-1.0f, 1.5f, 0}, {0.2f, 0.4f, 0.9f, 1});
+        slab.GetComponent<MeshRenderer>()->size = {0.6f, 0.05f, 0.6f};
+    });
+    // Seen from straight above, the sun's slant throws the slab's shadow clear of the slab.
+    renderer().SetShadowMapSize(512);
+    engine::PixelImage image = Frame();
+    int shadowed = 3 * 255;
+    int lit = 0;
+    for (int y = kHeight / 2 - 10; y <= kHeight / 2 + 10; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const glm::u8vec4 c = image.At(x, y);
+            if (c.b > c.r + 40) continue;  // the blue slab itself
+            shadowed = std::min(shadowed, Brightness(c));
+            lit = std::max(lit, Brightness(c));
+        }
+    }
+    EXPECT_GT(lit - shadowed, 60) << "a shadow darkens the floor";
+
+    renderer().SetShadowMapSize(0);
+    image = Frame();
+    int least = 3 * 255;
+    int most = 0;
+    for (int y = kHeight / 2 - 10; y <= kHeight / 2 + 10; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const glm::u8vec4 c = image.At(x, y);
+            if (c.b > c.r + 40) continue;
+            least = std::min(least, Brightness(c));
+            most = std::max(most, Brightness(c));
+        }
+    }
+    EXPECT_LT(most - least, 20) << "without a shadow map the floor is evenly lit";
+}
