@@ -24,8 +24,8 @@
 #include "RenderScene.h"
 #include "content/HouseBuilder.h"
 #include "content/HouseLayout.h"
-#include "platform/render/CharacterFigure.h"
 #include "platform/input/Input.h"
+#include "platform/render/CharacterFigure.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/window/Window.h"
 
@@ -87,7 +87,8 @@ struct Setup {
         figure("granny.glb", {-4.5f, 0, -2.6f}, 150, 1.7f, engine::FigureBuild::Person);
         figure("dog.glb", {-6.2f, 0, -2.0f}, 120, 0.7f, engine::FigureBuild::FourLegged);
         renderer->fallbackView.position = {-1.2f, 0.45f, -0.8f};
-        renderer->fallbackView.rotation = engine::LookRotation(engine::Vector3{-1.0f, -0.08f, -0.8f});
+        renderer->fallbackView.rotation =
+            engine::LookRotation(engine::Vector3{-1.0f, -0.08f, -0.8f});
     }
     ~Setup() {
         engine.reset();
@@ -135,12 +136,13 @@ BENCHMARK(BM_RenderRoom_1280x720)
 
 void BM_RenderHouse_1280x720(benchmark::State& state) {
     Setup setup(1280, 720, Setup::Ui::House);
-    if (setup.renderer != nullptr) setup.renderer->SetShadowMapSize(static_cast<int>(state.range(0)));
+    if (setup.renderer != nullptr)
+        setup.renderer->SetShadowMapSize(static_cast<int>(state.range(0)));
     TimeFrames(state, setup);
 }
 // Argument: the shadow map's side in texels (0: no shadows).
 BENCHMARK(BM_RenderHouse_1280x720)
-    ->Arg(1024)
+    ->Arg(768)
     ->Arg(512)
     ->Arg(0)
     ->UseManualTime()

@@ -5,11 +5,11 @@
 #include "Harness.h"
 #include "content/HouseBuilder.h"
 #include "platform/nav/NavMesh.h"
-#include "platform/render/ModelAsset.h"
-#include "platform/render/ModelRenderer.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/ModelAsset.h"
+#include "platform/render/ModelRenderer.h"
 
 using namespace engine;
 

@@ -8,7 +8,8 @@ namespace engine::shaders {
 // times a colour per vertex (linear: the model's materials and baked shading), lit in linear
 // light by one key light and a two-colour sky ambient. The light is worked out per vertex (a
 // software rasteriser spends its time per pixel); the pixel stage adds the key light's shadow,
-// the surface pattern, the fog, and writes sRGB. Built with SHADOWS defined or not.
+// the surface pattern, the fog, and writes sRGB (a gamma of 2, squared in and rooted out). Built
+// with SHADOWS defined or not.
 inline constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -24,32 +25,42 @@ uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyGround;
+uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform vec3 uCamera;
-out vec3 vAmbient;
-out vec3 vDirect;
+#ifdef SHADOWS
+out vec3 vAmbient;  // what the key light's shadow leaves, fog included
+out vec3 vDirect;   // what the key light adds where it reaches
 out vec3 vShadow;
-out vec3 vWorld;
-out float vPattern;
-out float vFog;
+#else
+out vec3 vColor;
+#endif
+out vec3 vPattern;  // the pattern's coordinates on the surface, and which pattern
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vec3 n = normalize(aNormalMatrix * aNormal);
-    vec3 albedo = pow(aColor, vec3(2.2)) * aVertexColor;
+    vec3 albedo = aColor * aColor * aVertexColor;
     // Hemispheric ambient: sky colour from above, floor bounce from below.
     vec3 ambient = mix(uSkyGround, uSkyTop, n.y * 0.5 + 0.5);
     float ndl = max(dot(n, uToLight), 0.0);
     vec3 toEye = uCamera - world.xyz;
     float distance = length(toEye);
     float rim = pow(1.0 - max(dot(n, toEye / max(distance, 1e-4)), 0.0), 3.0) * 0.12;
-    vAmbient = albedo * ambient + rim * uSkyTop;
-    vDirect = albedo * uLightColor * ndl;
+    float fog = 1.0 - exp(-uFogDensity * distance);
+    vec3 shade = mix(albedo * ambient + rim * uSkyTop, uFogColor, fog);
+    vec3 direct = albedo * uLightColor * ndl * (1.0 - fog);
+#ifdef SHADOWS
+    vAmbient = shade;
+    vDirect = direct;
     // Moved a little along the normal so a surface does not shadow itself.
     vec4 shadow = uLightViewProjection * vec4(world.xyz + n * 0.02, 1.0);
     vShadow = shadow.xyz * 0.5 + 0.5;
-    vWorld = world.xyz;
-    vPattern = aPattern;
-    vFog = 1.0 - exp(-uFogDensity * distance);
+#else
+    vColor = shade + direct;
+#endif
+    // Floors are patterned across x and z, walls along their length and up.
+    vec2 across = abs(n.y) > 0.5 ? world.xz : vec2(world.x + world.z, world.y);
+    vPattern = vec3(across, aPattern);
     gl_Position = uViewProjection * world;
 }
 )";
@@ -57,21 +68,20 @@ void main() {
 inline constexpr const char* kLitFragment = R"(
 #ifdef SHADOWS
 uniform highp sampler2DShadow uShadowMap;
-#endif
-uniform vec3 uFogColor;
 in vec3 vAmbient;
 in vec3 vDirect;
 in vec3 vShadow;
-in vec3 vWorld;
-in float vPattern;
-in float vFog;
+#else
+in vec3 vColor;
+#endif
+in vec3 vPattern;
 out vec4 fragColor;
-// Boards along x with darker seams and a grain that differs from board to board.
+// Boards along x with darker seams and a tone that differs from board to board.
 float Boards(vec2 p) {
     float row = floor(p.y / 0.16);
     float along = p.x + row * 0.73;
     float seam = min(fract(p.y / 0.16), fract(along / 1.3));
-    float tone = fract(sin(row * 12.9898 + floor(along / 1.3) * 78.233) * 43758.5453);
+    float tone = fract(row * 0.618 + floor(along / 1.3) * 0.377);
     return (0.9 + 0.16 * tone) * (seam < 0.04 ? 0.72 : 1.0);
 }
 float Tiles(vec2 p) {
@@ -81,28 +91,27 @@ float Tiles(vec2 p) {
     float check = mod(which.x + which.y, 2.0);
     return grout < 0.03 ? 0.78 : 0.96 + 0.06 * check;
 }
-// Soft vertical stripes; the walls run along x or z, so both are mixed in.
-float Paper(vec3 p) {
-    float s = sin((p.x + p.z) * 31.4159);
-    return 0.95 + 0.05 * step(0.4, s) + (p.y < 0.12 ? -0.25 : 0.0);
+// Soft stripes up the paper, and a darker skirting board along the floor.
+float Paper(vec2 p) {
+    return (fract(p.x * 5.0) < 0.5 ? 1.0 : 0.95) * (p.y < 0.12 ? 0.75 : 1.0);
 }
 void main() {
-    float lit = 1.0;
 #ifdef SHADOWS
+    float lit = 1.0;
     if (vShadow.x > 0.0 && vShadow.x < 1.0 && vShadow.y > 0.0 && vShadow.y < 1.0) {
         lit = texture(uShadowMap, vShadow);
     }
-#endif
     vec3 color = vAmbient + vDirect * lit;
-    if (vPattern > 0.5) {
-        if (vPattern < 1.5) color *= Boards(vWorld.xz);
-        else if (vPattern < 2.5) color *= Tiles(vWorld.xz);
-        else color *= Paper(vWorld);
+#else
+    vec3 color = vColor;
+#endif
+    if (vPattern.z > 0.5) {
+        if (vPattern.z < 1.5) color *= Boards(vPattern.xy);
+        else if (vPattern.z < 2.5) color *= Tiles(vPattern.xy);
+        else color *= Paper(vPattern.xy);
     }
-    // A soft shoulder keeps bright colours from clipping.
-    color = color / (1.0 + 0.25 * color);
-    color = mix(color, uFogColor, vFog);
-    fragColor = vec4(pow(color, vec3(1.0 / 2.2)), 1.0);
+    // sRGB out; the square root is close to its curve and far cheaper per pixel.
+    fragColor = vec4(sqrt(color), 1.0);
 }
 )";
 

@@ -53,9 +53,9 @@ struct LitProgram {
 };
 
 // Shadow map sizes by graphics-quality level, lowest first (0: no shadows).
-constexpr std::array<int, 3> kShadowSizes{0, 512, 1024};
+constexpr std::array<int, 3> kShadowSizes{0, 512, 768};
 // Half the side of the square the key light's shadows cover, centred ahead of the camera.
-constexpr float kShadowReach = 8.0f;
+constexpr float kShadowReach = 6.5f;
 
 struct SpriteVertex {
     Vector3 position;
@@ -70,7 +70,9 @@ Vector3 Rgb(const Vector4& c) {
 
 // An sRGB colour in linear light (the lit program's inputs and the light it adds up).
 Vector3 Linear(const Vector3& c) {
-    return glm::pow(glm::max(c, Vector3(0.0f)), Vector3(2.2f));
+    // The lit program's own gamma of 2 (see GlShaders.h), so sky and shapes agree.
+    const Vector3 positive = glm::max(c, Vector3(0.0f));
+    return positive * positive;
 }
 
 }  // namespace
@@ -553,10 +555,10 @@ Matrix4 Renderer::Impl::DrawShadows(const RenderView& view, const Vector3& toLig
         if (shadowTexture == 0) glGenTextures(1, &shadowTexture);
         if (shadowFbo == 0) glGenFramebuffers(1, &shadowFbo);
         glBindTexture(GL_TEXTURE_2D, shadowTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_SHORT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);

@@ -296,7 +296,8 @@ TEST_F(OffscreenRender, TheKeyLightCastsAShadowThatTheLowestQualityLeavesOut) {
         AddShape(s, MeshShape::Box, {0, -0.05f, 0}, {0.8f, 0.8f, 0.8f, 1})
             .GetComponent<MeshRenderer>()
             ->size = {8, 0.1f, 8};
-        engine::SceneObject& slab = AddShape(s, MeshShape::Box, {-1.0f, 1.5f, 0}, {0.2f, 0.4f, 0.9f, 1});
+        engine::SceneObject& slab =
+            AddShape(s, MeshShape::Box, {-1.0f, 1.5f, 0}, {0.2f, 0.4f, 0.9f, 1});
         slab.GetComponent<MeshRenderer>()->size = {0.6f, 0.05f, 0.6f};
     });
     // Seen from straight above, the sun's slant throws the slab's shadow clear of the slab.
