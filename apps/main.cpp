@@ -140,11 +140,15 @@ int main(int argc, char** argv) {
     }
     // The house's props and the family are drawn headless too (pictures, rendered runs), and
     // a run without them is not the game: a missing or damaged model stops the start.
+    const auto modelsBegan = std::chrono::steady_clock::now();
     if (const std::string broken = engine::ModelAsset::Preload(engine::ModelAsset::ShippedModels());
         !broken.empty()) {
         std::fprintf(stderr, "mischief-cat: %s\n", broken.c_str());
         return 2;
     }
+    const double modelsMs = std::chrono::duration<double, std::milli>(
+                                std::chrono::steady_clock::now() - modelsBegan)
+                                .count();
     const std::string templateFile = options.remoteConfigFile.empty()
                                          ? app::AssetsDir() + "/remote_config.json"
                                          : options.remoteConfigFile;
@@ -152,6 +156,11 @@ int main(int argc, char** argv) {
         engine::sdk::firebase::LoadRemoteTemplate(templateFile);
 
     if (options.verbose) engine::Log::SetConsoleLevel(engine::LogLevel::Debug);
+    {
+        char line[64];
+        std::snprintf(line, sizeof line, "models loaded in %.1f ms", modelsMs);
+        engine::Log::Debug(line);
+    }
     if (!options.logFile.empty() && !engine::Log::OpenFile(options.logFile)) {
         std::fprintf(stderr, "mischief-cat: cannot write the log file '%s'\n",
                      options.logFile.c_str());
