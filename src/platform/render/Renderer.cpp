@@ -96,6 +96,10 @@ struct Renderer::Impl {
     GLuint shadowFbo = 0;
     GLuint shadowTexture = 0;
     int shadowSize = 0;  // of the texture made
+    // The shadow map is drawn at the end of a frame for the next one, so the lit pass never
+    // waits for the rasteriser to finish it: the shadows are a frame behind what casts them.
+    bool shadowReady = false;
+    Matrix4 worldToShadow{1.0f};
     GLuint sky = 0;
     GLint skyInverse = -1, skyCamera = -1, skyTop = -1, skyHorizon = -1, skyGround = -1,
           skyToLight = -1, skyLightColor = -1;
@@ -590,7 +594,11 @@ Matrix4 Renderer::Impl::DrawShadows(const RenderView& view, const Vector3& toLig
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
+    // Seen from the light the view is not mirrored: the meshes' front faces are
+    // counter-clockwise, and only they are drawn.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(shadowProgram);
@@ -709,12 +717,15 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     const int shadowMapSize = ShadowSize();
-    Matrix4 lightViewProjection(1.0f);
-    if (shadowMapSize > 0 && !instances.empty()) {
-        lightViewProjection = DrawShadows(view, toLight, shadowMapSize);
+    const bool shadows = shadowMapSize > 0 && !instances.empty();
+    const auto drawShadows = [&] {
+        worldToShadow = DrawShadows(view, toLight, shadowMapSize);
+        shadowReady = true;
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         glViewport(0, 0, width, height);
-    }
+    };
+    if (!shadows) shadowReady = false;
+    if (shadows && (!shadowReady || shadowSize != shadowMapSize)) drawShadows();
     glDepthMask(GL_TRUE);
     // Only depth: the sky below paints every pixel the shapes leave open, so clearing the
     // colour too would be a second full-screen write for a software rasteriser.
@@ -727,15 +738,15 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    const LitProgram& lit = shadowMapSize > 0 ? litShadowed : litPlain;
+    const LitProgram& lit = shadows ? litShadowed : litPlain;
     glUseProgram(lit.program);
-    if (shadowMapSize > 0) {
+    if (shadows) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, shadowTexture);
         glUniform1i(lit.shadowMap, 0);
     }
     glUniformMatrix4fv(lit.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
-    glUniformMatrix4fv(lit.lightViewProjection, 1, GL_FALSE, &lightViewProjection[0][0]);
+    glUniformMatrix4fv(lit.lightViewProjection, 1, GL_FALSE, &worldToShadow[0][0]);
     glUniform3fv(lit.toLight, 1, &toLight[0]);
     // Linear light needs a stronger key than the painted colours did to read as sunshine.
     const Vector3 linearLight = Linear(Rgb(light.color)) * (light.intensity * 2.2f);
@@ -789,6 +800,10 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
         glDisable(GL_BLEND);
     }
     glDepthMask(GL_TRUE);
+    if (shadows) {
+        drawShadows();  // for the next frame
+        glDisable(GL_CULL_FACE);
+    }
     glBindVertexArray(0);
     glFrontFace(GL_CCW);
 }
