@@ -9,6 +9,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/CharacterFigure.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ModelRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
@@ -256,33 +257,40 @@ TEST_F(OffscreenRender, CaptureWritesThePictureOnceItsTimeComes) {
 }
 
 TEST_F(OffscreenRender, TheFamilyIsDrawnFromItsModelsWithFacesOfTheirOwn) {
-    // Granny and the dog side by side, facing the camera: each covers the middle of its half
-    // of the picture, and the two are not in the same colours.
+    // Granny, the toddler and the dog side by side facing the camera, the baby on a stool in
+    // front: each covers its own place in the picture, and no two are in the same colours.
     renderer().fallbackView.position = {0, 0.9f, -2.6f};
     h().Build([](engine::Scene& s) {
-        engine::SceneObject& granny = s.CreateObject("Granny");
-        granny.transform().SetPositionAndRotation({-0.5f, 0, 0}, engine::Euler(0, 180, 0));
-        auto& figure = granny.AddComponent<engine::CharacterFigure>();
-        figure.model = "granny.glb";
-        figure.height = 1.7f;
-        engine::SceneObject& dog = s.CreateObject("Dog");
-        dog.transform().SetPositionAndRotation({0.6f, 0, 0}, engine::Euler(0, 150, 0));
-        auto& body = dog.AddComponent<engine::CharacterFigure>();
-        body.model = "dog.glb";
-        body.build = engine::FigureBuild::FourLegged;
-        body.height = 0.7f;
+        const auto figure = [&](const char* file, Vector3 at, float yaw, float height,
+                                engine::FigureBuild build) {
+            engine::SceneObject& o = s.CreateObject(file);
+            o.transform().SetPositionAndRotation(at, engine::Euler(0, yaw, 0));
+            auto& f = o.AddComponent<engine::CharacterFigure>();
+            f.model = file;
+            f.height = height;
+            f.build = build;
+        };
+        figure("granny.glb", {-0.6f, 0, 0}, 180, 1.7f, engine::FigureBuild::Person);
+        figure("toddler.glb", {0.15f, 0, -0.4f}, 180, 0.75f, engine::FigureBuild::Person);
+        figure("dog.glb", {0.75f, 0, 0}, 150, 0.7f, engine::FigureBuild::FourLegged);
+        engine::SceneObject& baby = s.CreateObject("Baby");
+        baby.transform().SetPositionAndRotation({-0.05f, 0.25f, -1.2f}, engine::Euler(-60, 180, 0));
+        auto& picture = baby.AddComponent<engine::ModelRenderer>();
+        picture.model = "baby.glb";
+        picture.clip = "Idle";
+        picture.fitBox = Vector3{0.3f, 0.25f, 0.5f};
     });
     const engine::PixelImage image = Frame();
     if (const char* keep = std::getenv("MC_TEST_PICTURES")) {
         engine::WritePng(image, std::string(keep) + "/family.png");
     }
     const glm::u8vec4 sky = image.At(kWidth / 2, 4);
-    const glm::u8vec4 granny = image.At(kWidth / 2 - 40, kHeight / 2);
-    const glm::u8vec4 dog = image.At(kWidth / 2 + 50, kHeight * 3 / 4);
+    const glm::u8vec4 granny = image.At(kWidth / 2 - 45, kHeight / 2 - 10);
+    const glm::u8vec4 dog = image.At(kWidth / 2 + 62, kHeight * 3 / 4);
     const auto differ = [](glm::u8vec4 a, glm::u8vec4 b) {
         return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
     };
-    EXPECT_GT(differ(granny, sky), 60) << "Granny stands in the middle of her half";
+    EXPECT_GT(differ(granny, sky), 60) << "Granny stands in the middle of her place";
     EXPECT_GT(differ(dog, sky), 60) << "the dog stands in his";
     EXPECT_GT(differ(granny, dog), 60) << "in colours of their own";
 }
