@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "RenderTestScene.h"
+#include "platform/app/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/render/CharacterFigure.h"
@@ -336,4 +337,18 @@ TEST_F(OffscreenRender, TheKeyLightCastsAShadowThatTheLowestQualityLeavesOut) {
         }
     }
     EXPECT_LT(most - least, 20) << "without a shadow map the floor is evenly lit";
+}
+
+TEST_F(OffscreenRender, TheGraphicsQualityChoosesTheShadowMap) {
+    auto& app = h().engine().AddService<engine::ApplicationService>();
+    const std::vector<std::pair<int, int>> levels{{0, 0}, {1, 512}, {2, 768}};
+    for (const auto& [level, texels] : levels) {
+        app.SetQualityLevel(level);
+        EXPECT_EQ(renderer().shadowMapSize(), texels) << "level " << level;
+        Frame();  // and a frame draws at that size
+    }
+    renderer().SetShadowMapSize(256);
+    EXPECT_EQ(renderer().shadowMapSize(), 256) << "a size set on the renderer wins";
+    renderer().SetShadowMapSize(std::nullopt);
+    EXPECT_EQ(renderer().shadowMapSize(), 768);
 }
