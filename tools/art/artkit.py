@@ -61,13 +61,13 @@ def box(name, size, at, colour, bevel=0.0, rot=(0, 0, 0)):
     if bevel > 0.0:
         mod = o.modifiers.new("bevel", "BEVEL")
         mod.width = bevel
-        mod.segments = 2
+        mod.segments = 1
         mod.limit_method = "NONE"
         bpy.ops.object.modifier_apply(modifier=mod.name)
     return _finish(o, colour, name, bevel > 0.0)
 
 
-def cylinder(name, radius, depth, at, colour, segments=16, rot=(0, 0, 0), radius2=None):
+def cylinder(name, radius, depth, at, colour, segments=12, rot=(0, 0, 0), radius2=None):
     if radius2 is None:
         bpy.ops.mesh.primitive_cylinder_add(vertices=segments, radius=radius, depth=depth,
                                             location=at, rotation=rot)
@@ -82,7 +82,7 @@ def cylinder(name, radius, depth, at, colour, segments=16, rot=(0, 0, 0), radius
     return o
 
 
-def sphere(name, size, at, colour, segments=12, rings=8, rot=(0, 0, 0)):
+def sphere(name, size, at, colour, segments=10, rings=6, rot=(0, 0, 0)):
     """An ellipsoid with diameters `size` (x, y, z)."""
     bpy.ops.mesh.primitive_uv_sphere_add(segments=segments, ring_count=rings, radius=0.5,
                                          location=at, rotation=rot)

@@ -101,9 +101,9 @@ model("tv_stand", [k.box("body", (1.4, 0.45, 0.5), (0, 0, 0.3), "#5b4a3f", bevel
 model("television", [k.box("frame", (1.0, 0.05, 0.56), (0, 0.01, 0.32), "#2b2b33", bevel=0.01),
                      k.box("screen", (0.92, 0.01, 0.48), (0, -0.02, 0.32), "#3a5a78"),
                      k.box("foot", (0.3, 0.08, 0.03), (0, 0, 0.015), "#2b2b33")])
-model("side_table", [k.cylinder("top", 0.25, 0.04, (0, 0, 0.58), LIGHT_WOOD, segments=20),
+model("side_table", [k.cylinder("top", 0.25, 0.04, (0, 0, 0.58), LIGHT_WOOD, segments=14),
                      k.cylinder("stem", 0.04, 0.56, (0, 0, 0.28), WOOD, segments=8),
-                     k.cylinder("foot", 0.18, 0.03, (0, 0, 0.015), WOOD, segments=16)])
+                     k.cylinder("foot", 0.18, 0.03, (0, 0, 0.015), WOOD, segments=12)])
 
 # --- kitchen ---------------------------------------------------------------------------------
 counter = [k.box("body", (5.0, 0.62, 0.82), (0, 0.04, 0.45), "#e0d6c2"),
@@ -203,12 +203,12 @@ model("rocking_chair", rock)
 
 # --- props (tinted by the layout's colour) ---------------------------------------------------
 model("vase", [k.lathe("body", [(0.05, 0.0), (0.09, 0.06), (0.1, 0.16), (0.07, 0.27), (0.04, 0.31),
-                                (0.055, 0.35), (0.0, 0.35)], "#f4f4f4", segments=16),
-               k.lathe("band", [(0.1005, 0.12), (0.1012, 0.16), (0.092, 0.2)], "#7a7a7a", segments=16)])
+                                (0.055, 0.35), (0.0, 0.35)], "#f4f4f4", segments=12),
+               k.lathe("band", [(0.1005, 0.12), (0.1012, 0.16), (0.092, 0.2)], "#7a7a7a", segments=12)])
 model("plate", [k.lathe("plate", [(0.0, 0.0), (0.09, 0.0), (0.1, 0.01), (0.14, 0.035), (0.135, 0.04),
-                                  (0.09, 0.015), (0.0, 0.015)], "#fafafa", segments=20),
+                                  (0.09, 0.015), (0.0, 0.015)], "#fafafa", segments=14),
                 k.lathe("rim", [(0.128, 0.0335), (0.138, 0.0375), (0.1385, 0.0385)], "#6aa9d8",
-                        segments=20)])
+                        segments=14)])
 model("cushion", [k.box("pad", (0.55, 0.5, 0.18), (0, 0, 0.11), "#f4f4f4", bevel=0.08),
                   k.sphere("button", (0.05, 0.05, 0.05), (0, 0, 0.21), "#cccccc")])
 
@@ -301,7 +301,7 @@ model("photo_frame", [k.box("frame", (0.22, 0.03, 0.18), (0, 0, 0.09), "#f4f4f4"
                       k.box("prop", (0.03, 0.08, 0.14), (0, 0.04, 0.07), "#7a7a7a",
                             rot=(0.4, 0, 0))])
 model("teapot", [k.lathe("pot", [(0.05, 0.0), (0.09, 0.03), (0.1, 0.09), (0.08, 0.14), (0.03, 0.16),
-                                 (0.0, 0.16)], "#f4f4f4", segments=16),
+                                 (0.0, 0.16)], "#f4f4f4", segments=12),
                  k.sphere("knob", (0.04, 0.04, 0.04), (0, 0, 0.17), "#f4f4f4"),
                  k.cylinder("spout", 0.018, 0.12, (0, -0.12, 0.1), "#f4f4f4", segments=8,
                             rot=(-0.9, 0, 0)),
@@ -313,7 +313,7 @@ model("fruit_bowl", [k.lathe("bowl", bowl, "#f4f4f4", segments=18),
                      k.sphere("orange", (0.07, 0.07, 0.07), (0.04, -0.02, 0.08), "#f39c12"),
                      k.sphere("lime", (0.06, 0.06, 0.06), (0.0, 0.05, 0.09), "#7dbb42")])
 model("sugar_bowl", [k.lathe("bowl", [(0.05, 0.0), (0.09, 0.03), (0.1, 0.1), (0.06, 0.12),
-                                      (0.0, 0.12)], "#f4f4f4", segments=16),
+                                      (0.0, 0.12)], "#f4f4f4", segments=12),
                      k.sphere("knob", (0.035, 0.035, 0.035), (0, 0, 0.13), "#f4f4f4")])
 model("gravy_boat", [k.lathe("boat", [(0.06, 0.0), (0.1, 0.04), (0.12, 0.1), (0.0, 0.1)], "#f4f4f4",
                              segments=16),
