@@ -13,6 +13,7 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/gtc/matrix_inverse.hpp>
@@ -162,6 +163,7 @@ struct Renderer::Impl {
         float distance;  // squared, from the camera to the shape's origin
     };
     std::vector<ShapeDraw> draws;
+    std::unordered_map<const GpuMesh*, float> nearest;  // of each mesh's instances, this frame
     struct ShapeInstance {
         Matrix4 model;
         glm::mat3 normal;
@@ -488,9 +490,21 @@ int Renderer::Impl::ShadowSize() const {
 
 void Renderer::Impl::SortAndUploadInstances() {
     // One instanced draw per mesh: group the instances by mesh, the shadow casters first in
-    // each group, nearest first so hidden pixels are rejected before they are filled.
-    std::sort(draws.begin(), draws.end(), [](const ShapeDraw& x, const ShapeDraw& y) {
-        if (x.mesh != y.mesh) return x.mesh < y.mesh;
+    // each group, nearest first so hidden pixels are rejected before they are filled; the
+    // groups go in the order of their nearest instance, so what stands close (the room's
+    // walls and floor) hides what lies behind it before that is shaded.
+    nearest.clear();
+    for (const ShapeDraw& d : draws) {
+        const auto [it, added] = nearest.try_emplace(d.mesh, d.distance);
+        if (!added) it->second = std::min(it->second, d.distance);
+    }
+    std::sort(draws.begin(), draws.end(), [this](const ShapeDraw& x, const ShapeDraw& y) {
+        if (x.mesh != y.mesh) {
+            const float nx = nearest[x.mesh];
+            const float ny = nearest[y.mesh];
+            if (nx != ny) return nx < ny;
+            return x.mesh < y.mesh;
+        }
         if (x.castsShadow != y.castsShadow) return x.castsShadow;
         return x.distance < y.distance;
     });
