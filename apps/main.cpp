@@ -146,9 +146,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mischief-cat: %s\n", broken.c_str());
         return 2;
     }
-    const double modelsMs = std::chrono::duration<double, std::milli>(
-                                std::chrono::steady_clock::now() - modelsBegan)
-                                .count();
+    const double modelsMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - modelsBegan)
+            .count();
     const std::string templateFile = options.remoteConfigFile.empty()
                                          ? app::AssetsDir() + "/remote_config.json"
                                          : options.remoteConfigFile;
