@@ -1,4 +1,4 @@
-"""Shared helpers of the model scripts: run inside Blender (bpy), never by the game.
+"""The building blocks the model scripts share: run inside Blender (bpy), never by the game.
 
 Every model is built from simple solids with flat-coloured materials, the way the game's
 cartoon look wants it. Units are metres; Blender's -Y is the model's front (the exporter

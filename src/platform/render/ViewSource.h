@@ -29,7 +29,7 @@ bool ReadSky(SkySource& source);
 FigurePose PoseOf(const CharacterFigure& figure);
 
 // How fast `figure` moves, in metres a second, from its Animator's "Walk" float (what the
-// walkers set from their agents); none when there is no such parameter.
+// walkers set from their navigation agents); none when there is no such parameter.
 std::optional<float> SpeedOf(const CharacterFigure& figure);
 
 // The application's graphics-quality level (0 is the lowest); none without application settings.
