@@ -2,11 +2,13 @@
 // It runs on the software rasteriser with LP_NUM_THREADS=2 (set here unless already set).
 // `render_bench --picture FILE` writes one frame of the room as a PNG instead, and
 // `render_bench --menu-picture FILE` one of the room under the opaque menu, and
+// `render_bench --low-picture FILE` the room at the lowest graphics quality, and
 // `render_bench --house-picture FILE` one of the game's house.
 //
-// BM_RenderRoom: the room with a HUD painted over it, or the 3D view alone.
+// BM_RenderRoom: the room with a HUD painted over it, or the 3D view alone, at a
+// graphics-quality level.
 // BM_RenderHouse: the game's own house (its models, Granny and the dog) from the living room,
-// at each shadow-map size the graphics-quality levels choose (0: the lowest level's none).
+// at each graphics-quality level (its shadow map, render scale and meshes).
 // BM_RenderMenu: the room under the menu canvas, its backdrop opaque (the view is hidden)
 // or a translucent dim (the view shows through), for the cost of full-screen UI.
 
@@ -24,6 +26,7 @@
 #include "RenderScene.h"
 #include "content/HouseBuilder.h"
 #include "content/HouseLayout.h"
+#include "platform/app/Application.h"
 #include "platform/input/Input.h"
 #include "platform/render/CharacterFigure.h"
 #include "platform/ui/EventSystem.h"
@@ -38,7 +41,8 @@ struct Setup {
 
     enum class Ui { None, Hud, OpaqueMenu, DimMenu, House };
 
-    explicit Setup(int width, int height, Ui ui = Ui::Hud) {
+    // `quality`: the application's graphics-quality level (0 Low, 1 Medium, 2 High).
+    explicit Setup(int width, int height, Ui ui = Ui::Hud, int quality = 2) {
         std::string error;
         window = engine::Window::Open({.width = width, .height = height, .offscreen = true}, error);
         if (!window) {
@@ -46,6 +50,8 @@ struct Setup {
             return;
         }
         engine = std::make_unique<engine::Engine>();
+        engine->AddService<engine::ApplicationService>(engine::ApplicationSettings{});
+        engine::QualitySettings::SetQualityLevel(quality);
         renderer = &engine->AddService<engine::Renderer>();
         renderer->SetFramebufferSize(width, height);
         auto& input = engine->AddService<engine::Input>();
@@ -121,29 +127,31 @@ void TimeFrames(benchmark::State& state, Setup& setup) {
 }
 
 void BM_RenderRoom_1280x720(benchmark::State& state) {
-    Setup setup(1280, 720, state.range(0) != 0 ? Setup::Ui::Hud : Setup::Ui::None);
-    // The room stands for the look before shadows: it is timed without them.
-    if (setup.renderer != nullptr) setup.renderer->SetShadowMapSize(0);
+    Setup setup(1280, 720, state.range(0) != 0 ? Setup::Ui::Hud : Setup::Ui::None,
+                static_cast<int>(state.range(1)));
     TimeFrames(state, setup);
 }
-// Argument: 1 with the UI, 0 the 3D view alone.
+// Arguments: 1 with the UI, 0 the 3D view alone; the graphics-quality level.
 BENCHMARK(BM_RenderRoom_1280x720)
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"ui", "quality"})
+    ->Args({1, 2})
+    ->Args({0, 2})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({0, 0})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
 
 void BM_RenderHouse_1280x720(benchmark::State& state) {
-    Setup setup(1280, 720, Setup::Ui::House);
-    if (setup.renderer != nullptr)
-        setup.renderer->SetShadowMapSize(static_cast<int>(state.range(0)));
+    Setup setup(1280, 720, Setup::Ui::House, static_cast<int>(state.range(0)));
     TimeFrames(state, setup);
 }
-// Argument: the shadow map's side in texels (0: no shadows).
+// Argument: the graphics-quality level (2 High, 1 Medium, 0 Low).
 BENCHMARK(BM_RenderHouse_1280x720)
-    ->Arg(768)
-    ->Arg(512)
+    ->ArgNames({"quality"})
+    ->Arg(2)
+    ->Arg(1)
     ->Arg(0)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
@@ -168,12 +176,14 @@ int main(int argc, char** argv) {
     setenv("LP_NUM_THREADS", "2", 0);
     const bool room = argc == 3 && std::strcmp(argv[1], "--picture") == 0;
     const bool menu = argc == 3 && std::strcmp(argv[1], "--menu-picture") == 0;
+    const bool low = argc == 3 && std::strcmp(argv[1], "--low-picture") == 0;
     const bool house = argc == 3 && std::strcmp(argv[1], "--house-picture") == 0;
-    if (room || menu || house) {
+    if (room || menu || low || house) {
         Setup setup(1280, 720,
                     house  ? Setup::Ui::House
-                    : room ? Setup::Ui::Hud
-                           : Setup::Ui::OpaqueMenu);
+                    : menu ? Setup::Ui::OpaqueMenu
+                           : Setup::Ui::Hud,
+                    low ? 0 : 2);
         if (setup.renderer == nullptr || !setup.renderer->ok()) return 1;
         setup.engine->RunFrames(30);
         const std::string error = engine::WritePng(setup.renderer->ReadPixels(), argv[2]);

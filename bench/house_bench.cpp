@@ -129,16 +129,36 @@ public:
 
 struct Options {
     std::optional<int> frames;
+    std::optional<int> bodies;
+    std::optional<int> behaviours;
+    std::optional<int> agents;
     std::string dataDir = house_bench::DefaultDataDir();
 };
 
 int Usage(std::FILE* out) {
     std::fprintf(
         out,
-        "usage: house_bench [--frames N] [--data DIR]\n"
-        "  --frames N  run N frames instead of the description's count (1..1000000)\n"
-        "  --data DIR  folder holding house_bench_v1.json and house_bench_v1.resolved.json\n");
+        "usage: house_bench [--frames N] [--bodies N] [--behaviours N] [--agents N] [--data DIR]\n"
+        "  --frames N      run N frames instead of the description's count (1..1000000)\n"
+        "  --bodies N      N thrown bodies instead of the description's (0..100000)\n"
+        "  --behaviours N  N behaviours with a frame tick instead of the description's "
+        "(0..1000000)\n"
+        "  --agents N      N agents walking the patrol loop instead of one (1..1000)\n"
+        "  --data DIR      folder holding house_bench_v1.json and house_bench_v1.resolved.json\n");
     return out == stdout ? 0 : 2;
+}
+
+// A whole number from `low` to `high`, or a one-line complaint and nothing.
+std::optional<int> WholeNumber(const char* setting, const char* text, int low, int high) {
+    const std::string_view v = text;
+    int n = 0;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (ec != std::errc() || end != v.data() + v.size() || n < low || n > high) {
+        std::fprintf(stderr, "house_bench: %s needs a whole number from %d to %d, not \"%s\"\n",
+                     setting, low, high, text);
+        return std::nullopt;
+    }
+    return n;
 }
 
 std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
@@ -149,24 +169,27 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
             exitCode = Usage(stdout);
             return std::nullopt;
         }
-        if ((arg == "--frames" || arg == "--data") && i + 1 >= argc) {
+        const bool takesValue = arg == "--frames" || arg == "--bodies" || arg == "--behaviours" ||
+                                arg == "--agents" || arg == "--data";
+        if (takesValue && i + 1 >= argc) {
             std::fprintf(stderr, "house_bench: %s needs a value\n", argv[i]);
             exitCode = 2;
             return std::nullopt;
         }
-        if (arg == "--frames") {
-            const std::string_view v = argv[++i];
-            int n = 0;
-            const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-            if (ec != std::errc() || end != v.data() + v.size() || n < 1 || n > 1000000) {
-                std::fprintf(
-                    stderr,
-                    "house_bench: --frames needs a whole number from 1 to 1000000, not \"%s\"\n",
-                    argv[i]);
+        std::optional<int>* count = arg == "--frames"       ? &o.frames
+                                    : arg == "--bodies"     ? &o.bodies
+                                    : arg == "--behaviours" ? &o.behaviours
+                                    : arg == "--agents"     ? &o.agents
+                                                            : nullptr;
+        if (count != nullptr) {
+            const int low = arg == "--frames" || arg == "--agents" ? 1 : 0;
+            const int high = arg == "--bodies" ? 100000 : arg == "--agents" ? 1000 : 1000000;
+            *count = WholeNumber(argv[i], argv[i + 1], low, high);
+            ++i;
+            if (!*count) {
                 exitCode = 2;
                 return std::nullopt;
             }
-            o.frames = n;
         } else if (arg == "--data") {
             o.dataDir = argv[++i];
         } else {
@@ -176,6 +199,21 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
         }
     }
     return o;
+}
+
+// The description's bodies, or `count` of them: the first ones, or all of them and then more
+// above them, each further round one metre higher (so the extra ones fall onto the first).
+std::vector<house_bench::Body> BodiesOf(const house_bench::HouseData& house,
+                                        std::optional<int> count) {
+    if (!count || house.bodies.empty()) return house.bodies;
+    std::vector<house_bench::Body> out;
+    const auto n = static_cast<std::size_t>(*count);
+    for (std::size_t i = 0; i < n; ++i) {
+        house_bench::Body b = house.bodies[i % house.bodies.size()];
+        b.start.y += static_cast<float>(i / house.bodies.size());
+        out.push_back(b);
+    }
+    return out;
 }
 
 }  // namespace
@@ -211,7 +249,8 @@ int main(int argc, char** argv) {
     scene.AddSystem<StepMark>(stepEnded, &physicsUs, &stepBegan);
 
     Thrower* thrower = nullptr;
-    PatrolWalker* walker = nullptr;
+    PatrolWalker* walker = nullptr;  // the first, whose patrol points are counted
+    std::vector<PatrolWalker*> walkers;
     {
         Engine::BuildScope build(engine);
         house_bench::AddHouse(scene, house);
@@ -221,7 +260,7 @@ int main(int argc, char** argv) {
         thrower->period = house.throwEvery;
         thrower->speedH = house.throwSpeedH;
         thrower->speedUp = house.throwSpeedUp;
-        for (const house_bench::Body& b : house.bodies) {
+        for (const house_bench::Body& b : BodiesOf(house, options->bodies)) {
             auto& o = scene.CreateObject(b.sphere ? "Ball" : "Crate");
             o.transform().SetPosition(b.start);
             auto& body = o.AddComponent<Rigidbody>();
@@ -234,20 +273,28 @@ int main(int argc, char** argv) {
             thrower->bodies.emplace_back(&body);
         }
 
-        auto& walkerObject = scene.CreateObject("Walker");
-        walkerObject.transform().SetPosition(house.patrol.front());
-        auto& agent = walkerObject.AddComponent<NavMeshAgent>();
-        agent.speed = house.agentSpeed;
-        agent.acceleration = 12.0f;  // up to speed in a quarter second
-        agent.angularSpeed = 360.0f;
-        agent.autoBraking = false;  // walks through its points, it does not stop at them
-        walker = &walkerObject.AddComponent<PatrolWalker>();
-        walker->agent = &agent;
-        walker->points = house.patrol;
-        walker->target = house.patrol.size() > 1 ? 1 : 0;
-        walker->arriveRadius = house.arriveRadius;
+        // The first walker starts at the first patrol point; the others each one point on.
+        const std::size_t points = house.patrol.size();
+        for (int a = 0; a < options->agents.value_or(1); ++a) {
+            const std::size_t start = static_cast<std::size_t>(a) % points;
+            auto& walkerObject = scene.CreateObject("Walker");
+            walkerObject.transform().SetPosition(house.patrol[start]);
+            auto& agent = walkerObject.AddComponent<NavMeshAgent>();
+            agent.speed = house.agentSpeed;
+            agent.acceleration = 12.0f;  // up to speed in a quarter second
+            agent.angularSpeed = 360.0f;
+            agent.autoBraking = false;  // walks through its points, it does not stop at them
+            auto& w = walkerObject.AddComponent<PatrolWalker>();
+            w.agent = &agent;
+            w.points = house.patrol;
+            w.target = (start + 1) % points;
+            w.arriveRadius = house.arriveRadius;
+            walkers.push_back(&w);
+        }
+        walker = walkers.front();
 
-        for (int i = 0; i < house.idleNodes; ++i) scene.CreateObject("Idle").AddComponent<Idle>();
+        for (int i = 0; i < options->behaviours.value_or(house.idleNodes); ++i)
+            scene.CreateObject("Idle").AddComponent<Idle>();
     }
 
     const auto bakeBegan = WallClock::now();
@@ -279,22 +326,31 @@ int main(int argc, char** argv) {
     const int expectedSteps = static_cast<int>(std::floor(seconds * house.physicsHz + 1e-6));
     const int expectedThrows = static_cast<int>(std::floor(seconds / house.throwEvery + 1e-6));
     const int expectedPoints = frames * 8 / house.frames;
+    int failures = 0;
+    std::vector<double> queryUs;
+    for (const PatrolWalker* w : walkers) {
+        failures += w->failures;
+        queryUs.insert(queryUs.end(), w->queryUs.begin(), w->queryUs.end());
+    }
     const bool passed = physicsSteps == expectedSteps && thrower->throws == expectedThrows &&
-                        walker->failures == 0 && walker->reached >= expectedPoints;
+                        failures == 0 && walker->reached >= expectedPoints;
 
     nlohmann::ordered_json out;
     out["frames"] = frames;
+    out["bodies"] = static_cast<int>(thrower->bodies.size());
+    out["behaviours"] = options->behaviours.value_or(house.idleNodes);
+    out["agents"] = static_cast<int>(walkers.size());
     out["frame_us_p50"] = engine::NearestRankPercentile(frameUs, 50);
     out["frame_us_p99"] = engine::NearestRankPercentile(frameUs, 99);
     out["frame_us_max"] = frameUs.empty() ? 0.0 : *std::max_element(frameUs.begin(), frameUs.end());
     out["physics_step_us_p50"] = engine::NearestRankPercentile(physicsUs, 50);
-    out["path_query_us_p50"] = engine::NearestRankPercentile(walker->queryUs, 50);
+    out["path_query_us_p50"] = engine::NearestRankPercentile(queryUs, 50);
     out["bake_ms"] = bakeMs;
     out["start_to_first_frame_ms"] = startToFirstFrameMs;
     out["peak_rss_mb"] = engine::PeakResidentMegabytes();
     out["physics_steps"] = physicsSteps;
     out["throws"] = thrower->throws;
-    out["path_failures"] = walker->failures;
+    out["path_failures"] = failures;
     out["patrol_points_reached"] = walker->reached;
     out["checks_passed"] = passed;
     std::printf("%s\n", out.dump().c_str());

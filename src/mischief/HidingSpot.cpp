@@ -22,14 +22,9 @@ void HidingSpot::Start() {
 void HidingSpot::DetectPlayer() {
     // The hidden character's collider is off, so while it hides nothing is found here and
     // every box keeps its hide button hidden.
-    engine::Collider* found = nullptr;
-    for (engine::Collider* c :
-         engine::Physics::OverlapSphere(transform().position(), detectionRadius)) {
-        if (c->CompareTag("Player")) {
-            found = c;
-            break;
-        }
-    }
+    const std::vector<engine::Collider*> near =
+        engine::Physics::OverlapSphereWithTag(transform().position(), detectionRadius, "Player");
+    engine::Collider* found = near.empty() ? nullptr : near.front();
     if (found == nullptr) {
         SetShown(hideButton, false);
         return;

@@ -3,13 +3,35 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <charconv>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
+namespace {
+
+std::optional<double> SinceLaunch() {
+    const char* launched = std::getenv("MC_LAUNCHED_AT_NS");
+    if (launched == nullptr) return std::nullopt;
+    const std::string_view text = launched;
+    long long ns = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), ns);
+    if (ec != std::errc() || end != text.data() + text.size() || ns <= 0) return std::nullopt;
+    timespec now{};
+    if (clock_gettime(CLOCK_MONOTONIC, &now) != 0) return std::nullopt;
+    const long long nowNs = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    if (nowNs < ns) return std::nullopt;
+    return static_cast<double>(nowNs - ns) / 1e6;
+}
+
+}  // namespace
+
 std::optional<double> MillisecondsSinceProcessStart() {
+    if (const auto ms = SinceLaunch()) return ms;
     std::ifstream in("/proc/self/stat");
     std::string stat;
     if (!in || !std::getline(in, stat)) return std::nullopt;

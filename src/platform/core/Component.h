@@ -14,12 +14,18 @@ namespace engine {
 
 class SceneObject;
 class Transform;
-class Collider;       // defined by the physics layer
-struct Collision;     // defined by the physics layer
+class Collider;    // defined by the physics layer
+struct Collision;  // defined by the physics layer
+
+class Behaviour;
 
 class Component : public Object {
 public:
+    Component() = default;
     ~Component() override = default;
+
+    // This component as a behaviour, or nullptr: a dynamic_cast without its cost.
+    Behaviour* AsBehaviour();
 
     SceneObject& sceneObject() const { return *owner_; }
     Transform& transform() const;
@@ -30,15 +36,21 @@ public:
     template <class T>
     T* GetComponent() const;
 
+protected:
+    struct BehaviourKind {};
+    explicit Component(BehaviourKind) : behaviour_(true) {}
+
 private:
     friend class SceneObject;
     friend class Engine;
     SceneObject* owner_ = nullptr;
     bool destroyQueued_ = false;
+    bool behaviour_ = false;  // this is a Behaviour
 };
 
 class Behaviour : public Component {
 public:
+    Behaviour() : Component(BehaviourKind{}) {}
     ~Behaviour() override;
 
     bool enabled() const { return enabled_; }
@@ -47,21 +59,39 @@ public:
     bool isActiveAndEnabled() const;
 
     // Engine calls ------------------------------------------------------------------------
+    // The ticks and contact calls below do nothing here but note that they were reached: a
+    // behaviour without its own version of one is then left out of that call (of its tick
+    // list, of contact deliveries). An override never calls these base versions.
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    virtual void FixedUpdate() { Lacks(Call::FixedUpdate); }
+    virtual void Update() { Lacks(Call::Update); }
+    virtual void LateUpdate() { Lacks(Call::LateUpdate); }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
-    virtual void OnCollisionEnter(const Collision&) {}
-    virtual void OnCollisionStay(const Collision&) {}
-    virtual void OnCollisionExit(const Collision&) {}
-    virtual void OnTriggerEnter(Collider&) {}
-    virtual void OnTriggerStay(Collider&) {}
-    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnCollisionEnter(const Collision&) { Lacks(Call::CollisionEnter); }
+    virtual void OnCollisionStay(const Collision&) { Lacks(Call::CollisionStay); }
+    virtual void OnCollisionExit(const Collision&) { Lacks(Call::CollisionExit); }
+    virtual void OnTriggerEnter(Collider&) { Lacks(Call::TriggerEnter); }
+    virtual void OnTriggerStay(Collider&) { Lacks(Call::TriggerStay); }
+    virtual void OnTriggerExit(Collider&) { Lacks(Call::TriggerExit); }
     virtual void OnApplicationPause(bool /*paused*/) {}
+
+    // The calls a behaviour may be without (bit flags).
+    enum class Call : std::uint16_t {
+        FixedUpdate = 1u << 0,
+        Update = 1u << 1,
+        LateUpdate = 1u << 2,
+        CollisionEnter = 1u << 3,
+        CollisionStay = 1u << 4,
+        CollisionExit = 1u << 5,
+        TriggerEnter = 1u << 6,
+        TriggerStay = 1u << 7,
+        TriggerExit = 1u << 8,
+    };
+    // False once the base version of `call` was reached: the behaviour has none of its own.
+    bool MayHave(Call call) const { return (lacking_ & static_cast<std::uint16_t>(call)) == 0; }
 
     // Routines ----------------------------------------------------------------------------
     RoutineHandle StartRoutine(Routine routine);
@@ -72,13 +102,13 @@ public:
     // Delayed calls of a member in scaled time, named by the member so they can be cancelled.
     template <class T>
     void Invoke(void (T::*method)(), float delay) {
-        InvokeKeyed(KeyOf(method), [this, method] { (static_cast<T*>(this)->*method)(); }, delay,
-                    -1.0f);
+        InvokeKeyed(
+            KeyOf(method), [this, method] { (static_cast<T*>(this)->*method)(); }, delay, -1.0f);
     }
     template <class T>
     void InvokeRepeating(void (T::*method)(), float delay, float rate) {
-        InvokeKeyed(KeyOf(method), [this, method] { (static_cast<T*>(this)->*method)(); }, delay,
-                    rate);
+        InvokeKeyed(
+            KeyOf(method), [this, method] { (static_cast<T*>(this)->*method)(); }, delay, rate);
     }
     template <class T>
     void CancelInvoke(void (T::*method)()) {
@@ -112,11 +142,19 @@ private:
     void CancelInvokeKeyed(std::uintptr_t key);
     bool IsInvokingKeyed(std::uintptr_t key) const;
 
+    void Lacks(Call call) { lacking_ |= static_cast<std::uint16_t>(call); }
+
+    std::uint64_t order_ = 0;    // creation sequence, from 1
+    std::uint16_t lacking_ = 0;  // Call flags of base versions reached
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
 };
+
+inline Behaviour* Component::AsBehaviour() {
+    return behaviour_ ? static_cast<Behaviour*>(this) : nullptr;
+}
 
 }  // namespace engine
 

@@ -62,14 +62,25 @@ void EachService(Services& services, F&& call) {
 // The frame -----------------------------------------------------------------------------
 
 template <class F>
-void Engine::EachBehaviour(F&& call) {
-    const std::size_t count = behaviours_.size();
+void Engine::Tick(TickList& list, Behaviour::Call call, F&& tick) {
+    const std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* b = behaviours_[i];
+        Behaviour* b = list[i].behaviour;
         if (b != nullptr && b->started_ && b->enabled_ && b->sceneObject().activeInHierarchy()) {
-            call(*b);
+            tick(*b);
+            if (!b->MayHave(call)) {
+                list[i].behaviour = nullptr;
+                registryDirty_ = true;
+            }
         }
     }
+}
+
+void Engine::Forget(TickList& list, const Behaviour& behaviour) {
+    const auto at =
+        std::lower_bound(list.begin(), list.end(), behaviour.order_,
+                         [](const TickEntry& e, std::uint64_t order) { return e.order < order; });
+    if (at != list.end() && at->order == behaviour.order_) at->behaviour = nullptr;
 }
 
 void Engine::Frame() {
@@ -88,7 +99,7 @@ void Engine::Frame() {
     const int steps = std::min(clock_.DueFixedSteps(), maxSteps);
     for (int i = 0; i < steps; ++i) {
         clock_.BeginFixedStep();
-        EachBehaviour([](Behaviour& b) { b.FixedUpdate(); });
+        Tick(fixedTicks_, Behaviour::Call::FixedUpdate, [](Behaviour& b) { b.FixedUpdate(); });
         for (const auto& scene : scenes_->loadedScenes()) {
             for (const auto& [type, system] : scene->systems())
                 system->FixedStep(clock_.fixedDeltaTime());
@@ -102,19 +113,21 @@ void Engine::Frame() {
 
     phase_ = FramePhase::Start;
     {
-        const std::size_t count = behaviours_.size();
+        const std::size_t count = unstarted_.size();
         for (std::size_t i = 0; i < count; ++i) {
-            Behaviour* b = behaviours_[i];
+            Behaviour* b = unstarted_[i].behaviour;
             if (b != nullptr && b->awoken_ && !b->started_ && b->enabled_ &&
                 b->sceneObject().activeInHierarchy()) {
                 b->started_ = true;
+                unstarted_[i].behaviour = nullptr;
+                registryDirty_ = true;
                 b->Start();
             }
         }
     }
 
     phase_ = FramePhase::Update;
-    EachBehaviour([](Behaviour& b) { b.Update(); });
+    Tick(frameTicks_, Behaviour::Call::Update, [](Behaviour& b) { b.Update(); });
 
     phase_ = FramePhase::Routines;
     routines_.RunDue(clock_.timePrecise(), clock_.realtimeSinceStartup(), clock_.frameCount());
@@ -129,7 +142,7 @@ void Engine::Frame() {
     }
 
     phase_ = FramePhase::Late;
-    EachBehaviour([](Behaviour& b) { b.LateUpdate(); });
+    Tick(lateTicks_, Behaviour::Call::LateUpdate, [](Behaviour& b) { b.LateUpdate(); });
 
     phase_ = FramePhase::Render;
     const auto renderBegan = Mark(timed);
@@ -167,10 +180,11 @@ void Engine::RunFor(double seconds) {
 void Engine::SetApplicationPaused(bool paused) {
     if (paused_ == paused) return;
     paused_ = paused;
+    clock_.SetPaused(paused);
     EachService(services_, [&](EngineService& service) { service.OnPause(paused); });
     const std::size_t count = behaviours_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* b = behaviours_[i];
+        Behaviour* b = behaviours_[i].behaviour;
         if (b != nullptr && b->awoken_ && b->sceneObject().activeInHierarchy()) {
             b->OnApplicationPause(paused);
         }
@@ -188,7 +202,9 @@ void Engine::Shutdown() {
 void Engine::ComponentAttached(Component& component) {
     auto* behaviour = dynamic_cast<Behaviour*>(&component);
     if (behaviour == nullptr) return;
-    behaviours_.push_back(behaviour);
+    behaviour->order_ = nextOrder_++;
+    for (TickList* list : {&behaviours_, &unstarted_, &fixedTicks_, &frameTicks_, &lateTicks_})
+        list->push_back({behaviour->order_, behaviour});
     SceneObject& object = component.sceneObject();
     if (!object.scene().live_ || !object.activeInHierarchy()) return;
     if (buildDepth_ > 0) {
@@ -316,8 +332,8 @@ void Engine::ProcessRemovals() {
 
 void Engine::RetireBehaviour(Behaviour& b) {
     routines_.ForgetOwner(&b);
-    auto it = std::find(behaviours_.begin(), behaviours_.end(), &b);
-    if (it != behaviours_.end()) *it = nullptr;
+    for (TickList* list : {&behaviours_, &unstarted_, &fixedTicks_, &frameTicks_, &lateTicks_})
+        Forget(*list, b);
     registryDirty_ = true;
 }
 
@@ -386,7 +402,9 @@ void Engine::DestroyAllOf(Scene& scene) {
 
 void Engine::CompactRegistry() {
     if (!registryDirty_) return;
-    std::erase(behaviours_, nullptr);
+    for (TickList* list : {&behaviours_, &unstarted_, &fixedTicks_, &frameTicks_, &lateTicks_}) {
+        std::erase_if(*list, [](const TickEntry& e) { return e.behaviour == nullptr; });
+    }
     registryDirty_ = false;
 }
 
@@ -421,8 +439,9 @@ SceneObject& Engine::Instantiate(const Prefab& prefab, const Vector3& position,
 }
 
 std::size_t Engine::behaviourCount() const {
-    return static_cast<std::size_t>(std::count_if(behaviours_.begin(), behaviours_.end(),
-                                                  [](const Behaviour* b) { return b != nullptr; }));
+    return static_cast<std::size_t>(
+        std::count_if(behaviours_.begin(), behaviours_.end(),
+                      [](const TickEntry& e) { return e.behaviour != nullptr; }));
 }
 
 std::size_t Engine::objectCount() const {

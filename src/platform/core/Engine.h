@@ -17,8 +17,10 @@
 //  12. removals that are due, then scene loads and swaps
 //
 // Behaviour calls go in creation order: the order in which components were added, across
-// all scenes. Each phase walks the behaviours that existed when it began; behaviours made
-// during a phase join from the next one, and removals only take effect in phase 12.
+// all scenes. Each tick phase walks its own list of the behaviours that have that tick (a
+// behaviour found without one leaves the list after its first call; see Behaviour). Each phase
+// walks the behaviours that existed when it began; behaviours made during a phase join from the
+// next one, and removals only take effect in phase 12.
 //
 // Lifecycle of a behaviour:
 //   Awake      once, when it first belongs to a live scene, its object is active in the
@@ -137,7 +139,8 @@ public:
     // Runs frames until `seconds` of unscaled time have passed.
     void RunFor(double seconds);
 
-    // The application went to the background (true) or came back (false).
+    // The application went to the background or under a full-screen ad (true), or came back
+    // (false). Game time stands still meanwhile (Clock::SetPaused); real time goes on.
     void SetApplicationPaused(bool paused);
     bool applicationPaused() const { return paused_; }
     void RequestQuit() { quitRequested_ = true; }
@@ -185,8 +188,16 @@ private:
     void RetireBehaviour(Behaviour& behaviour);
     void ProcessRemovals();
     void CompactRegistry();
+    // Behaviours in creation order; a null entry was removed (or has left: started, found
+    // without the tick) and goes at the next compaction.
+    struct TickEntry {
+        std::uint64_t order;
+        Behaviour* behaviour;
+    };
+    using TickList = std::vector<TickEntry>;
     template <class F>
-    void EachBehaviour(F&& call);
+    void Tick(TickList& list, Behaviour::Call call, F&& tick);
+    static void Forget(TickList& list, const Behaviour& behaviour);
 
     EngineConfig config_;
     Clock clock_;
@@ -194,7 +205,12 @@ private:
     std::unique_ptr<SceneManager> scenes_;
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineService>>> services_;
 
-    std::vector<Behaviour*> behaviours_;  // creation order; null where one was removed
+    TickList behaviours_;  // every behaviour
+    TickList unstarted_;   // those whose Start has not run
+    TickList fixedTicks_;
+    TickList frameTicks_;
+    TickList lateTicks_;
+    std::uint64_t nextOrder_ = 1;
     std::vector<Ref<Behaviour>> pendingAwake_;
     struct Removal {
         Ref<SceneObject> object;

@@ -10,7 +10,10 @@ namespace engine {
 
 Transform::~Transform() {
     if (parent_ != nullptr) std::erase(parent_->children_, this);
-    for (Transform* child : children_) child->parent_ = nullptr;
+    for (Transform* child : children_) {
+        child->parent_ = nullptr;
+        child->TellWatchers();
+    }
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -183,6 +186,22 @@ unsigned Transform::version() const {
 
 void Transform::MarkMoved() {
     ++moves_;
+    TellWatchers();
+}
+
+void Transform::TellWatchers() {
+    // The whole subtree moves with this transform.
+    for (TransformWatcher* w : watchers_) w->TransformMoved(*this);
+    for (Transform* child : children_) child->TellWatchers();
+}
+
+void Transform::AddWatcher(TransformWatcher& watcher) {
+    if (std::find(watchers_.begin(), watchers_.end(), &watcher) == watchers_.end())
+        watchers_.push_back(&watcher);
+}
+
+void Transform::RemoveWatcher(TransformWatcher& watcher) {
+    std::erase(watchers_, &watcher);
 }
 
 }  // namespace engine

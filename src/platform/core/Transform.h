@@ -11,6 +11,18 @@ namespace engine {
 
 enum class Space { World, Self };
 
+class Transform;
+
+// Told when a transform's world pose may have changed: it or one above it was moved, turned,
+// scaled or re-parented. Called at once, from inside the change; it only takes a note.
+class TransformWatcher {
+public:
+    virtual void TransformMoved(Transform& transform) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
+
 class Transform final : public Component {
 public:
     Transform() = default;
@@ -74,9 +86,14 @@ public:
     // Bumped whenever this transform or one above it moves; lets caches notice changes.
     unsigned version() const;
 
+    // Watchers of this transform's world pose (a watcher goes before it is destroyed).
+    void AddWatcher(TransformWatcher& watcher);
+    void RemoveWatcher(TransformWatcher& watcher);
+
 private:
     friend class SceneObject;
     void MarkMoved();
+    void TellWatchers();
     Matrix4 LocalMatrix() const;
 
     Vector3 localPosition_{0.0f};
@@ -84,6 +101,7 @@ private:
     Vector3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    std::vector<TransformWatcher*> watchers_;
     unsigned moves_ = 0;
 };
 

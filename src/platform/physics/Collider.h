@@ -5,7 +5,7 @@
 //
 // Colliders are behaviours so that enabling and disabling switch them: a disabled collider,
 // or one whose object is inactive, takes part in nothing and is found by no query. Shape
-// fields may be changed at any time; they take effect at the next physics step or query.
+// fields may be changed at any time; they take effect at the next physics step.
 
 #include <cstdint>
 #include <vector>

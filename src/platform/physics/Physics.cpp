@@ -39,6 +39,11 @@ bool CheckSphere(const Vector3& center, float radius, std::uint32_t layerMask,
     return !ActiveWorld().OverlapSphere(center, radius, layerMask, triggers).empty();
 }
 
+std::vector<Collider*> OverlapSphereWithTag(const Vector3& center, float radius,
+                                            const std::string& tag) {
+    return ActiveWorld().OverlapSphereWithTag(center, radius, tag);
+}
+
 void IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     ActiveWorld().IgnoreLayerCollision(layerA, layerB, ignore);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -59,6 +60,11 @@ std::vector<Collider*> OverlapSphere(const Vector3& center, float radius,
                                      QueryTriggers triggers = QueryTriggers::Collide);
 bool CheckSphere(const Vector3& center, float radius, std::uint32_t layerMask = kAllLayers,
                  QueryTriggers triggers = QueryTriggers::Collide);
+// The colliders of OverlapSphere whose objects carry `tag` (triggers included), in
+// registration order. Only tagged colliders are tested against the sphere, so a check for
+// one object (is the cat near?) costs the same in an empty room and in a crowded one.
+std::vector<Collider*> OverlapSphereWithTag(const Vector3& center, float radius,
+                                            const std::string& tag);
 
 // The collision matrix of the active scene's world (every pair collides by default).
 void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);

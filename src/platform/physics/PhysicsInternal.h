@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -57,7 +58,13 @@ struct ShapeKey {
     bool operator==(const ShapeKey&) const = default;
 };
 
-struct ColliderEntry {
+// Entries watch their Transforms: a move puts them on the world's list of moved entries, and
+// only those are taken into Bullet by the next sync.
+struct ColliderEntry final : TransformWatcher {
+    void TransformMoved(Transform& transform) override;
+
+    PhysicsWorld::Impl* world = nullptr;
+    bool moved = false;  // on the world's list of moved colliders
     Collider* collider = nullptr;
     std::uint64_t order = 0;  // registration sequence: a stable order for pairs and results
     bool character = false;
@@ -74,7 +81,11 @@ struct ColliderEntry {
     Transform* parent = nullptr;  // to notice re-parenting
 };
 
-struct BodyEntry {
+struct BodyEntry final : TransformWatcher {
+    void TransformMoved(Transform& transform) override;
+
+    PhysicsWorld::Impl* world = nullptr;
+    bool moved = false;  // on the world's list of moved bodies
     Rigidbody* rb = nullptr;
     std::uint64_t order = 0;
     std::unique_ptr<btRigidBody> body;
@@ -129,6 +140,14 @@ struct PhysicsWorld::Impl {
     };
     std::map<PairKey, PairState> pairs;  // the pairs touching after the last step
     bool readdAll = false;               // the collision matrix changed: pairs must be found again
+    // Entries whose Transforms moved since the last sync (or that need a look for another
+    // reason, such as a compound to rebuild).
+    std::vector<physics_detail::ColliderEntry*> movedColliders;
+    std::vector<physics_detail::BodyEntry*> movedBodies;
+    // Members that joined since the last step: their settings are still being written by the
+    // code that made them, so queries read those too until the step.
+    std::vector<physics_detail::ColliderEntry*> newColliders;
+    std::vector<physics_detail::BodyEntry*> newBodies;
     bool warnedMeshOnBody = false;
 
     bool LayersCollide(int a, int b) const;
@@ -159,7 +178,15 @@ struct PhysicsWorld::Impl {
                                 const physics_detail::BodyEntry& b) const;
 
     // The step
+    void NoteMoved(physics_detail::ColliderEntry& e);
+    void NoteMoved(physics_detail::BodyEntry& b);
+    // Takes the poses of the moved entries into Bullet: before every query and step.
+    void SyncMoved();
+    // SyncMoved, and a look at every member's settings (shape fields, trigger flag, layer,
+    // mass, ...), which change without a notice: once per step.
     void Sync();
+    void SyncCollider(physics_detail::ColliderEntry& e, bool mayHaveMoved);
+    void SyncBody(physics_detail::BodyEntry& b);
     void Step(float dt);
     void WriteBack();
     void WakeBodiesTouching(const btCollisionObject& obj);

@@ -86,14 +86,35 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     return false;
 }
 
+enum class Phase { Enter, Stay, Exit };
+
+Behaviour::Call CallOf(Phase phase, bool trigger) {
+    switch (phase) {
+        case Phase::Enter:
+            return trigger ? Behaviour::Call::TriggerEnter : Behaviour::Call::CollisionEnter;
+        case Phase::Stay:
+            return trigger ? Behaviour::Call::TriggerStay : Behaviour::Call::CollisionStay;
+        case Phase::Exit:
+            break;
+    }
+    return trigger ? Behaviour::Call::TriggerExit : Behaviour::Call::CollisionExit;
+}
+
+bool Listening(const Behaviour& b) {
+    return b.awoken() && b.enabled() && b.sceneObject().activeInHierarchy() &&
+           !b.sceneObject().destroyQueued();
+}
+
 // The behaviours that hear about contacts of a collider: those on its object and, when the
-// collider rides on a body of another object, those on the body's object.
-std::vector<Ref<Behaviour>> ReceiversOf(Collider& c) {
+// collider rides on a body of another object, those on the body's object. Behaviours known
+// to be without `call` are left out.
+std::vector<Ref<Behaviour>> ReceiversOf(Collider& c, Behaviour::Call call) {
     std::vector<Ref<Behaviour>> out;
-    auto add = [&out](SceneObject& o) {
+    auto add = [&out, call](SceneObject& o) {
         if (o.destroyQueued() || !o.activeInHierarchy()) return;
         for (const auto& comp : o.components()) {
-            if (auto* b = dynamic_cast<Behaviour*>(comp.get())) out.emplace_back(b);
+            Behaviour* b = comp->AsBehaviour();
+            if (b != nullptr && b->MayHave(call)) out.emplace_back(b);
         }
     };
     add(c.sceneObject());
@@ -104,12 +125,25 @@ std::vector<Ref<Behaviour>> ReceiversOf(Collider& c) {
     return out;
 }
 
-bool Listening(const Behaviour& b) {
-    return b.awoken() && b.enabled() && b.sceneObject().activeInHierarchy() &&
-           !b.sceneObject().destroyQueued();
+// Whether any behaviour that hears about the collider's contacts may have `call`.
+bool AnyoneMayHear(Collider& c, Behaviour::Call call) {
+    auto any = [call](SceneObject& o) {
+        if (o.destroyQueued() || !o.activeInHierarchy()) return false;
+        return std::any_of(o.components().begin(), o.components().end(), [call](const auto& comp) {
+            const Behaviour* b = comp->AsBehaviour();
+            return b != nullptr && b->MayHave(call);
+        });
+    };
+    if (any(c.sceneObject())) return true;
+    Rigidbody* rb = c.attachedRigidbody();
+    return rb != nullptr && &rb->sceneObject() != &c.sceneObject() && any(rb->sceneObject());
 }
 
-enum class Phase { Enter, Stay, Exit };
+// Whether the pair's event is worth making: someone on either side may hear it.
+bool Heard(Collider& a, Collider& b, Phase phase, bool trigger) {
+    const Behaviour::Call call = CallOf(phase, trigger);
+    return AnyoneMayHear(a, call) || AnyoneMayHear(b, call);
+}
 
 struct PairEvent {
     Phase phase;
@@ -121,15 +155,16 @@ struct PairEvent {
 };
 
 Collision MakeCollision(Collider& self, Collider& other, const Vector3& relativeVelocity,
-                        const std::vector<ContactPoint>& pointsFromSelf) {
+                        const std::vector<ContactPoint>& pointsFromSelf, bool flip) {
     Collision c;
     c.collider = &other;
     c.rigidbody = other.attachedRigidbody();
     c.transform = c.rigidbody != nullptr ? &c.rigidbody->transform() : &other.transform();
     c.sceneObject = &other.sceneObject();
-    c.relativeVelocity = relativeVelocity;
+    c.relativeVelocity = flip ? -relativeVelocity : relativeVelocity;
     c.contacts = pointsFromSelf;
     for (ContactPoint& p : c.contacts) {
+        if (flip) p.normal = -p.normal;
         p.thisCollider = &self;
         p.otherCollider = &other;
     }
@@ -137,12 +172,8 @@ Collision MakeCollision(Collider& self, Collider& other, const Vector3& relative
 }
 
 void DeliverSide(Collider& self, Collider& other, const PairEvent& ev, bool flip) {
-    std::vector<ContactPoint> points = ev.points;
-    if (flip) {
-        for (ContactPoint& p : points) p.normal = -p.normal;
-    }
-    const Vector3 rel = flip ? -ev.relativeVelocity : ev.relativeVelocity;
-    const std::vector<Ref<Behaviour>> receivers = ReceiversOf(self);
+    const std::vector<Ref<Behaviour>> receivers = ReceiversOf(self, CallOf(ev.phase, ev.trigger));
+    if (receivers.empty()) return;
     if (ev.trigger) {
         for (const auto& ref : receivers) {
             Behaviour* b = ref.get();
@@ -161,7 +192,7 @@ void DeliverSide(Collider& self, Collider& other, const PairEvent& ev, bool flip
         }
         return;
     }
-    const Collision collision = MakeCollision(self, other, rel, points);
+    const Collision collision = MakeCollision(self, other, ev.relativeVelocity, ev.points, flip);
     for (const auto& ref : receivers) {
         Behaviour* b = ref.get();
         if (b == nullptr || !Listening(*b)) continue;
@@ -221,11 +252,13 @@ PhysicsWorld::Impl::~Impl() {
     // Members that outlive their world are cut loose without calls.
     for (auto& [c, e] : colliders) {
         DropOwnObject(*e);
+        e->collider->transform().RemoveWatcher(*e);
         e->collider->entry_ = nullptr;
         e->collider->world_ = nullptr;
     }
     for (auto& [r, b] : bodies) {
         RemoveBodyFromWorld(*b);
+        b->rb->transform().RemoveWatcher(*b);
         b->rb->entry_ = nullptr;
         b->rb->world_ = nullptr;
     }
@@ -258,6 +291,7 @@ Rigidbody* PhysicsWorld::Impl::NearestBody(const Collider& c) const {
 void PhysicsWorld::Impl::AddCollider(Collider& c) {
     auto entry = std::make_unique<ColliderEntry>();
     ColliderEntry& e = *entry;
+    e.world = this;
     e.collider = &c;
     e.order = nextOrder++;
     e.character = c.movesAsCharacter();
@@ -265,6 +299,8 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
     colliders.emplace(&c, std::move(entry));
     c.entry_ = &e;
     c.world_ = &owner;
+    c.transform().AddWatcher(e);
+    newColliders.push_back(&e);
     BuildShape(e);
     BodyEntry* body = nullptr;
     if (!e.character) {
@@ -300,6 +336,9 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c, bool callExits) {
     Detach(e);
     if (body != nullptr && body->rebuild) RebuildCompound(*body);
     DropOwnObject(e);
+    c.transform().RemoveWatcher(e);
+    std::erase(movedColliders, &e);
+    std::erase(newColliders, &e);
     c.entry_ = nullptr;
     c.world_ = nullptr;
     colliders.erase(it);
@@ -309,6 +348,7 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c, bool callExits) {
 void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
     auto entry = std::make_unique<BodyEntry>();
     BodyEntry& b = *entry;
+    b.world = this;
     b.rb = &rb;
     b.order = nextOrder++;
     b.compound = std::make_unique<btCompoundShape>();
@@ -323,6 +363,8 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
     bodies.emplace(&rb, std::move(entry));
     rb.entry_ = &b;
     rb.world_ = &owner;
+    rb.transform().AddWatcher(b);
+    newBodies.push_back(&b);
     ConfigureBody(b);
     AddBodyToWorld(b);
     ResolveAttachments();
@@ -336,6 +378,9 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
     members.insert(members.end(), b.riders.begin(), b.riders.end());
     for (ColliderEntry* e : members) Detach(*e);
     RemoveBodyFromWorld(b);
+    rb.transform().RemoveWatcher(b);
+    std::erase(movedBodies, &b);
+    std::erase(newBodies, &b);
     rb.entry_ = nullptr;
     rb.world_ = nullptr;
     bodies.erase(it);
@@ -457,7 +502,10 @@ void PhysicsWorld::Impl::RebuildCompound(BodyEntry& b) {
         b.compound->getAabb(btTransform::getIdentity(), lo, hi);
         const btVector3 size = hi - lo;
         const float smallest = std::min({size.x(), size.y(), size.z()});
-        b.body->setCcdMotionThreshold(0.05f * smallest);
+        // Swept only when a step moves it more than a quarter of its thinnest size: slower,
+        // it cannot pass through anything between two steps nor sink far into what it hits,
+        // and resting or sliding bodies cost no sweep. The swept sphere stays inside the shape.
+        b.body->setCcdMotionThreshold(0.25f * smallest);
         b.body->setCcdSweptSphereRadius(0.4f * smallest);
     }
     ConfigureBody(b);
@@ -644,7 +692,27 @@ btTransform PhysicsWorld::Impl::LocalPoseInBody(const ColliderEntry& e, const Bo
 
 // Impl: the step -----------------------------------------------------------------------------
 
-void PhysicsWorld::Impl::Sync() {
+void physics_detail::ColliderEntry::TransformMoved(Transform&) {
+    world->NoteMoved(*this);
+}
+
+void physics_detail::BodyEntry::TransformMoved(Transform&) {
+    world->NoteMoved(*this);
+}
+
+void PhysicsWorld::Impl::NoteMoved(ColliderEntry& e) {
+    if (e.moved) return;
+    e.moved = true;
+    movedColliders.push_back(&e);
+}
+
+void PhysicsWorld::Impl::NoteMoved(BodyEntry& b) {
+    if (b.moved) return;
+    b.moved = true;
+    movedBodies.push_back(&b);
+}
+
+void PhysicsWorld::Impl::SyncMoved() {
     if (readdAll) {
         readdAll = false;
         for (auto& [c, e] : colliders) {
@@ -659,79 +727,110 @@ void PhysicsWorld::Impl::Sync() {
             AddBodyToWorld(*b);
         }
     }
-    for (auto& [c, entry] : colliders) {
-        if (entry->collider->transform().parent() != entry->parent) {
+    for (ColliderEntry* e : newColliders) SyncCollider(*e, false);
+    for (BodyEntry* b : newBodies) NoteMoved(*b);
+    if (movedColliders.empty() && movedBodies.empty()) return;
+    // A re-parented collider may belong to another body now.
+    for (const ColliderEntry* e : movedColliders) {
+        if (e->collider->transform().parent() != e->parent) {
             ResolveAttachments();
             break;
         }
     }
+    const std::vector<ColliderEntry*> movedNow = std::move(movedColliders);
+    movedColliders.clear();
+    for (ColliderEntry* e : movedNow) {
+        e->moved = false;
+        SyncCollider(*e, true);
+    }
+    const std::vector<BodyEntry*> bodiesNow = std::move(movedBodies);
+    movedBodies.clear();
+    for (BodyEntry* b : bodiesNow) {
+        b->moved = false;
+        SyncBody(*b);
+    }
+}
 
-    for (auto& [c, entry] : colliders) {
-        ColliderEntry& e = *entry;
-        Collider& col = *e.collider;
-        const Transform& t = col.transform();
+void PhysicsWorld::Impl::Sync() {
+    SyncMoved();
+    newColliders.clear();
+    newBodies.clear();
+    for (auto& [c, entry] : colliders) SyncCollider(*entry, false);
+    for (auto& [r, entry] : bodies) {
+        entry->moved = false;
+        SyncBody(*entry);
+    }
+    std::erase_if(movedBodies, [](const BodyEntry* b) { return !b->moved; });
+}
+
+void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e, bool mayHaveMoved) {
+    Collider& col = *e.collider;
+    const Transform& t = col.transform();
+    bool moved = false;
+    if (mayHaveMoved) {
         const unsigned version = t.version();
-        const bool moved = version != e.seenVersion;
+        moved = version != e.seenVersion;
         e.seenVersion = version;
-        // The scale only changes with the version; reading it walks the hierarchy.
-        const ShapeKey key = KeyOf(col, moved ? glm::abs(t.lossyScale()) : e.key.scale);
-        const bool triggerNow = col.isTrigger;
-        if (!(key == e.key) || triggerNow != e.trigger ||
-            (e.object != nullptr && col.sceneObject().layer() != e.layer)) {
-            BodyEntry* body = e.body;
-            Detach(e);
-            DropOwnObject(e);
-            e.trigger = triggerNow;
-            BuildShape(e);
-            Attach(e, body);
-            continue;
-        }
-        if (!moved) continue;
-        if (e.object != nullptr) {
-            if (RoleOf(e) == Role::Static) WakeBodiesTouching(*e.object);  // where it was
-            e.object->setWorldTransform(WorldPoseOf(e));
-            world->updateSingleAabb(e.object.get());
-        } else if (e.body != nullptr && e.childIndex >= 0 && &t != &e.body->rb->transform()) {
-            const btTransform local = LocalPoseInBody(e, *e.body);
-            const btTransform& current = e.body->compound->getChildTransform(e.childIndex);
-            if (!(local.getOrigin() - current.getOrigin()).fuzzyZero() ||
-                !(local.getRotation() == current.getRotation())) {
-                if (e.body->direct) {
-                    e.body->rebuild = true;
-                } else {
-                    e.body->compound->updateChildTransform(e.childIndex, local, true);
-                }
+    }
+    // The scale only changes with the version; reading it walks the hierarchy.
+    const ShapeKey key = KeyOf(col, moved ? glm::abs(t.lossyScale()) : e.key.scale);
+    const bool triggerNow = col.isTrigger;
+    if (!(key == e.key) || triggerNow != e.trigger ||
+        (e.object != nullptr && col.sceneObject().layer() != e.layer)) {
+        BodyEntry* body = e.body;
+        Detach(e);
+        DropOwnObject(e);
+        e.trigger = triggerNow;
+        BuildShape(e);
+        Attach(e, body);
+        if (body != nullptr) NoteMoved(*body);
+        return;
+    }
+    if (!moved) return;
+    if (e.object != nullptr) {
+        if (RoleOf(e) == Role::Static) WakeBodiesTouching(*e.object);  // where it was
+        e.object->setWorldTransform(WorldPoseOf(e));
+        world->updateSingleAabb(e.object.get());
+    } else if (e.body != nullptr && e.childIndex >= 0 && &t != &e.body->rb->transform()) {
+        const btTransform local = LocalPoseInBody(e, *e.body);
+        const btTransform& current = e.body->compound->getChildTransform(e.childIndex);
+        if (!(local.getOrigin() - current.getOrigin()).fuzzyZero() ||
+            !(local.getRotation() == current.getRotation())) {
+            if (e.body->direct) {
+                e.body->rebuild = true;
+                NoteMoved(*e.body);
+            } else {
+                e.body->compound->updateChildTransform(e.childIndex, local, true);
             }
         }
     }
+}
 
-    for (auto& [r, entry] : bodies) {
-        BodyEntry& b = *entry;
-        const Rigidbody& rb = *b.rb;
-        const bool settingsChanged =
-            rb.isKinematic != b.kinematic || rb.mass != b.mass || rb.useGravity != b.useGravity ||
-            rb.drag != b.drag || rb.angularDrag != b.angularDrag ||
-            rb.constraints != b.constraints || rb.sceneObject().layer() != b.layer;
-        if (b.rebuild) {
-            RebuildCompound(b);
-        } else if (settingsChanged) {
-            RemoveBodyFromWorld(b);
-            ConfigureBody(b);
-            AddBodyToWorld(b);
+void PhysicsWorld::Impl::SyncBody(BodyEntry& b) {
+    const Rigidbody& rb = *b.rb;
+    const bool settingsChanged =
+        rb.isKinematic != b.kinematic || rb.mass != b.mass || rb.useGravity != b.useGravity ||
+        rb.drag != b.drag || rb.angularDrag != b.angularDrag || rb.constraints != b.constraints ||
+        rb.sceneObject().layer() != b.layer;
+    if (b.rebuild) {
+        RebuildCompound(b);
+    } else if (settingsChanged) {
+        RemoveBodyFromWorld(b);
+        ConfigureBody(b);
+        AddBodyToWorld(b);
+    }
+    const Transform& t = rb.transform();
+    const unsigned version = t.version();
+    if (version != b.writtenVersion) {
+        const btTransform pose = ToBt(t.position(), t.rotation());
+        b.body->setWorldTransform(pose);
+        if (!b.kinematic) {
+            // Moved by hand: a teleport, not a motion.
+            b.body->setInterpolationWorldTransform(pose);
+            b.body->activate(true);
         }
-        const Transform& t = rb.transform();
-        const unsigned version = t.version();
-        if (version != b.writtenVersion) {
-            const btTransform pose = ToBt(t.position(), t.rotation());
-            b.body->setWorldTransform(pose);
-            if (!b.kinematic) {
-                // Moved by hand: a teleport, not a motion.
-                b.body->setInterpolationWorldTransform(pose);
-                b.body->activate(true);
-            }
-            world->updateSingleAabb(b.body.get());
-            b.writtenVersion = version;
-        }
+        world->updateSingleAabb(b.body.get());
+        b.writtenVersion = version;
     }
 }
 
@@ -820,9 +919,12 @@ void PhysicsWorld::Impl::CollectPairs(const std::map<PairKey, PairState>& previo
 }
 
 void PhysicsWorld::Impl::Deliver(const std::map<PairKey, PairState>& previous) {
+    // Only pairs that someone on either side may hear about become events; behaviours found
+    // without a contact call (see Behaviour) cost nothing here.
     std::vector<PairEvent> events;
     for (const auto& [key, st] : previous) {
-        if (pairs.find(key) == pairs.end()) {
+        if (pairs.find(key) == pairs.end() &&
+            Heard(*st.a->collider, *st.b->collider, Phase::Exit, st.trigger)) {
             events.push_back({Phase::Exit,
                               st.trigger,
                               Ref<Collider>(st.a->collider),
@@ -833,6 +935,7 @@ void PhysicsWorld::Impl::Deliver(const std::map<PairKey, PairState>& previous) {
     }
     for (const auto& [key, st] : pairs) {
         const Phase phase = previous.find(key) == previous.end() ? Phase::Enter : Phase::Stay;
+        if (!Heard(*st.a->collider, *st.b->collider, phase, st.trigger)) continue;
         events.push_back({phase, st.trigger, Ref<Collider>(st.a->collider),
                           Ref<Collider>(st.b->collider), VelocityOf(*st.a) - VelocityOf(*st.b),
                           st.points});

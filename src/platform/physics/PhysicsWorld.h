@@ -5,7 +5,8 @@
 //
 // Each fixed step (frame phase 3, after the behaviours' fixed ticks) it:
 //   1. takes the poses of static colliders, kinematic bodies and character capsules from
-//      their Transforms (and teleports dynamic bodies whose Transform was moved by hand);
+//      their Transforms (and teleports dynamic bodies whose Transform was moved by hand),
+//      and the members' settings (shape fields, trigger flag, layer, mass, ...);
 //   2. advances the simulation by exactly the engine's fixed delta, as one step;
 //   3. writes the poses of dynamic bodies to their Transforms;
 //   4. compares the touching pairs with those of the last step and calls OnCollisionEnter/
@@ -13,10 +14,15 @@
 //      collider's object and, when different, of its body's object).
 // A collider that is disabled or destroyed while touching produces the exit calls at once.
 // Calls are never made from inside the simulation.
+//
+// Members watch their Transforms, so only poses that changed are copied into Bullet: before
+// each query (a query sees every move made before it) and at the step. Settings have no
+// change notice and are read once per step.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -85,6 +91,8 @@ public:
     std::vector<Collider*> OverlapSphere(const Vector3& center, float radius,
                                          std::uint32_t layerMask = kAllLayers,
                                          QueryTriggers triggers = QueryTriggers::Collide);
+    std::vector<Collider*> OverlapSphereWithTag(const Vector3& center, float radius,
+                                                const std::string& tag);
 
     // Character movement support: only solid static colliders, kinematic bodies and other
     // characters are seen (never triggers, dynamic bodies or `ignore`), filtered by the
@@ -100,8 +108,8 @@ public:
     std::vector<Collider*> colliders() const;
     std::size_t bodyCount() const;
 
-    // Takes the Transforms' current poses into the world. Steps and queries do this
-    // themselves; exposed for tools.
+    // Takes the Transforms' current poses and the members' settings into the world. Steps do
+    // this themselves (queries take the poses); exposed for tools.
     void SyncTransforms();
 
     // The library side, defined inside the physics library only.

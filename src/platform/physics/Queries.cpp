@@ -192,7 +192,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vector3& origin, const Vec
     const Vector3 dir = Normalized(direction);
     const float reach = Reach(maxDistance);
     if (dir == Vector3(0.0f) || reach <= 0.0f) return std::nullopt;
-    impl_->Sync();
+    impl_->SyncMoved();
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + dir * reach);
     auto accept = [&](const ColliderEntry& e) {
@@ -210,7 +210,7 @@ std::optional<RaycastHit> PhysicsWorld::RaycastSolid(const Vector3& origin,
     const Vector3 dir = Normalized(direction);
     const float reach = Reach(maxDistance);
     if (dir == Vector3(0.0f) || reach <= 0.0f) return std::nullopt;
-    impl_->Sync();
+    impl_->SyncMoved();
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + dir * reach);
     auto accept = [&](const ColliderEntry& e) {
@@ -229,7 +229,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
     const Vector3 dir = Normalized(direction);
     const float reach = Reach(maxDistance);
     if (dir == Vector3(0.0f) || reach <= 0.0f) return out;
-    impl_->Sync();
+    impl_->SyncMoved();
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + dir * reach);
     auto accept = [&](const ColliderEntry& e) {
@@ -256,7 +256,7 @@ std::optional<RaycastHit> PhysicsWorld::SphereCast(const Vector3& origin, float 
     const Vector3 dir = Normalized(direction);
     const float reach = Reach(maxDistance);
     if (dir == Vector3(0.0f) || reach <= 0.0f || !(radius > 0.0f)) return std::nullopt;
-    impl_->Sync();
+    impl_->SyncMoved();
     btSphereShape sphere(radius);
     const btTransform from = ToBt(origin, kIdentity);
     const btTransform to = ToBt(origin + dir * reach, kIdentity);
@@ -269,21 +269,23 @@ std::optional<RaycastHit> PhysicsWorld::SphereCast(const Vector3& origin, float 
     return ToHit(cb.best, cb.best.fraction * reach);
 }
 
-std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius,
-                                                   std::uint32_t layerMask,
-                                                   QueryTriggers triggers) {
+namespace {
+
+// Every collider whose shape touches or lies inside the sphere and that `accept` lets
+// through, each once, in registration order. `accept` runs before the narrow test, in the
+// broadphase, so colliders it turns away cost no contact test.
+template <class Accept>
+std::vector<Collider*> OverlapSphereOf(PhysicsWorld::Impl& impl, const Vector3& center,
+                                       float radius, Accept accept) {
     std::vector<Collider*> out;
     if (!(radius > 0.0f)) return out;
-    impl_->Sync();
+    impl.SyncMoved();
     btSphereShape sphere(radius);
     btCollisionObject query;
     query.setCollisionShape(&sphere);
     query.setWorldTransform(ToBt(center, kIdentity));
-    auto accept = [&](const ColliderEntry& e) {
-        return impl_->QueryAccepts(e, layerMask, triggers);
-    };
-    ContactCollector<decltype(accept)> cb(*impl_, &query, accept);
-    impl_->world->contactTest(&query, cb);
+    ContactCollector<Accept> cb(impl, &query, accept);
+    impl.world->contactTest(&query, cb);
     std::vector<const ColliderEntry*> entries;
     for (const ContactFound& f : cb.found) {
         if (std::find(entries.begin(), entries.end(), f.entry) == entries.end())
@@ -295,12 +297,30 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
     return out;
 }
 
+}  // namespace
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius,
+                                                   std::uint32_t layerMask,
+                                                   QueryTriggers triggers) {
+    return OverlapSphereOf(*impl_, center, radius, [&](const ColliderEntry& e) {
+        return impl_->QueryAccepts(e, layerMask, triggers);
+    });
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphereWithTag(const Vector3& center, float radius,
+                                                          const std::string& tag) {
+    return OverlapSphereOf(*impl_, center, radius, [&](const ColliderEntry& e) {
+        return impl_->QueryAccepts(e, kAllLayers, QueryTriggers::Collide) &&
+               e.collider->CompareTag(tag);
+    });
+}
+
 std::optional<SweepHit> PhysicsWorld::SweepCapsule(const CapsuleShape& capsule,
                                                    const Vector3& motion, int layer,
                                                    const Collider* ignore) {
     const float length = Magnitude(motion);
     if (!(length > 0.0f)) return std::nullopt;
-    impl_->Sync();
+    impl_->SyncMoved();
     const auto shape = CapsuleOf(capsule);
     const btTransform from = ToBt(capsule.center, kIdentity);
     const btTransform to = ToBt(capsule.center + motion, kIdentity);
@@ -323,7 +343,7 @@ std::optional<SweepHit> PhysicsWorld::SweepCapsule(const CapsuleShape& capsule,
 std::vector<Penetration> PhysicsWorld::CapsulePenetrations(const CapsuleShape& capsule, int layer,
                                                            const Collider* ignore) {
     std::vector<Penetration> out;
-    impl_->Sync();
+    impl_->SyncMoved();
     const auto shape = CapsuleOf(capsule);
     btCollisionObject query;
     query.setCollisionShape(shape.get());

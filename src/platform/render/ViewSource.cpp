@@ -77,11 +77,4 @@ std::optional<float> SpeedOf(const CharacterFigure& figure) {
     return animator->GetFloat("Walk");
 }
 
-std::optional<int> QualityLevel() {
-    if (!Engine::HasCurrent()) return std::nullopt;
-    const auto* app = Engine::Current().GetService<ApplicationService>();
-    if (app == nullptr) return std::nullopt;
-    return app->qualityLevel();
-}
-
 }  // namespace engine

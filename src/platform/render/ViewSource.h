@@ -32,7 +32,4 @@ FigurePose PoseOf(const CharacterFigure& figure);
 // walkers set from their navigation agents); none when there is no such parameter.
 std::optional<float> SpeedOf(const CharacterFigure& figure);
 
-// The application's graphics-quality level (0 is the lowest); none without application settings.
-std::optional<int> QualityLevel();
-
 }  // namespace engine
