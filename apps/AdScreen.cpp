@@ -9,7 +9,6 @@
 #include "platform/sdk/sim/AdOverlay.h"
 
 using namespace engine;
-using engine::sdk::admob::AdPosition;
 
 namespace app {
 
@@ -21,42 +20,38 @@ const Vector4 kInk{0.15f, 0.15f, 0.2f, 1.0f};
 const Vector4 kAccent{0.26f, 0.52f, 0.96f, 1.0f};
 const Vector4 kBanner{0.93f, 0.95f, 1.0f, 1.0f};
 
+constexpr const char* kFormTitle = "Mischief Cat asks for your consent";
+constexpr const char* kFormText =
+    "We and our partners use your data to show you personalised ads and to measure them. You "
+    "can change your choice at any time in the settings.";
+constexpr const char* kFormAnswers[] = {"Consent", "Do not consent"};
+
+std::string BannerCaption(const sdk::BannerOnScreen& b) {
+    char caption[96];
+    std::snprintf(caption, sizeof caption, "%s - %s %dx%d", b.label.c_str(), b.network.c_str(),
+                  b.size.width, b.size.height);
+    return caption;
+}
+
+std::string AdLine(const sdk::FullScreenOnScreen& ad) {
+    if (!ad.rewarded) return "This is a test ad";
+    return ad.rewardEarned ? "Reward earned - close the ad to go on"
+                           : "Watch to the end for your reward";
+}
+
 }  // namespace
 
-AdScreen::AdScreen(sdk::SdkHost& host, Input& input) : host_(host), input_(input) {
+AdScreen::AdScreen(sdk::SdkHost& host, Input& input)
+    : host_(host), input_(input), game_(input.pointerRouter()) {
+    input_.SetPointerRouter(this);
     host_.consent().SetFormPresenter([this](std::function<void(sdk::ump::FormAnswer)> answer) {
         formAnswer_ = std::move(answer);
     });
 }
 
 AdScreen::Box AdScreen::BannerBox(const sdk::BannerOnScreen& b) const {
-    const float d = Density();
-    const Vector2 s = Screen();
-    const Vector2 size{b.size.width * d, b.size.height * d};
-    Vector2 at{(s.x - size.x) / 2, (s.y - size.y) / 2};
-    switch (b.position) {
-        case AdPosition::Top:
-            at.y = 0;
-            break;
-        case AdPosition::Bottom:
-            at.y = s.y - size.y;
-            break;
-        case AdPosition::TopLeft:
-            at = {0, 0};
-            break;
-        case AdPosition::TopRight:
-            at = {s.x - size.x, 0};
-            break;
-        case AdPosition::BottomLeft:
-            at = {0, s.y - size.y};
-            break;
-        case AdPosition::BottomRight:
-            at = {s.x - size.x, s.y - size.y};
-            break;
-        case AdPosition::Center:
-            break;
-    }
-    return {at, at + size};
+    const sdk::PixelBox box = sdk::BannerBox(b, Screen());
+    return {box.min, box.max};
 }
 
 AdScreen::Box AdScreen::FormCard() const {
@@ -76,9 +71,8 @@ Vector2 AdScreen::Screen() const {
     return {static_cast<float>(input_.screenWidth()), static_cast<float>(input_.screenHeight())};
 }
 
-// A phone in landscape is about 360 units tall.
 float AdScreen::Density() const {
-    return std::max(1.0f, Screen().y / 360.0f);
+    return sdk::ScreenDensity(Screen());
 }
 
 AdScreen::Box AdScreen::CloseButton() const {
@@ -94,7 +88,53 @@ std::optional<Vector2> AdScreen::ConsentButtonCentre() const {
     return Vector2{centre.x, Screen().y - centre.y};
 }
 
-void AdScreen::OnInputPhase() {
+std::vector<AdScreen::Control> AdScreen::Controls() const {
+    const auto centre = [this](const Box& b) {
+        const Vector2 c = (b.min + b.max) * 0.5f;
+        return Vector2{c.x, Screen().y - c.y};
+    };
+    if (formAnswer_) {
+        return {{kFormAnswers[0], centre(FormButton(0))}, {kFormAnswers[1], centre(FormButton(1))}};
+    }
+    const auto ad = host_.overlay().fullScreen();
+    if (ad && (ad->closeButton || ad->rewarded)) return {{"X", centre(CloseButton())}};
+    return {};
+}
+
+std::vector<std::string> AdScreen::ShownTexts() const {
+    if (formAnswer_) return {kFormTitle, kFormText, kFormAnswers[0], kFormAnswers[1]};
+    const sdk::AdOverlay& overlay = host_.overlay();
+    if (const auto ad = overlay.fullScreen()) return {ad->label, AdLine(*ad)};
+    std::vector<std::string> texts;
+    for (const sdk::BannerOnScreen& b : overlay.banners()) {
+        if (b.loaded && b.visible) texts.push_back(BannerCaption(b));
+    }
+    return texts;
+}
+
+std::string AdScreen::CoverAt(Vector2 point) const {
+    if (formAnswer_) return "the consent form";
+    const sdk::AdOverlay& overlay = host_.overlay();
+    if (const auto ad = overlay.fullScreen()) return "the full-screen ad '" + ad->label + "'";
+    const Vector2 p{point.x, Screen().y - point.y};
+    for (const sdk::BannerOnScreen& b : overlay.banners()) {
+        if (b.loaded && b.visible && BannerBox(b).Contains(p))
+            return "the banner '" + b.label + "'";
+    }
+    return {};
+}
+
+AdScreen::~AdScreen() {
+    if (input_.pointerRouter() == this) input_.SetPointerRouter(game_);
+}
+
+void AdScreen::RoutePointers(Input& input) {
+    const bool covered = formAnswer_ || host_.overlay().fullScreen();
+    TakePress();
+    if (!covered && game_ != nullptr) game_->RoutePointers(input);
+}
+
+void AdScreen::TakePress() {
     // The press of this frame, from a finger or the mouse, in the painter's frame.
     std::optional<Vector2> press;
     for (const Touch& t : input_.touches()) {
@@ -142,10 +182,7 @@ void AdScreen::Draw(UiPainter& painter) const {
         const Vector2 size = box.max - box.min;
         painter.Rect(at, at + size, kBanner, 2.0f * d);
         painter.RectOutline(at, at + size, kAccent, 2.0f * d, 1.5f);
-        char caption[96];
-        std::snprintf(caption, sizeof caption, "%s - %s %dx%d", b.label.c_str(), b.network.c_str(),
-                      b.size.width, b.size.height);
-        painter.Text(at, at + size, caption, std::min(16.0f * d, size.y * 0.5f), kInk);
+        painter.Text(at, at + size, BannerCaption(b), std::min(16.0f * d, size.y * 0.5f), kInk);
     }
 
     if (formAnswer_) {
@@ -153,20 +190,17 @@ void AdScreen::Draw(UiPainter& painter) const {
         painter.Rect({0, 0}, s, kCover);
         painter.Rect(card.min, card.max, kCard, 12.0f * d);
         painter.Text({card.min.x + 16 * d, card.min.y + 12 * d},
-                     {card.max.x - 16 * d, card.min.y + 48 * d},
-                     "Mischief Cat asks for your consent", 20.0f * d, kInk, {0.5f, 0.5f}, true);
+                     {card.max.x - 16 * d, card.min.y + 48 * d}, kFormTitle, 20.0f * d, kInk,
+                     {0.5f, 0.5f}, true);
         painter.Text({card.min.x + 20 * d, card.min.y + 52 * d},
-                     {card.max.x - 20 * d, card.max.y - 64 * d},
-                     "We and our partners use your data to show you personalised ads and to "
-                     "measure them. You can change your choice at any time in the settings.",
-                     14.0f * d, kInk, {0.5f, 0.2f});
-        const char* captions[] = {"Consent", "Do not consent"};
+                     {card.max.x - 20 * d, card.max.y - 64 * d}, kFormText, 14.0f * d, kInk,
+                     {0.5f, 0.2f});
         for (int i = 0; i < 2; ++i) {
             const Box b = FormButton(i);
             painter.Rect(b.min, b.max, i == 0 ? kAccent : Vector4{0.85f, 0.87f, 0.92f, 1.0f},
                          8.0f * d);
-            painter.Text(b.min, b.max, captions[i], 16.0f * d, i == 0 ? kCard : kInk, {0.5f, 0.5f},
-                         true);
+            painter.Text(b.min, b.max, kFormAnswers[i], 16.0f * d, i == 0 ? kCard : kInk,
+                         {0.5f, 0.5f}, true);
         }
         return;
     }
@@ -178,15 +212,8 @@ void AdScreen::Draw(UiPainter& painter) const {
     painter.Rect(cardMin, cardMax, kCard, 12.0f * d);
     painter.Text(cardMin, {cardMax.x, cardMin.y + (cardMax.y - cardMin.y) * 0.5f}, ad->label,
                  24.0f * d, kInk, {0.5f, 0.7f}, true);
-    std::string line;
-    if (ad->rewarded) {
-        line = ad->rewardEarned ? "Reward earned - close the ad to go on"
-                                : "Watch to the end for your reward";
-    } else {
-        line = "This is a test ad";
-    }
-    painter.Text({cardMin.x, cardMin.y + (cardMax.y - cardMin.y) * 0.5f}, cardMax, line, 16.0f * d,
-                 kInk, {0.5f, 0.3f});
+    painter.Text({cardMin.x, cardMin.y + (cardMax.y - cardMin.y) * 0.5f}, cardMax, AdLine(*ad),
+                 16.0f * d, kInk, {0.5f, 0.3f});
     const Box close = CloseButton();
     if (ad->closeButton || ad->rewarded) {
         painter.Circle((close.min + close.max) * 0.5f, (close.max.x - close.min.x) / 2, kAccent);

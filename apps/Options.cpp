@@ -66,7 +66,10 @@ const std::vector<OptionSpec>& Specs() {
              double s = 0;
              if (!ParseNumber(v, s)) return std::string("--fixed-dt needs a number");
              if (auto e = NeedPositive(s, "--fixed-dt"); !e.empty()) return e;
-             if (s > 1.0) return std::string("--fixed-dt must be at most 1 second");
+             // A frame far shorter than any display's would never reach the end of a run.
+             if (s < 1e-4 || s > 1.0) {
+                 return std::string("--fixed-dt must be from 0.0001 to 1 second");
+             }
              o.fixedDt = s;
              return std::string();
          }},
@@ -78,9 +81,9 @@ const std::vector<OptionSpec>& Specs() {
          }},
         {"--autoplay", "MODE",
          "a scripted player plays MODE (tutorial, mischief, story or story-caught) with touches "
-         "and keys, then exits (0 when it got through, 1 when a step failed); MODE random "
-         "presses at random in every scene until --seconds or --frames end the run (headless "
-         "only)",
+         "and keys, then exits (0 when it got through, 1 when a step failed); tutorial and "
+         "story play their scenario files in scenarios/; MODE random presses at random in "
+         "every scene until --seconds or --frames end the run (headless only)",
          [](Options& o, const std::string& v) {
              if (v != "tutorial" && v != "mischief" && v != "story" && v != "story-caught" &&
                  v != "random") {
@@ -118,7 +121,7 @@ const std::vector<OptionSpec>& Specs() {
              return std::string();
          }},
         {"--autoplay-input", "HOW",
-         "how the tutorial's scripted player touches the game: inject (default: straight into "
+         "how a scenario touches the game: inject (default: straight into "
          "the input) or x11 (as the pointer and keyboard of the X display, through the server "
          "and the window; needs a window, and makes the mouse a finger)",
          [](Options& o, const std::string& v) {
@@ -126,6 +129,14 @@ const std::vector<OptionSpec>& Specs() {
                  return std::string("--autoplay-input must be inject or x11");
              }
              o.autoplayOverX11 = v == "x11";
+             return std::string();
+         }},
+        {"--scenario", "FILE",
+         "play the scenario FILE (a play test written as JSON) with touches and keys; exits 0 "
+         "when it passed, 1 when a step failed, 2 when the file is malformed",
+         [](Options& o, const std::string& v) {
+             if (v.empty()) return std::string("--scenario needs a file name");
+             o.scenario = v;
              return std::string();
          }},
         {"--scene", "NAME", "start in the scene NAME of the build list",
@@ -187,6 +198,7 @@ const std::vector<OptionSpec>& Specs() {
              }
              o.windowWidth = w;
              o.windowHeight = h;
+             o.windowGiven = true;
              return std::string();
          }},
         {"--fullscreen", nullptr, "start in full screen (F11 switches)",
@@ -288,9 +300,24 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         result.error = "--render needs --headless";
     }
     if (result.options.autoplayOverX11 &&
-        (result.options.autoplay != "tutorial" || result.options.headless)) {
-        result.error =
-            "--autoplay-input x11 needs --autoplay tutorial and a window (no --headless)";
+        (result.options.autoplay != "tutorial" && result.options.scenario.empty())) {
+        result.error = "--autoplay-input x11 needs --autoplay tutorial or --scenario";
+    } else if (result.options.autoplayOverX11 && result.options.headless) {
+        result.error = "--autoplay-input x11 needs a window (no --headless)";
+    }
+    // A scenario says where it starts and how it is played.
+    if (!result.options.scenario.empty()) {
+        const Options& o = result.options;
+        const char* clash = !o.autoplay.empty()                      ? "--autoplay"
+                            : !o.scene.empty()                       ? "--scene"
+                            : !o.screenshot.empty()                  ? "--screenshot"
+                            : o.frames || o.seconds                  ? "--frames and --seconds"
+                            : o.network != engine::NetworkMode::Auto ? "--network"
+                                                                     : nullptr;
+        if (clash != nullptr) {
+            result.error = std::string("--scenario cannot be used with ") + clash +
+                           " (the scenario file says where it starts and how long it plays)";
+        }
     }
     // A play-through runs in its mode's own scene.
     if (result.options.autoplay == "mischief" && !result.options.scene.empty() &&

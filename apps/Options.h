@@ -27,6 +27,7 @@ struct Options {
     engine::NetworkMode network = engine::NetworkMode::Auto;  // how reachability is decided
     int windowWidth = 1280;              // window size in screen units (and the picture size
     int windowHeight = 720;              //   of a headless screenshot)
+    bool windowGiven = false;            // --window was on the command line
     bool fullscreen = false;             // start in full screen (F11 toggles)
     bool touch = false;                  // the mouse acts as a finger on the touchscreen
     std::optional<bool> audio;           // sound device; default on with a window, off headless
@@ -39,6 +40,7 @@ struct Options {
     std::string frameStats;              // write frame-time statistics (JSON) here at exit
     bool render = false;                 // headless: still draw every frame, off screen
     bool autoplayOverX11 = false;  // its touches and keys go out through the X display (XTest)
+    std::string scenario;          // a scenario file to play; empty = none
 };
 
 struct ParseResult {

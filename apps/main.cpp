@@ -1,8 +1,10 @@
 // mischief-cat: the game, in a window or headless.
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <random>
@@ -12,7 +14,7 @@
 
 #include "AdScreen.h"
 #include "Options.h"
-#include "TutorialAutoplay.h"
+#include "ScenarioRun.h"
 #include "content/BuildList.h"
 #include "content/autoplay/AutoplayService.h"
 #include "platform/app/Application.h"
@@ -25,7 +27,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
-#include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/UiPainter.h"
@@ -34,7 +35,6 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/window/Window.h"
-#include "platform/xtest/XTestInput.h"
 
 namespace {
 
@@ -48,6 +48,40 @@ bool FolderExists(const std::string& file) {
     const auto folder = std::filesystem::path(file).parent_path();
     std::error_code ec;
     return folder.empty() || std::filesystem::is_directory(folder, ec);
+}
+
+// Why the player's data folder cannot be used, or nothing. A folder that does not exist yet
+// is fine: the first save makes it.
+std::string DataFolderProblem(const std::string& folder) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(folder, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        return "cannot be used: '" + folder + "': " + ec.message();
+    }
+    if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
+        return "is not a folder: '" + folder + "'";
+    }
+    // A missing folder under a file, or under one that cannot be searched.
+    for (auto parent = std::filesystem::path(folder).parent_path(); !parent.empty();
+         parent = parent.parent_path()) {
+        const auto up = std::filesystem::status(parent, ec);
+        if (ec && ec != std::errc::no_such_file_or_directory) {
+            return "cannot be used: '" + folder + "': " + ec.message();
+        }
+        if (std::filesystem::exists(up)) {
+            if (!std::filesystem::is_directory(up)) return "is not a folder: '" + folder + "'";
+            break;
+        }
+        if (parent == parent.parent_path()) break;
+    }
+    return {};
+}
+
+// True when `file` is a regular file this process can open for reading.
+bool FileReadable(const std::string& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return false;
+    return std::ifstream(file).good();
 }
 
 double MillisecondsSince(std::chrono::steady_clock::time_point began) {
@@ -90,6 +124,9 @@ void PrintStats(engine::Engine& engine) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit (ulimit -f) fails the write that passes it, which every writer
+    // reports, instead of killing the game without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const app::ParseResult parsed = app::ParseOptions(args);
     if (!parsed.error.empty()) return Fail(parsed.error);
@@ -97,6 +134,14 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(app::Usage().c_str(), stdout);
         return 0;
+    }
+    if (!options.scenario.empty()) return app::RunScenario(options);
+    // The scripted play-throughs are scenario files of their own.
+    if (const std::string file = app::AutoplayScenarioFile(options.autoplay); !file.empty()) {
+        app::Options played = options;
+        played.scenario = file;
+        played.autoplay.clear();
+        return app::RunScenario(played);
     }
 
     // A play-through of a mode starts in that mode's scene.
@@ -121,6 +166,14 @@ int main(int argc, char** argv) {
         return Fail("the folder for --screenshot does not exist: '" +
                     std::filesystem::path(options.screenshot).parent_path().string() + "'");
     }
+    if (!options.logFile.empty() && !FolderExists(options.logFile)) {
+        return Fail("the folder for --log-file does not exist: '" +
+                    std::filesystem::path(options.logFile).parent_path().string() + "'");
+    }
+    const std::string dataDir = options.dataDir.empty() ? app::DefaultDataDir() : options.dataDir;
+    if (const std::string problem = DataFolderProblem(dataDir); !problem.empty()) {
+        return Fail((options.dataDir.empty() ? "the data folder " : "--data-dir ") + problem);
+    }
     const bool timeFrames = !options.frameStats.empty();
     if (timeFrames && !FolderExists(options.frameStats)) {
         return Fail("the folder for --frame-stats does not exist: '" +
@@ -137,6 +190,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mischief-cat: %s\n", sim.error.c_str());
         return 2;
     }
+    // A template named on the command line that cannot be read is a bad setting, not a
+    // server fault: the player asked for that file.
+    if (!options.remoteConfigFile.empty() && !FileReadable(options.remoteConfigFile)) {
+        std::fprintf(stderr, "mischief-cat: --remote-config: cannot read '%s'\n",
+                     options.remoteConfigFile.c_str());
+        return 2;
+    }
     const std::string templateFile = options.remoteConfigFile.empty()
                                          ? app::AssetsDir() + "/remote_config.json"
                                          : options.remoteConfigFile;
@@ -147,11 +207,10 @@ int main(int argc, char** argv) {
     if (!options.logFile.empty() && !engine::Log::OpenFile(options.logFile)) {
         std::fprintf(stderr, "mischief-cat: cannot write the log file '%s'\n",
                      options.logFile.c_str());
-        return 1;
+        return 2;
     }
 
-    // A scripted player that touches through the display has only the pointer for a finger.
-    const bool touch = options.touch || options.autoplayOverX11;
+    const bool touch = options.touch;
     // A window on the desktop; headless runs open an off-screen one only to take a picture
     // or to draw every frame (--render).
     std::unique_ptr<engine::Window> window;
@@ -192,21 +251,6 @@ int main(int argc, char** argv) {
     input.SetScreenSize(window ? window->pixelWidth() : options.windowWidth,
                         window ? window->pixelHeight() : options.windowHeight);
     input.SetTouchEmulation(touch);
-    // Where the tutorial's scripted player sends its touches: through the X server when asked,
-    // so they come back as the window's own pointer events, else into the input service.
-    std::unique_ptr<engine::ScriptedInput> devices;
-    if (options.autoplayOverX11) {
-        std::string error;
-        devices = engine::XTestInput::Open(window->x11Window(), input, error);
-        if (!devices) {
-            std::fprintf(stderr, "mischief-cat: --autoplay-input x11: %s\n", error.c_str());
-            return 1;
-        }
-        std::printf(
-            "autoplay: touches and keys go through the X display as its pointer and keyboard\n");
-    } else {
-        devices = std::make_unique<engine::InjectedInput>(input);
-    }
     engine.AddService<engine::EventSystem>(input);
     // Without a device (or headless) the null backend keeps sources and timings working.
     engine.AddService<engine::AudioSystem>(
@@ -229,12 +273,11 @@ int main(int argc, char** argv) {
         engine::Log::Error("Remote config template not used, the defaults apply: " +
                            remoteTemplate.error);
     }
-    engine::sdk::InstallSdk(
-        engine, {.dataDir = options.dataDir.empty() ? app::DefaultDataDir() : options.dataDir,
-                 .platform = SdkPlatform(options.platform),
-                 .sim = std::move(sim.settings),
-                 .remoteTemplate = std::move(remoteTemplate.value),
-                 .remoteTemplateError = remoteTemplate.error});
+    engine::sdk::InstallSdk(engine, {.dataDir = dataDir,
+                                     .platform = SdkPlatform(options.platform),
+                                     .sim = std::move(sim.settings),
+                                     .remoteTemplate = std::move(remoteTemplate.value),
+                                     .remoteTemplateError = remoteTemplate.error});
     if (renderer != nullptr) {
         // The test ads over the game, and the player's clicks on them.
         auto& ads =
@@ -242,8 +285,7 @@ int main(int argc, char** argv) {
         renderer->SetOverlay([&ads](engine::UiPainter& painter) { ads.Draw(painter); });
     }
     // Last, so that its save at quit comes after every other service has had its say.
-    engine.AddService<engine::PreferenceStore>(options.dataDir.empty() ? app::DefaultDataDir()
-                                                                       : options.dataDir);
+    engine.AddService<engine::PreferenceStore>(dataDir);
     content::autoplay::AutoplayService* player = nullptr;
     const auto print = [](const std::string& line) {
         std::printf("%s\n", line.c_str());
@@ -264,12 +306,6 @@ int main(int argc, char** argv) {
 
     // A scripted player gets a generous budget of game time; running out is a failure.
     constexpr double kAutoplayBudget = 600.0;
-    std::optional<app::TutorialAutoplay> autoplay;
-    if (options.autoplay == "tutorial") {
-        autoplay.emplace(input, *devices);
-        autoplay->SetAdScreen(engine.GetService<app::AdScreen>());
-    }
-    bool autoplayDone = false;
 
     const bool drawsEveryFrame = renderer != nullptr && renderer->drawEveryFrame;
     std::optional<engine::FrameStats> frameStats;
@@ -287,14 +323,6 @@ int main(int argc, char** argv) {
         }
         if (options.frames && frame >= *options.frames) break;
         if (options.seconds && engine.clock().unscaledTime() >= *options.seconds - 1e-9) break;
-        if (autoplay) {
-            const auto status = autoplay->Tick();
-            if (status != app::TutorialAutoplay::Status::Running) {
-                autoplayDone = status == app::TutorialAutoplay::Status::Done;
-                break;
-            }
-            if (engine.clock().unscaledTime() > kAutoplayBudget) break;
-        }
         if (player != nullptr && !player->endless() &&
             engine.clock().unscaledTime() > kAutoplayBudget) {
             break;
@@ -335,11 +363,6 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "mischief-cat: %s\n", error.c_str());
             return 1;
         }
-    }
-    if (autoplay && !autoplayDone) {
-        std::fprintf(stderr, "mischief-cat: the autoplay did not finish the %s\n",
-                     options.autoplay.c_str());
-        return 1;
     }
     if (wantPicture) {
         if (!renderer->captureDone()) {

@@ -1,9 +1,11 @@
 // Frame time of the renderer at 1280x720 on a furnished room (about 150 boxes and the UI).
 // It runs on the software rasteriser with LP_NUM_THREADS=2 (set here unless already set).
 // `render_bench --picture FILE` writes one frame of the room as a PNG instead, and
-// `render_bench --menu-picture FILE` one of the room under the opaque menu.
+// `render_bench --menu-picture FILE` one of the room under the opaque menu, and
+// `render_bench --low-picture FILE` the room at the lowest graphics quality.
 //
-// BM_RenderRoom: the room with a HUD painted over it, or the 3D view alone.
+// BM_RenderRoom: the room with a HUD painted over it, or the 3D view alone, at a
+// graphics-quality level.
 // BM_RenderMenu: the room under the menu canvas, its backdrop opaque (the view is hidden)
 // or a translucent dim (the view shows through), for the cost of full-screen UI.
 
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "RenderScene.h"
+#include "platform/app/Application.h"
 #include "platform/input/Input.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/window/Window.h"
@@ -31,7 +34,8 @@ struct Setup {
 
     enum class Ui { None, Hud, OpaqueMenu, DimMenu };
 
-    explicit Setup(int width, int height, Ui ui = Ui::Hud) {
+    // `quality`: the application's graphics-quality level (0 Low, 1 Medium, 2 High).
+    explicit Setup(int width, int height, Ui ui = Ui::Hud, int quality = 2) {
         std::string error;
         window = engine::Window::Open({.width = width, .height = height, .offscreen = true}, error);
         if (!window) {
@@ -39,6 +43,8 @@ struct Setup {
             return;
         }
         engine = std::make_unique<engine::Engine>();
+        engine->AddService<engine::ApplicationService>(engine::ApplicationSettings{});
+        engine::QualitySettings::SetQualityLevel(quality);
         renderer = &engine->AddService<engine::Renderer>();
         renderer->SetFramebufferSize(width, height);
         auto& input = engine->AddService<engine::Input>();
@@ -88,13 +94,18 @@ void TimeFrames(benchmark::State& state, Setup& setup) {
 }
 
 void BM_RenderRoom_1280x720(benchmark::State& state) {
-    Setup setup(1280, 720, state.range(0) != 0 ? Setup::Ui::Hud : Setup::Ui::None);
+    Setup setup(1280, 720, state.range(0) != 0 ? Setup::Ui::Hud : Setup::Ui::None,
+                static_cast<int>(state.range(1)));
     TimeFrames(state, setup);
 }
-// Argument: 1 with the UI, 0 the 3D view alone.
+// Arguments: 1 with the UI, 0 the 3D view alone; the graphics-quality level.
 BENCHMARK(BM_RenderRoom_1280x720)
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"ui", "quality"})
+    ->Args({1, 2})
+    ->Args({0, 2})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({0, 0})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
@@ -118,8 +129,9 @@ int main(int argc, char** argv) {
     setenv("LP_NUM_THREADS", "2", 0);
     const bool room = argc == 3 && std::strcmp(argv[1], "--picture") == 0;
     const bool menu = argc == 3 && std::strcmp(argv[1], "--menu-picture") == 0;
-    if (room || menu) {
-        Setup setup(1280, 720, room ? Setup::Ui::Hud : Setup::Ui::OpaqueMenu);
+    const bool low = argc == 3 && std::strcmp(argv[1], "--low-picture") == 0;
+    if (room || menu || low) {
+        Setup setup(1280, 720, menu ? Setup::Ui::OpaqueMenu : Setup::Ui::Hud, low ? 0 : 2);
         if (setup.renderer == nullptr || !setup.renderer->ok()) return 1;
         setup.engine->RunFrames(30);
         const std::string error = engine::WritePng(setup.renderer->ReadPixels(), argv[2]);

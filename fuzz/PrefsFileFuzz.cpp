@@ -3,17 +3,14 @@
 // opens quietly. Either way the store then works: a save succeeds, the next start reads it
 // back without complaint, and values that were in a good file are still there.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "FuzzCheck.h"
+#include "ScratchFolder.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 
@@ -26,41 +23,9 @@ using engine::PreferenceStore;
 // Keys the seed files hold, so values from a good file can be followed through a save.
 constexpr const char* kKeys[] = {"FirstPlay", "Music", "Sound", "Vibration", "Level", "Name", ""};
 
-// A scratch folder for the whole run, removed when the fuzzer exits normally.
-struct Scratch {
-    fs::path folder;
-    Scratch() {
-        std::error_code ec;
-        // Memory-backed when the machine has it: each input is written and opened twice.
-        const fs::path base =
-            fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string pattern = (base / "mc-prefs-fuzz-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::perror("mkdtemp");
-            std::abort();
-        }
-        folder = pattern;
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-};
-
-const fs::path& Folder() {
-    static const Scratch scratch;
-    return scratch.folder;
-}
-
-void Empty(const fs::path& folder) {
-    for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
-}
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+const fuzzing::ScratchFolder& Folder() {
+    static const fuzzing::ScratchFolder folder("mc-prefs-fuzz");
+    return folder;
 }
 
 struct Snapshot {
@@ -84,11 +49,11 @@ Snapshot Read(const PreferenceStore& store, const char* key) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const fs::path& folder = Folder();
-    Empty(folder);
+    const fs::path& folder = Folder().path();
+    Folder().Empty();
     const fs::path file = folder / PreferenceStore::kFileName;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(size));
+    fuzzing::WriteAll(file, bytes);
 
     engine::LogCapture log;
     Snapshot before[std::size(kKeys)];
@@ -99,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(log.CountAtLeast(LogLevel::Error) == 1);
             FUZZ_CHECK(!fs::exists(file), "the damaged file is still in place");
             FUZZ_CHECK(fs::path(aside).parent_path() == folder, aside);
-            FUZZ_CHECK(ReadAll(aside) == bytes, "the damaged file was changed on its way aside");
+            FUZZ_CHECK(fuzzing::ReadAll(aside) == bytes,
+                       "the damaged file was changed on its way aside");
             for (const char* key : kKeys) FUZZ_CHECK(!store.HasKey(key), key);
         } else {
             // Nothing else holds the file, so it is either good or damaged: never "busy".

@@ -306,6 +306,8 @@ void AdMobAds::PrintStatus(const std::string& message) {
 void AdMobAds::RequestAndLoadInterstitialAd() {
     if (!GlobalConstant::adsOn) return;
     Info("Requesting Interstitial ad.");
+    // One load in flight per format, as the SDK expects: the answer to it starts the next.
+    if (interstitialLoading_) return;
     std::optional<std::string> unit =
         ChooseUnit(interAdRequestFloorType, InterHighFloorID, InterMediumFloorID, interstitialID);
     if (!unit) return;
@@ -313,10 +315,12 @@ void AdMobAds::RequestAndLoadInterstitialAd() {
     if (interstitialAd_) interstitialAd_->Destroy();
 
     engine::Ref<AdMobAds> self(this);
+    interstitialLoading_ = true;
     admob::InterstitialAd::Load(
         *unit, CreateAdRequest(),
         [self](std::unique_ptr<admob::InterstitialAd> ad, std::optional<admob::LoadAdError> error) {
             if (!self) return;
+            self->interstitialLoading_ = false;
             if (error || !ad) {
                 Info(error ? "Interstitial ad failed to load with error: " + error->GetMessage()
                            : std::string("Interstitial ad failed to load."));
@@ -368,15 +372,18 @@ void AdMobAds::DestroyInterstitialAd() {
 void AdMobAds::RequestAndLoadRewardedAd() {
     if (!GlobalConstant::adsOn) return;
     Info("Requesting Rewarded ad.");
+    if (rewardedLoading_) return;
     std::optional<std::string> unit =
         ChooseUnit(rewardedFlooringType, rewardedIDHigh, rewardedIDMed, rewardedIDLow);
     if (!unit) return;
 
     engine::Ref<AdMobAds> self(this);
+    rewardedLoading_ = true;
     admob::RewardedAd::Load(
         *unit, CreateAdRequest(),
         [self](std::unique_ptr<admob::RewardedAd> ad, std::optional<admob::LoadAdError> error) {
             if (!self) return;
+            self->rewardedLoading_ = false;
             if (error || !ad) {
                 Info(error ? "Rewarded ad failed to load with error: " + error->GetMessage()
                            : std::string("Rewarded ad failed to load."));
@@ -412,13 +419,17 @@ void AdMobAds::RequestAndLoadRewardedAd() {
 
 void AdMobAds::ShowRewardedAdmob(std::function<void()> ac) {
     if (!GlobalConstant::adsOn) return;
-    if (rewardedAd_) {
+    if (rewardedAd_ && rewardedAd_->CanShowAd()) {
         isInterstitialAdPresent = true;
         rewardedAd_->Show([](const admob::Reward& reward) {
             Info("Rewarded ad granted a reward: " + std::to_string(reward.amount));
         });
         return;
     }
+    // None ready (not loaded yet, or the last one already shown): MAX stands in, as it does
+    // for interstitials, while a fresh one loads.
+    Info(GlobalConstant::isMaxOn ? "Rewarded ad is not ready; trying AppLovin MAX."
+                                 : "Rewarded ad is not ready; nothing is shown.");
     if (GlobalConstant::isMaxOn) {
         if (AppLovinMax* max = AppLovinMax::Instance.get()) max->ShowRewardedAd(std::move(ac));
     }
@@ -432,6 +443,7 @@ void AdMobAds::RequestAndLoadAppOpenAd() {
         Info(std::string(TrueFalse(GlobalConstant::adsOn)) + "GlobalConstant.IsAppOpens");
     }
     if (!GlobalConstant::adsOn) return;
+    if (appOpenLoading_) return;
     std::string unit = appOpenIDLow;
     if (GlobalConstant::UseAdBidding) {
         Info("Requesting App Open ad.");
@@ -443,10 +455,12 @@ void AdMobAds::RequestAndLoadAppOpenAd() {
     DestroyAppOpenAd();
 
     engine::Ref<AdMobAds> self(this);
+    appOpenLoading_ = true;
     admob::AppOpenAd::Load(
         unit, CreateAdRequest(),
         [self](std::unique_ptr<admob::AppOpenAd> ad, std::optional<admob::LoadAdError> error) {
             if (!self) return;
+            self->appOpenLoading_ = false;
             if (error) {
                 Info("App open ad failed to load with error: " + error->GetMessage());
                 if (GlobalConstant::UseAdBidding) {

@@ -127,6 +127,10 @@ private:
 
     engine::sdk::admob::AdPosition adPosition_ = engine::sdk::admob::AdPosition::Top;
     std::int64_t appOpenExpireTime_ = 0;  // wall-clock milliseconds
+    // A load of that format is on its way; the next waits for its answer.
+    bool interstitialLoading_ = false;
+    bool rewardedLoading_ = false;
+    bool appOpenLoading_ = false;
     std::unique_ptr<engine::sdk::admob::AppOpenAd> appOpenAd_;
     std::unique_ptr<engine::sdk::admob::BannerView> bannerView_;
     std::unique_ptr<engine::sdk::admob::BannerView> topBannerView_;

@@ -25,15 +25,35 @@ void InternetCheck::CheckInternet() {
 
 void InternetCheck::ShowPanel() {
     engine::Time::SetTimeScale(0.0f);
+    // Shown already: the canvas it covers is still the one to go back to.
+    if (panelShown_) return;
+    panelShown_ = true;
     coveredCanvas = SplashCanvases::instance->currentCanvas;
     SplashCanvases::instance->ChangeCanvas(SplashCanvas::InternetNotAvailable);
 }
 
 void InternetCheck::HidePanel() {
     if (!IsNetworkReachable()) return;
+    panelShown_ = false;
     SplashCanvases::instance->ChangeCanvas(coveredCanvas);
     engine::Time::SetTimeScale(1.0f);
     if (!isInitialized) Initialize();
+    // What waited for the connection goes on now, in the order it was scheduled.
+    auto waiting = std::move(waiting_);
+    waiting_.clear();
+    for (auto& action : waiting) action();
+}
+
+void InternetCheck::WhenConnected(std::function<void()> action) {
+    if (panelShown_) {
+        waiting_.push_back(std::move(action));
+    } else {
+        action();
+    }
+}
+
+void InternetCheck::OnDestroy() {
+    if (panelShown_) engine::Time::SetTimeScale(1.0f);
 }
 
 void InternetCheck::Init() {
@@ -64,8 +84,9 @@ void InternetCheck::Initialize() {
         });
     } else if (accepted == 1) {
         Init();
-        engine::Tweens::DelayedCall(kReturningPlayerDelay, [] {
-            SplashCanvases::instance->LoadScene(1);
+        engine::Ref<InternetCheck> self(this);
+        engine::Tweens::DelayedCall(kReturningPlayerDelay, [self] {
+            if (self) self->WhenConnected([] { SplashCanvases::instance->LoadScene(1); });
         }).SetLink(*this);
     }
     // Any other stored value: the scene stays on its canvas.

@@ -4,6 +4,8 @@
 // remote configuration, then either wait for the privacy policy or load the menu.
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "boot/SplashCanvas.h"
 #include "platform/core/Component.h"
@@ -35,8 +37,15 @@ public:
     // Starts the internet watch.
     void Init();
     void Initialize();
+    // Runs `action` now, or, while the no-internet panel is up, once try-again has found the
+    // connection (after the game time is back). A load scheduled before the connection went
+    // must not cover the panel: nothing could be pressed on the loading screen.
+    void WhenConnected(std::function<void()> action);
+    bool panelShown() const { return panelShown_; }
 
     void Start() override;
+    // The panel stops the game time; a boot scene that goes while it is up gives it back.
+    void OnDestroy() override;
 
     // Seconds of game time between two checks of the watch.
     static constexpr float kWatchInterval = 5.0f;
@@ -50,4 +59,6 @@ private:
     engine::Routine InternetWatch();
 
     SplashCanvas coveredCanvas = SplashCanvas::MainScreen;  // the canvas the panel covers
+    bool panelShown_ = false;
+    std::vector<std::function<void()>> waiting_;  // actions held back by the panel, in order
 };

@@ -4,6 +4,7 @@
 #include "config/GlobalConstant.h"
 #include "platform/app/Application.h"
 #include "platform/app/Haptics.h"
+#include "platform/core/SceneObject.h"
 
 void MainMenuLinks::PrivacyPolicy() {
     OpenPrivacyPolicyPage();
@@ -11,7 +12,11 @@ void MainMenuLinks::PrivacyPolicy() {
 }
 
 void MainMenuLinks::MoreGames() {
+    if (GlobalConstant::MoreGamesLink.empty()) return;
     engine::Haptics::Play(engine::HapticType::MediumImpact);
-    // Empty until a page is configured: the application refuses it with a warning.
     engine::Application::OpenURL(GlobalConstant::MoreGamesLink);
+}
+
+void MainMenuLinks::OnEnable() {
+    if (moreGamesButton) moreGamesButton->SetActive(!GlobalConstant::MoreGamesLink.empty());
 }

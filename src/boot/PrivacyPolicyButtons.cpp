@@ -12,16 +12,22 @@ void PrivacyPolicyButtons::Accept() {
     accepted_ = true;
 
     internetCheck->Init();
+    // The load waits while the no-internet panel is up, and goes on once try-again has found
+    // the connection.
+    engine::Ref<InternetCheck> check = internetCheck;
+    const auto loadWhenConnected = [check](int sceneIndex) {
+        return [check, sceneIndex] {
+            if (check)
+                check->WhenConnected(
+                    [sceneIndex] { SplashCanvases::instance->LoadScene(sceneIndex); });
+        };
+    };
     if (PrefKeys::Get(PrefKeys::FirstPlay) == 1) {
         PrefKeys::Set(PrefKeys::FirstPlay, 1);
         engine::PlayerPrefs::Save();
-        engine::Tweens::DelayedCall(kTutorialDelay, [] {
-            SplashCanvases::instance->LoadScene(2);
-        }).SetLink(*this);
+        engine::Tweens::DelayedCall(kTutorialDelay, loadWhenConnected(2)).SetLink(*this);
     } else {
-        engine::Tweens::DelayedCall(kMenuDelay, [] {
-            SplashCanvases::instance->LoadScene(1);
-        }).SetLink(*this);
+        engine::Tweens::DelayedCall(kMenuDelay, loadWhenConnected(1)).SetLink(*this);
     }
     // Not flushed: the store writes it at the next save, at the latest when the game quits.
     InternetCheck::SetPrivacyPolicy(1);

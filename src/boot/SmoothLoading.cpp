@@ -12,6 +12,9 @@
 #include "platform/ui/RectTransform.h"
 
 void SmoothLoading::StartLoading(int sceneNum) {
+    // A load started from a paused screen would bring the next scene in with its time
+    // stopped and nothing there to start it again.
+    engine::Time::SetTimeScale(1.0f);
     SplashCanvases::instance->ChangeCanvas(SplashCanvas::Loading);
     engine::Ref<SmoothLoading> self(this);
     SlideBackground(engine::Vector2(0.0f), kSlideInSeconds, false, [self, sceneNum] {
@@ -41,6 +44,7 @@ void SmoothLoading::RestartScene(int sceneNum) {
         engine::Log::Warning("Scene 1 is not currently loaded!");
         return;
     }
+    engine::Time::SetTimeScale(1.0f);
     engine::Ref<SmoothLoading> self(this);
     auto unload = engine::Scenes().UnloadSceneAsync(sceneNum);
     if (!unload) return;
@@ -114,6 +118,9 @@ void SmoothLoading::SlideBackground(engine::Vector2 to, float seconds, bool boun
     slide_ = engine::Tweens::Float(0.0f, 1.0f, seconds, [target, from, to](float t) {
         if (target) target->anchoredPosition = from + (to - from) * t;
     });
-    slide_.SetEase(bounceIn ? engine::Ease::InBounce : engine::Ease::OutBounce).SetLink(rect);
+    // Real time: the loading screen moves on whatever the game's time scale.
+    slide_.SetEase(bounceIn ? engine::Ease::InBounce : engine::Ease::OutBounce)
+        .SetIgnoreTimeScale()
+        .SetLink(rect);
     if (done) slide_.OnComplete(std::move(done));
 }

@@ -19,10 +19,10 @@ namespace {
 namespace fb = engine::sdk::firebase;
 using engine::Log::Info;
 
-// The build's GameAnalytics project keys (a game key of 32 and a secret key of 40 letters and
-// digits). The service never logs or stores them, and neither does the game.
+// The build's GameAnalytics game key (32 letters and digits, an identifier of the project).
+// Its secret key is a setting (gameAnalyticsSecretKey). The service never logs or stores
+// either, and neither does the game.
 constexpr const char* kGameAnalyticsGameKey = "5c1f0e8a2b7d4c6e9f3a1b0d8e2c7f4a";
-constexpr const char* kGameAnalyticsSecretKey = "8d2e6b1c9f0a3e7d5b4c2a1f0e9d8c7b6a5f4e3d";
 
 // A remote number truncated toward zero to 32 bits. Values past the range saturate and a
 // value that is not a number reads 0, so a malformed setting can never be undefined.
@@ -132,7 +132,7 @@ void FirebaseRemoteConfig::InternetAvailable() {
         fb::FirebaseApp::SetLogLevel(fb::LogLevel::Error);
     }
     engine::sdk::gameanalytics::GameAnalytics::Initialize(kGameAnalyticsGameKey,
-                                                          kGameAnalyticsSecretKey);
+                                                          gameAnalyticsSecretKey);
     OnFireBase();
 }
 

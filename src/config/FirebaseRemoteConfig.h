@@ -26,6 +26,9 @@ public:
     DependencyStatus dependencyStatus = DependencyStatus::UnavailableOther;  // last check
     static inline bool firebaseInitialized = false;  // set once Firebase has been set up
     engine::Ref<AdsFacade> adsManager;  // set by the scene author; started once values apply
+    // Signs the GameAnalytics batches; set by the scene author from the shipped settings.
+    // Kept in memory only and never logged.
+    std::string gameAnalyticsSecretKey;
 
     // Entry point: called once by the boot sequence when a connection exists.
     void InternetAvailable();

@@ -1,13 +1,32 @@
 #include "config/GlobalConstant.h"
 
+#include "platform/core/Log.h"
 #include "settings/PrefKeys.h"
+
+namespace {
+
+// A link comes from the remote configuration and is kept in the preference file, which is
+// read at every start: one far longer than any web address is refused.
+constexpr std::size_t kLongestLink = 2048;
+
+void StoreLink(const PrefKeys::TextKey& key, const std::string& link) {
+    if (link.size() > kLongestLink) {
+        engine::Log::Warning(std::string("Remote config: the link ") + key.name + " has " +
+                             std::to_string(link.size()) + " characters, more than " +
+                             std::to_string(kLongestLink) + "; the old link is kept");
+        return;
+    }
+    PrefKeys::Set(key, link);
+}
+
+}  // namespace
 
 std::string GlobalConstant::RateUsLink() {
     return PrefKeys::Get(PrefKeys::RateUsLink);
 }
 
 void GlobalConstant::RateUsLink(const std::string& link) {
-    PrefKeys::Set(PrefKeys::RateUsLink, link);
+    StoreLink(PrefKeys::RateUsLink, link);
 }
 
 std::string GlobalConstant::PrivacyPolicyLink() {
@@ -15,7 +34,7 @@ std::string GlobalConstant::PrivacyPolicyLink() {
 }
 
 void GlobalConstant::PrivacyPolicyLink(const std::string& link) {
-    PrefKeys::Set(PrefKeys::PrivacyPolicyLink, link);
+    StoreLink(PrefKeys::PrivacyPolicyLink, link);
 }
 
 void GlobalConstant::RewardedAdsWatched(const std::function<void()>& ac) {

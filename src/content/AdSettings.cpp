@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <sstream>
+
+#include "platform/core/DataFile.h"
 
 namespace content {
 
@@ -17,6 +18,12 @@ bool KeyShaped(const std::string& key) {
            });
 }
 
+bool SecretShaped(const std::string& key) {
+    return key.size() == 40 && std::all_of(key.begin(), key.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) != 0;
+           });
+}
+
 }  // namespace
 
 AdSettingsLoad ParseAdSettings(const std::string& text, const std::string& source) {
@@ -25,7 +32,7 @@ AdSettingsLoad ParseAdSettings(const std::string& text, const std::string& sourc
     if (root.is_discarded() || !root.is_object())
         return {std::nullopt, source + ": not a JSON object"};
     for (const auto& [name, value] : root.items()) {
-        if (name != "comment" && name != "maxSdkKey") {
+        if (name != "comment" && name != "maxSdkKey" && name != "gameAnalyticsSecretKey") {
             return {std::nullopt, source + ": unknown setting \"" + name + "\""};
         }
     }
@@ -35,15 +42,22 @@ AdSettingsLoad ParseAdSettings(const std::string& text, const std::string& sourc
     if (!key->is_string() || !KeyShaped(key->get<std::string>())) {
         return {std::nullopt, source + ": maxSdkKey must be 86 letters, digits, '-' or '_'"};
     }
-    return {AdSettings{key->get<std::string>()}, ""};
+    AdSettings settings{key->get<std::string>(), ""};
+    if (const auto secret = root.find("gameAnalyticsSecretKey"); secret != root.end()) {
+        if (!secret->is_string() || !SecretShaped(secret->get<std::string>())) {
+            return {std::nullopt,
+                    source + ": gameAnalyticsSecretKey must be 40 letters and digits"};
+        }
+        settings.gameAnalyticsSecretKey = secret->get<std::string>();
+    }
+    return {settings, ""};
 }
 
 AdSettingsLoad LoadAdSettings(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {std::nullopt, path + ": cannot be opened"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseAdSettings(text.str(), path);
+    std::string text;
+    std::string error;
+    if (!engine::ReadDataFile(path, text, error)) return {std::nullopt, path + ": " + error};
+    return ParseAdSettings(text, path);
 }
 
 }  // namespace content

@@ -1,7 +1,8 @@
 #pragma once
-// The ad settings the game ships with (assets/ads.json): those that the remote
-// configuration does not carry. The MAX SDK key is a secret of the publisher's account: it is
-// read here and handed to the ad objects, and no message ever contains it.
+// The service settings the game ships with (assets/ads.json): those that the remote
+// configuration does not carry. The MAX SDK key and the GameAnalytics secret key are secrets
+// of the publisher's accounts: they are read here and handed to the objects that use them,
+// and no message ever contains them.
 
 #include <optional>
 #include <string>
@@ -9,7 +10,8 @@
 namespace content {
 
 struct AdSettings {
-    std::string maxSdkKey;  // 86 letters, digits, "-" or "_"
+    std::string maxSdkKey;               // 86 letters, digits, "-" or "_"
+    std::string gameAnalyticsSecretKey;  // 40 letters and digits; empty when not given
 };
 
 struct AdSettingsLoad {

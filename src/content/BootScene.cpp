@@ -79,7 +79,7 @@ PolicyButtons BuildPrivacyPolicy(engine::Scene& scene, engine::SceneObject& canv
 // The ad facade with both services below it. The facade keeps its whole subtree across
 // scene loads from its creation, so a remote configuration that arrives after the boot scene
 // was left still starts the networks.
-AdsManager& BuildAdObjects(engine::Scene& scene) {
+AdsManager& BuildAdObjects(engine::Scene& scene, const AdSettingsLoad& settings) {
     engine::SceneObject& root = scene.CreateObject("AdsManager");
     auto& facade = root.AddComponent<AdsManager>();
     engine::SceneObject& admob = scene.CreateObject("AdMobAds");
@@ -89,11 +89,6 @@ AdsManager& BuildAdObjects(engine::Scene& scene) {
     max.transform().SetParent(&root.transform(), false);
     facade.appLovinMax = &max.AddComponent<AppLovinMax>();
 
-    const AdSettingsLoad settings = LoadAdSettings(engine::AssetPath("ads.json"));
-    if (!settings.settings) {
-        engine::Log::Error("The ad settings could not be used, MAX will not start: " +
-                           settings.error);
-    }
     const std::string key = settings.settings ? settings.settings->maxSdkKey : std::string();
     facade.MaxSdkKey = key;
     AppLovinMax::builtInSdkKey = key;  // read when the service is created, after this build
@@ -120,8 +115,16 @@ void BuildBootScene(engine::Scene& scene) {
 
     // The remote configuration that the internet check starts (the router came with the
     // loading screens); once its values are applied it starts the ad facade.
+    const AdSettingsLoad settings = LoadAdSettings(engine::AssetPath("ads.json"));
+    if (!settings.settings) {
+        engine::Log::Error(
+            "The service settings could not be used, MAX and GameAnalytics will not start: " +
+            settings.error);
+    }
     auto& remoteConfig = scene.CreateObject("RemoteConfig").AddComponent<FirebaseRemoteConfig>();
-    remoteConfig.adsManager = &BuildAdObjects(scene);
+    remoteConfig.adsManager = &BuildAdObjects(scene, settings);
+    if (settings.settings)
+        remoteConfig.gameAnalyticsSecretKey = settings.settings->gameAnalyticsSecretKey;
     // Consent is asked for as soon as the boot scene runs; nothing waits for the answer.
     scene.CreateObject("GoogleConsent").AddComponent<GoogleConsent>();
 

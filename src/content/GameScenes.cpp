@@ -27,7 +27,9 @@ void BuildMischiefScene(Scene& scene) {
     const auto layout = LoadShippedHouse();  // nothing: the error line is written, the
                                              // scene keeps its loading screens
     if (!layout) return;
-    const BuiltHouse house = BuildHouse(scene, *layout);
+    HouseNavSettings nav;
+    nav.gatedDoors = true;  // the mischief doors stop Granny
+    const BuiltHouse house = BuildHouse(scene, *layout, nav);
     const Pose start = layout->starts.count("mischief") ? layout->starts.at("mischief") : Pose{};
     const PlayerRig player = BuildPlayer(scene, start);
 

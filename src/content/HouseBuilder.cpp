@@ -9,6 +9,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshGate.h"
 #include "platform/nav/NavMeshSource.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -25,6 +26,8 @@ namespace {
 constexpr float kFloorThickness = 0.1f;
 constexpr float kDoorHeight = 2.05f;
 constexpr float kDoorThickness = 0.05f;
+constexpr float kDoorwayDepth = 0.4f;     // metres of floor a door's gate adds to its wall's depth
+constexpr float kSwingClearance = 0.25f;  // metres kept clear round an open leaf
 
 Vector4 ToColour(const Colour& c) {
     return {c.r, c.g, c.b, 1.0f};
@@ -81,7 +84,7 @@ Collider& AddCollider(SceneObject& o, const LayoutObject& layout) {
 }
 
 void BuildWall(Scene& scene, Transform& parent, const HouseLayout& layout, const Wall& wall,
-               int index, BuiltHouse& built) {
+               int index, bool gatedDoors, BuiltHouse& built) {
     const Vector2 along = (wall.to - wall.from) / wall.length();
     // Yaw that turns local +x onto the wall's direction (yaw 90 turns +z onto +x).
     const float yaw = std::atan2(-along.y, along.x) * kRad2Deg;
@@ -132,7 +135,32 @@ void BuildWall(Scene& scene, Transform& parent, const HouseLayout& layout, const
         auto& picture =
             leaf.AddComponent<MeshRenderer>(MeshShape::Box, ToColour(layout.doorColour));
         picture.size = {leafWidth, kDoorHeight, kDoorThickness};
-        built.doors.push_back({Ref<SceneObject>(&hinge), Ref<SceneObject>(&leaf)});
+        BuiltDoor& door = built.doors.emplace_back();
+        door.hinge = Ref<SceneObject>(&hinge);
+        door.leaf = Ref<SceneObject>(&leaf);
+        if (!gatedDoors) continue;
+        // The doorway's floor, a little deeper than the wall, as a gate of the navigation mesh:
+        // the door's behaviour shuts it with the door, so that walkers go round or wait.
+        SceneObject& way = scene.CreateObject(d.door + " way", &parent);
+        way.transform().SetPositionAndRotation(at(d.at, 0.0f), Euler(0.0f, yaw, 0.0f));
+        auto& gate = way.AddComponent<NavMeshGate>();
+        door.gate = Ref<NavMeshGate>(&gate);
+        gate.center = {0.0f, kDoorHeight / 2, 0.0f};
+        gate.size = {d.width, kDoorHeight, t + kDoorwayDepth};
+        // Where the leaf stands once swung open, a walker's width clear all round: off every
+        // path while the door is open, so nobody walks into it.
+        const float openYaw = yaw + kDoorOpenAngle;
+        const Vector3 leafCentre = leaf.transform().localPosition();
+        SceneObject& swung = scene.CreateObject(d.door + " swing", &parent);
+        swung.transform().SetPositionAndRotation(
+            at(hingeAt, 0.0f) + Euler(0.0f, openYaw, 0.0f) * Vector3(leafCentre.x, 0.0f, 0.0f),
+            Euler(0.0f, openYaw, 0.0f));
+        auto& swing = swung.AddComponent<NavMeshGate>();
+        door.swing = Ref<NavMeshGate>(&swing);
+        swing.blocksEveryone = true;
+        swing.center = {0.0f, kDoorHeight / 2, 0.0f};
+        swing.size = {leafWidth + 2.0f * kSwingClearance, kDoorHeight,
+                      kDoorThickness + 2.0f * kSwingClearance};
     }
     segment(start, wall.length());
 }
@@ -212,7 +240,8 @@ BuiltHouse BuildHouse(Scene& scene, const HouseLayout& layout, const HouseNavSet
         built.floors.emplace_back(&floor);
     }
     for (std::size_t i = 0; i < layout.walls.size(); ++i) {
-        BuildWall(scene, parent, layout, layout.walls[i], static_cast<int>(i), built);
+        BuildWall(scene, parent, layout, layout.walls[i], static_cast<int>(i), nav.gatedDoors,
+                  built);
     }
     for (const LayoutObject& object : layout.objects) BuildObject(scene, parent, object, built);
 

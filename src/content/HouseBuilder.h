@@ -11,11 +11,19 @@
 #include "content/HouseLayout.h"
 #include "platform/core/Engine.h"
 
+namespace engine {
+class NavMeshGate;
+}
+
 namespace content {
 
 struct BuiltDoor {
     engine::Ref<engine::SceneObject> hinge;  // turns about y; the leaf hangs under it
     engine::Ref<engine::SceneObject> leaf;   // tagged "Door", carries the collider
+    engine::Ref<engine::NavMeshGate> gate;   // the doorway's floor; open until a door shuts it
+    // The floor the leaf stands on once swung open (by kDoorOpenAngle); blocks everyone when
+    // shut, open until a door that swings open shuts it.
+    engine::Ref<engine::NavMeshGate> swing;
 };
 
 struct BuiltHouse {
@@ -29,11 +37,17 @@ struct BuiltHouse {
                                                const std::string& role) const;
 };
 
+// How far a door of the house swings open, degrees about its hinge's vertical axis.
+inline constexpr float kDoorOpenAngle = 90.0f;
+
 // Agent settings of the house's navigation mesh (Granny is the widest walker).
 struct HouseNavSettings {
     float agentRadius = 0.3f;
     float agentHeight = 1.7f;
     float agentMaxClimb = 0.25f;
+    // Doorways and the floor of swung-open leaves as gates of the mesh, for a scene whose
+    // doors switch them (BuiltDoor::gate, BuiltDoor::swing); without, both stay empty.
+    bool gatedDoors = false;
 };
 
 // Builds the house and bakes its navigation mesh. Returns the handles of what it made.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -10,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/Assets.h"
+#include "platform/core/DataFile.h"
 #include "platform/core/Log.h"
 
 namespace content {
@@ -264,6 +264,18 @@ HouseLayout Parse(const json& root) {
 
     const json& objects = Require(root, "", "objects");
     if (!objects.is_array()) throw LayoutError("objects", "expected a list of objects");
+    // Every object becomes a body the physics and the navigation bake must take in: a few
+    // thousand overlapping ones would take minutes to load.
+    std::size_t objectCount = objects.size();
+    auto countObjects = [&](std::size_t more, const std::string& place) {
+        objectCount += more;
+        if (objectCount > kMaxHouseObjects) {
+            throw LayoutError(place, "the house holds more than " +
+                                         std::to_string(kMaxHouseObjects) +
+                                         " objects with its levels");
+        }
+    };
+    countObjects(0, "objects");
     std::set<std::string> names;
     for (std::size_t i = 0; i < objects.size(); ++i) {
         layout.objects.push_back(ParseObject(objects[i], At("objects", i), layout.rooms, names));
@@ -281,6 +293,7 @@ HouseLayout Parse(const json& root) {
             const json& own = Require(levels[n], place, "objects");
             const std::string oplace = At(place, "objects");
             if (!own.is_array()) throw LayoutError(oplace, "expected a list of objects");
+            countObjects(own.size(), oplace);
             Level level;
             for (std::size_t i = 0; i < own.size(); ++i) {
                 const std::string p = At(oplace, i);
@@ -419,11 +432,10 @@ LoadResult ParseHouseLayout(const std::string& text, const std::string& source) 
 }
 
 LoadResult LoadHouseLayout(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {std::nullopt, path + ": cannot be opened"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseHouseLayout(text.str(), path);
+    std::string text;
+    std::string error;
+    if (!engine::ReadDataFile(path, text, error)) return {std::nullopt, path + ": " + error};
+    return ParseHouseLayout(text, path);
 }
 
 std::optional<HouseLayout> LoadShippedHouse() {

@@ -84,6 +84,9 @@ struct Level {
     std::vector<LayoutObject> objects;
 };
 
+// The most objects a house may hold, its own and its levels' together.
+inline constexpr std::size_t kMaxHouseObjects = 1000;
+
 struct HouseLayout {
     float wallHeight = 2.6f;
     float wallThickness = 0.15f;

@@ -1,5 +1,7 @@
 #include "content/SoundService.h"
 
+#include "content/UiKit.h"
+
 #include "platform/app/Application.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundBank.h"
@@ -25,6 +27,19 @@ engine::AudioSource& QuietSource(engine::Scene& scene, engine::SceneObject& pare
 }
 
 }  // namespace
+
+SettingsControls MakeSettingsToggles(engine::Scene& scene, engine::SceneObject& card,
+                                     float firstRow, float rowStep) {
+    SettingsControls c;
+    c.music = &ui::MakeToggle(scene, card, "MusicToggle", "Music", engine::Vector2(0.5f, firstRow),
+                              engine::Vector2(0.0f));
+    c.sound = &ui::MakeToggle(scene, card, "SoundToggle", "Sound",
+                              engine::Vector2(0.5f, firstRow - rowStep), engine::Vector2(0.0f));
+    c.haptics =
+        &ui::MakeToggle(scene, card, "HapticsToggle", "Vibration",
+                        engine::Vector2(0.5f, firstRow - 2.0f * rowStep), engine::Vector2(0.0f));
+    return c;
+}
 
 AudioManager& BuildSoundService(engine::Scene& scene, const SettingsControls& controls) {
     namespace names = engine::SoundNames;

@@ -34,7 +34,6 @@ struct MenuScreen {
     engine::Text* firstCaption = nullptr;
     engine::Text* secondCaption = nullptr;
     engine::Button* settings = nullptr;
-    engine::Button* pause = nullptr;
     engine::Button* privacy = nullptr;
     engine::Button* moreGames = nullptr;
 };
@@ -74,38 +73,14 @@ MenuScreen BuildMenuScreen(engine::Scene& scene, engine::SceneObject& canvas) {
     m.moreGames =
         &ui::MakeButton(scene, panel, "MoreGamesButton", "MORE GAMES", palette::Slate,
                         Vector2(0.5f, 0.2f), Vector2(360.0f, 110.0f), Vector2(420.0f, 0.0f), 40);
-    m.pause = &ui::MakeButton(scene, panel, "PauseButton", "II", palette::Slate,
-                              Vector2(1.0f, 1.0f), Vector2(120.0f), Vector2(-90.0f, -90.0f), 56);
     return m;
-}
-
-struct PausePanel {
-    engine::SceneObject* panel = nullptr;
-    engine::Button* resume = nullptr;
-    engine::Button* restart = nullptr;
-};
-
-PausePanel BuildPausePanel(engine::Scene& scene, engine::SceneObject& canvas) {
-    PausePanel p;
-    engine::Image& dim = ui::MakeBackdrop(scene, canvas, "PausePanel", palette::Dim);
-    p.panel = &dim.sceneObject();
-    engine::Image& card = ui::MakeImage(scene, *p.panel, "PauseCard", palette::Cream, Vector2(0.5f),
-                                        Vector2(760.0f, 560.0f));
-    engine::SceneObject& c = card.sceneObject();
-    ui::MakeText(scene, c, "PauseTitle", "Paused", 80, palette::Ink, Vector2(0.5f, 0.8f),
-                 Vector2(700.0f, 120.0f));
-    p.resume = &ui::MakeButton(scene, c, "ResumeButton", "RESUME", palette::Mint,
-                               Vector2(0.5f, 0.48f), Vector2(440.0f, 120.0f));
-    p.restart = &ui::MakeButton(scene, c, "RestartButton", "RESTART", palette::Marmalade,
-                                Vector2(0.5f, 0.2f), Vector2(440.0f, 120.0f));
-    p.panel->SetActive(false);
-    return p;
 }
 
 struct SettingsPanel {
     engine::SceneObject* panel = nullptr;
     SettingsControls controls;
     engine::Button* close = nullptr;
+    engine::Button* restart = nullptr;
 };
 
 SettingsPanel BuildSettingsPanel(engine::Scene& scene, engine::SceneObject& canvas) {
@@ -117,29 +92,17 @@ SettingsPanel BuildSettingsPanel(engine::Scene& scene, engine::SceneObject& canv
     engine::SceneObject& c = card.sceneObject();
     ui::MakeText(scene, c, "SettingsTitle", "Settings", 80, palette::Ink, Vector2(0.5f, 0.9f),
                  Vector2(760.0f, 120.0f));
-    s.controls.music =
-        &ui::MakeToggle(scene, c, "MusicToggle", "Music", Vector2(0.5f, 0.74f), Vector2(0.0f));
-    s.controls.sound =
-        &ui::MakeToggle(scene, c, "SoundToggle", "Sound", Vector2(0.5f, 0.6f), Vector2(0.0f));
-    s.controls.haptics = &ui::MakeToggle(scene, c, "HapticsToggle", "Vibration",
-                                         Vector2(0.5f, 0.46f), Vector2(0.0f));
+    s.controls = MakeSettingsToggles(scene, c, 0.74f, 0.14f);
     s.controls.quality =
         &ui::MakeSlider(scene, c, "QualitySlider", "Graphics", Vector2(0.5f, 0.32f), Vector2(0.0f));
-    s.close = &ui::MakeButton(scene, c, "CloseSettingsButton", "DONE", palette::Mint,
-                              Vector2(0.5f, 0.12f), Vector2(400.0f, 116.0f));
+    s.close =
+        &ui::MakeButton(scene, c, "CloseSettingsButton", "DONE", palette::Mint,
+                        Vector2(0.5f, 0.12f), Vector2(360.0f, 116.0f), Vector2(-195.0f, 0.0f));
+    s.restart =
+        &ui::MakeButton(scene, c, "RestartButton", "RESTART", palette::Marmalade,
+                        Vector2(0.5f, 0.12f), Vector2(360.0f, 116.0f), Vector2(195.0f, 0.0f));
     s.panel->SetActive(false);
     return s;
-}
-
-// Shows or hides a panel from a button, with the click sound.
-void BindPanel(engine::Button& button, engine::SceneObject& panel, bool show, std::string name) {
-    engine::Ref<engine::SceneObject> ref(&panel);
-    button.onClick.AddListener(
-        [ref, show] {
-            if (AudioManager::Instance) AudioManager::Instance->ButtonClicked();
-            if (ref) ref->SetActive(show);
-        },
-        std::move(name));
 }
 
 }  // namespace
@@ -149,7 +112,6 @@ MainMenuParts BuildStoryModeScene(engine::Scene& scene) {
     engine::SceneObject& canvas = *screens.mainScreen;
     MenuScreen menu = BuildMenuScreen(scene, canvas);
     SettingsPanel settings = BuildSettingsPanel(scene, canvas);
-    PausePanel pause = BuildPausePanel(scene, canvas);
 
     scene.CreateObject("Analytics").AddComponent<AnalyticsRouter>();
 
@@ -174,9 +136,11 @@ MainMenuParts BuildStoryModeScene(engine::Scene& scene) {
     parts.options->secondPlayButton = menu.secondPlay;
     parts.options->firstCaption = menu.firstCaption;
     parts.options->secondCaption = menu.secondCaption;
-    parts.options->PausePanel = pause.panel;
+    // The menu's pause is its settings panel: the game time stands still behind it.
+    parts.options->PausePanel = settings.panel;
 
     auto& links = systems.AddComponent<MainMenuLinks>();
+    links.moreGamesButton = &menu.moreGames->sceneObject();
     auto& toMischief = menu.secondPlay->sceneObject().AddComponent<SceneSwitch>();
     toMischief.sceneToLoad = "MischiefMode";
 
@@ -186,14 +150,12 @@ MainMenuParts BuildStoryModeScene(engine::Scene& scene) {
     Bind(*menu.secondPlay, toMischief, &SceneSwitch::OnButtonClick, "SceneSwitch.OnButtonClick");
     Bind(*menu.privacy, links, &MainMenuLinks::PrivacyPolicy, "MainMenuLinks.PrivacyPolicy");
     Bind(*menu.moreGames, links, &MainMenuLinks::MoreGames, "MainMenuLinks.MoreGames");
-    Bind(*menu.pause, *parts.options, &MainMenuUIController::PauseOn,
+    Bind(*menu.settings, *parts.options, &MainMenuUIController::PauseOn,
          "MainMenuUIController.PauseOn");
-    Bind(*pause.resume, *parts.options, &MainMenuUIController::PauseOff,
+    Bind(*settings.close, *parts.options, &MainMenuUIController::PauseOff,
          "MainMenuUIController.PauseOff");
-    Bind(*pause.restart, *parts.manager, &MainMenuManager::RestartScene,
+    Bind(*settings.restart, *parts.manager, &MainMenuManager::RestartScene,
          "MainMenuManager.RestartScene");
-    BindPanel(*menu.settings, *settings.panel, true, "SettingsPanel.Show");
-    BindPanel(*settings.close, *settings.panel, false, "SettingsPanel.Hide");
     return parts;
 }
 

@@ -8,3 +8,10 @@ void BreakListener::DestroyAndReport(engine::Behaviour& listener, Check check) {
     engine::Destroy(object);
     if (TaskCheckManager* rules = TaskCheckManager::instance.get()) (rules->*check)(object);
 }
+
+void BreakListener::DestroyAndReportOnceShown(engine::Behaviour& listener, Check check,
+                                              int absoluteTaskIndex) {
+    const TaskCheckManager* rules = TaskCheckManager::instance.get();
+    if (rules != nullptr && !rules->IsTaskShown(absoluteTaskIndex)) return;
+    DestroyAndReport(listener, check);
+}

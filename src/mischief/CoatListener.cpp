@@ -3,5 +3,5 @@
 #include "mischief/TaskCheckManager.h"
 
 void CoatListener::DestroyThis() {
-    DestroyAndReport(*this, &TaskCheckManager::CheckForCoat);
+    DestroyAndReportOnceShown(*this, &TaskCheckManager::CheckForCoat, 5);  // tear the coat
 }

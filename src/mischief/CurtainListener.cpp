@@ -3,5 +3,5 @@
 #include "mischief/TaskCheckManager.h"
 
 void CurtainListener::DestroyThis() {
-    DestroyAndReport(*this, &TaskCheckManager::CheckForCurtain);
+    DestroyAndReportOnceShown(*this, &TaskCheckManager::CheckForCurtain, 3);  // tear the curtain
 }

@@ -3,8 +3,10 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/nav/NavMeshGate.h"
 
 void DoorHandler::Start() {
+    FollowWithDoorway();
     if (!hingePoint) return;
     initialRotation = hingePoint->localRotation();
     const engine::Vector3 closed = engine::EulerAngles(initialRotation);  // each in 0..360
@@ -19,13 +21,20 @@ void DoorHandler::Open() {
     }
 }
 
+void DoorHandler::FollowWithDoorway() {
+    if (navGate) navGate->SetOpen(isOpen);
+    if (swingGate) swingGate->SetOpen(!isOpen);
+}
+
 engine::Routine DoorHandler::OpenDoorRoutine() {
     isOpen = true;
+    FollowWithDoorway();
     return Swing(initialRotation, targetRotation, "🚪 Door Opened: ");
 }
 
 engine::Routine DoorHandler::CloseDoorRoutine() {
     isOpen = false;
+    FollowWithDoorway();
     return Swing(targetRotation, initialRotation, "🚪 Door Closed: ");
 }
 

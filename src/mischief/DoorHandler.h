@@ -11,8 +11,9 @@
 #include "platform/core/Routine.h"
 
 namespace engine {
+class NavMeshGate;
 class Transform;
-}
+}  // namespace engine
 
 class DoorHandler : public engine::Behaviour {
 public:
@@ -22,8 +23,13 @@ public:
     bool isOpen = false;                        // open, or opening
     engine::Quaternion initialRotation = engine::kIdentity;  // the hinge's closed local rotation
     engine::Quaternion targetRotation = engine::kIdentity;   // the hinge's open local rotation
+    // The doorway's floor on the navigation mesh (may be absent): shut while the door is, so
+    // Granny goes round a closed door or waits at it, and open from the moment it opens.
+    engine::Ref<engine::NavMeshGate> navGate;
+    // The floor the leaf stands on when open (may be absent): shut while the door is open.
+    engine::Ref<engine::NavMeshGate> swingGate;
 
-    // Takes the closed rotation and computes the open one, once.
+    // Takes the closed rotation and computes the open one, once; the doorway follows isOpen.
     void Start() override;
 
     // Opens a closed door, closes an open one.
@@ -32,5 +38,6 @@ public:
     engine::Routine CloseDoorRoutine();
 
 private:
+    void FollowWithDoorway();
     engine::Routine Swing(engine::Quaternion from, engine::Quaternion to, std::string logText);
 };

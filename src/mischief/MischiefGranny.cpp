@@ -1,5 +1,6 @@
 #include "mischief/MischiefGranny.h"
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "platform/anim/Camera.h"
 #include "platform/anim/VirtualCamera.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/character/FirstPersonController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -18,6 +20,8 @@
 #include "platform/core/Transform.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 
 using namespace engine;
 
@@ -28,12 +32,31 @@ constexpr float kStandSeconds = 6.0f;       // a standing pause
 constexpr float kSitSeconds = 9.0f;         // a sit-down pause
 constexpr float kLookAroundSeconds = 9.5f;  // the look-around after a chase
 constexpr float kTurnRate = 1.5f;           // of a half turn per second (about 2/3 s)
-constexpr float kCatchStandOff = 7.0f;      // units between Granny and the caught cat
-constexpr float kCameraPullBack = 1.1f;     // units the camera backs off at a catch
+constexpr float kCatchStandOff = 7.0f;      // units between Granny and the caught cat, at most
+constexpr float kCameraPullBack = 1.1f;     // units the camera backs off at a catch, at most
+constexpr float kClearance = 0.4f;          // kept between her (or the camera) and a wall
+constexpr float kStandOffStep = 0.25f;      // units stepped in while looking for her floor
+constexpr float kFloorSnap = 0.15f;         // a stand point this near the mesh is on her floor
 constexpr float kAngryAboveHeight = 2.0f;   // a cat higher than this is out of reach
 
 void SetShown(const Ref<SceneObject>& object, bool shown) {
     if (object) object->SetActive(shown);
+}
+
+// How far the view runs from `origin` along `direction` before something solid stops it,
+// looking past triggers and past the objects under `skipA` and `skipB` (Granny, the cat).
+float FreeDistance(const Vector3& origin, const Vector3& direction, float maxDistance,
+                   const Transform* skipA, const Transform* skipB) {
+    for (const RaycastHit& hit : Physics::RaycastAll(origin, direction, maxDistance)) {
+        if (hit.collider == nullptr || hit.collider->isTrigger) continue;
+        const Transform& t = hit.collider->transform();
+        if ((skipA != nullptr && (&t == skipA || t.IsChildOf(*skipA))) ||
+            (skipB != nullptr && (&t == skipB || t.IsChildOf(*skipB)))) {
+            continue;
+        }
+        return hit.distance;
+    }
+    return maxDistance;
 }
 
 }  // namespace
@@ -198,11 +221,39 @@ void MischiefGranny::PlayCatchAnimation() {
     isFollowingCat = false;
     HaltAgent();
     // Only the body steps back, on the side she came from; the agent stays put.
-    if (cat) transform().SetPosition(cat->position() - transform().forward() * kCatchStandOff);
+    if (cat) transform().SetPosition(CatchStandPoint());
     if (animator) animator->SetBool("Speed", false);
     SetShown(followingEmoji, false);
     SetShown(MovementAudio, false);
     StartRoutine(LookAtGranny());
+}
+
+Vector3 MischiefGranny::CatchStandPoint() const {
+    // Back along her approach: from the cat towards where she is (her back, when she stands
+    // on the cat), on her own floor.
+    const Vector3 here = transform().position();
+    Vector3 away = here - cat->position();
+    away.y = 0.0f;
+    if (SqrMagnitude(away) < 1e-6f) {
+        away = -transform().forward();
+        away.y = 0.0f;
+    }
+    if (SqrMagnitude(away) < 1e-6f) return here;
+    away = Normalized(away);
+    // As far as the cat's eye sees past her, short of the first wall or piece of furniture.
+    const Vector3 eye = followCamera ? followCamera->position() : cat->position();
+    const float free =
+        FreeDistance(eye, away, kCatchStandOff + kClearance, &transform(), cat.get()) - kClearance;
+    // The farthest point of that stretch where she can stand: on the navigation mesh, which
+    // keeps her own width clear of walls and furniture.
+    for (float d = std::min(free, kCatchStandOff); d > 0.0f; d -= kStandOffStep) {
+        Vector3 point = cat->position() + away * d;
+        point.y = here.y;
+        if (const auto floor = NavMesh::SamplePosition(point, kFloorSnap)) {
+            return {point.x, floor->position.y, point.z};
+        }
+    }
+    return here;
 }
 
 Routine MischiefGranny::LookAtGranny() {
@@ -223,13 +274,28 @@ Routine MischiefGranny::LookAtGranny() {
             paused.emplace_back(behaviour);
         }
     }
+    // The cat neither walks nor looks away until the sequence is over: its controller turns
+    // the camera it no longer carries.
+    Ref<FirstPersonController> held;
+    if (cat) held = cat->sceneObject().GetComponent<FirstPersonController>();
+    if (held && held->enabled()) {
+        held->SetEnabled(false);
+    } else {
+        held.Reset();
+    }
     const Quaternion original = camera->rotation();
     const Quaternion facing = LookRotation(grannyReference->position() - camera->position(), kUp);
     // Turn to her.
     co_await BlendRotation(camera, original, facing, 1.0f);
-    // Pull back.
+    // Pull back, short of whatever stands behind the cat.
     const Vector3 near = camera ? camera->position() : Vector3(0.0f);
-    const Vector3 back = camera ? near - camera->forward() * kCameraPullBack : near;
+    Vector3 back = near;
+    if (camera) {
+        const float room = FreeDistance(near, -camera->forward(), kCameraPullBack + kClearance,
+                                        &transform(), cat.get()) -
+                           kClearance;
+        back = near - camera->forward() * std::clamp(room, 0.0f, kCameraPullBack);
+    }
     co_await BlendPosition(camera, near, back, 0.5f);
     if (cat && cat->position().y > kAngryAboveHeight) {
         Trigger("AngryOnCat");
@@ -245,6 +311,7 @@ Routine MischiefGranny::LookAtGranny() {
     }
     co_await WaitSeconds(2.5f);
     if (UIManager::instance) UIManager::instance->HidePunishmentPanel();
+    if (held) held->SetEnabled(true);
     ReleaseAgent();
     if (animator) animator->SetBool("Speed", true);
     isLookingAround = false;

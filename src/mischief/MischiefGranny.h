@@ -80,6 +80,9 @@ private:
     void HaltAgent();  // clears the path and stops
     void Trigger(const char* name);
     void SetDestinationNear(const engine::Vector3& point, bool logWhenMissing);
+    // Where she stands at a catch: back along her approach as far as the stand-off, short of
+    // the first wall or furniture between her and the cat's eye, on floor she can stand on.
+    engine::Vector3 CatchStandPoint() const;
     engine::Routine BlendRotation(engine::Ref<engine::Transform> target, engine::Quaternion from,
                                   engine::Quaternion to, float seconds);
     engine::Routine BlendPosition(engine::Ref<engine::Transform> target, engine::Vector3 from,

@@ -1,5 +1,7 @@
 #include "mischief/TaskCheckManager.h"
 
+#include <algorithm>
+
 #include "ads/AdsManager.h"
 #include "analytics/AnalyticsRouter.h"
 #include "mischief/ErrandBoard.h"
@@ -9,6 +11,10 @@
 #include "platform/core/Time.h"
 
 namespace {
+
+// The first batch's tasks each count three things.
+constexpr std::int32_t kCountedGoal = 3;
+constexpr std::int32_t kHideTask = 4;  // absolute index of "hide while chased"
 
 // Counts `object` when it carries `tag`; the rule runs on every count from `threshold` on
 // and decides for itself whether anything happens.
@@ -36,14 +42,15 @@ void TaskCheckManager::Awake() {
 }
 
 void TaskCheckManager::CheckForVaseBreak(engine::SceneObject& brokenObject) {
-    Count(brokenObject, "Destroy", brokenVaseCount, 3, *this,
+    Count(brokenObject, "Destroy", brokenVaseCount, kCountedGoal, *this,
           &TaskCheckManager::TaskCompletedVases);
 }
 void TaskCheckManager::CheckForCushion(engine::SceneObject& brokenObject) {
-    Count(brokenObject, "Tear", tornCushions, 3, *this, &TaskCheckManager::TaskCompletedCushions);
+    Count(brokenObject, "Tear", tornCushions, kCountedGoal, *this,
+          &TaskCheckManager::TaskCompletedCushions);
 }
 void TaskCheckManager::CheckForPlates(engine::SceneObject& brokenObject) {
-    Count(brokenObject, "Destroy", BrokenPlateCount, 3, *this,
+    Count(brokenObject, "Destroy", BrokenPlateCount, kCountedGoal, *this,
           &TaskCheckManager::TaskCompletedPlates);
 }
 void TaskCheckManager::CheckForCurtain(engine::SceneObject& brokenObject) {
@@ -59,8 +66,10 @@ void TaskCheckManager::PlayerIrritatedGranny() {
 
 void TaskCheckManager::PlayerHidSuccessfully() {
     if (!hasPlayerIrritatedGranny || hasHiddenWhileChased) return;
+    // Used up only by the hide that ticks the task: a hide while the first batch is shown
+    // leaves the rule for a later chase.
+    if (!IsTaskShown(kHideTask)) return;
     TaskCompletedHide();
-    // Used up even when the hide task's batch was not shown: only the first hide counts.
     hasHiddenWhileChased = true;
 }
 
@@ -103,6 +112,32 @@ void TaskCheckManager::SecondBatchRule(std::int32_t row, const std::string& plac
     board->CompleteTask(row);
     RequestInterstitial(placement);
     SendEvent(event);
+}
+
+bool TaskCheckManager::IsTaskShown(std::int32_t absoluteIndex) const {
+    const MischiefTaskBoard* board = MischiefTaskBoard::instance.get();
+    if (board == nullptr) return true;
+    const std::int32_t row = absoluteIndex - board->currentTaskIndex;
+    return row >= 0 && row < board->rowCount();
+}
+
+std::optional<TaskCheckManager::Progress> TaskCheckManager::ProgressOf(
+    std::int32_t absoluteIndex) const {
+    const std::int32_t* counter = nullptr;
+    switch (absoluteIndex) {
+        case 0:
+            counter = &brokenVaseCount;
+            break;
+        case 1:
+            counter = &tornCushions;
+            break;
+        case 2:
+            counter = &BrokenPlateCount;
+            break;
+        default:
+            return std::nullopt;
+    }
+    return Progress{std::min(*counter, kCountedGoal), kCountedGoal};
 }
 
 void TaskCheckManager::TaskCompletedBed() {

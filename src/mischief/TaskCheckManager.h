@@ -5,6 +5,7 @@
 // story task board.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -24,7 +25,7 @@ public:
     std::int32_t CurtainCount = 0;
     std::int32_t CoatCount = 0;
     bool hasPlayerIrritatedGranny = false;  // a chase has started in this scene
-    bool hasHiddenWhileChased = false;      // the first hide during a chase has been used
+    bool hasHiddenWhileChased = false;      // a hide during a chase has ticked its task
 
     void Awake() override;
 
@@ -51,6 +52,18 @@ public:
     void TaskCompletedBed();
     void TaskCompletedKitchen();
     void TaskCompletedBabyRoom();
+
+    // Whether the board shows the task at `absoluteIndex` in its current batch (true without
+    // a board: nothing then holds a task back).
+    bool IsTaskShown(std::int32_t absoluteIndex) const;
+
+    // How far a counted task has got: the count so far (never above the goal) and the goal.
+    // Empty for the tasks that are done at once (curtain, hide, coat).
+    struct Progress {
+        std::int32_t count;
+        std::int32_t goal;
+    };
+    std::optional<Progress> ProgressOf(std::int32_t absoluteIndex) const;
 
 private:
     // A rule of the first batch: acts once, while its task's row is shown and not yet ticked.

@@ -3,6 +3,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Slots.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/OnScreenStick.h"
@@ -32,8 +33,10 @@ void CatController::Update() {
             input = in->gamepadStick(GamepadStick::Left);
         }
         sprint = in->GetKey(Key::LeftShift) || in->GetKey(Key::RightShift);
-        if (in->GetKeyDown(Key::Space) ||
-            in->gamepadButton(GamepadButton::South).pressedThisFrame) {
+        // A jump pressed while time stands still is no jump; its release still lets go.
+        const bool running = Time::timeScale() != 0.0f;
+        if (running && (in->GetKeyDown(Key::Space) ||
+                        in->gamepadButton(GamepadButton::South).pressedThisFrame)) {
             OnJumpButton(true);
         } else if (in->GetKeyUp(Key::Space) ||
                    in->gamepadButton(GamepadButton::South).releasedThisFrame) {
@@ -45,6 +48,8 @@ void CatController::Update() {
 }
 
 void CatController::LateUpdate() {
+    // While time stands still (a pause, a panel that holds the game) the view holds too.
+    if (Time::timeScale() == 0.0f) return;
     LookStep();
     DesktopLook();
 }
@@ -83,7 +88,9 @@ void CatController::LookStep() {
             moved = true;
             break;
         case TouchPhase::Ended:
-            if (pThrow && pThrow->isHolding && !moved) pThrow->ThrowObject();  // a tap
+            // A tap throws through the point the tapping finger left.
+            if (pThrow && pThrow->isHolding && !moved)
+                pThrow->ThrowObjectAt(chosen->screenPosition);
             isLookingAround = false;
             break;
         default:

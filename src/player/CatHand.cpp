@@ -42,11 +42,11 @@ bool InStoryScene() {
 
 // The story errand buttons: all hidden, then the one of the trigger in view, if its errand
 // is due.
-void OfferErrandButton(const RaycastHit* hit) {
+void OfferErrandButton(const std::optional<RaycastHit>& hit) {
     if (!InStoryScene() || !TaskManager::Instance) return;
     TaskManager& errands = *TaskManager::Instance;
     errands.HideAllButtons();
-    if (hit == nullptr) return;
+    if (!hit) return;
     if (Carries(*hit, "ToddlerBedTrigger")) {
         errands.ShowBedButton();
     } else if (Carries(*hit, "KitchenTrigger")) {
@@ -54,6 +54,11 @@ void OfferErrandButton(const RaycastHit* hit) {
     } else if (Carries(*hit, "BabyRoomTrigger")) {
         errands.ShowBabyRoomButton();
     }
+}
+
+void SetLayerOfTree(Transform& root, int layer) {
+    root.sceneObject().SetLayer(layer);
+    for (Transform* child : root.children()) SetLayerOfTree(*child, layer);
 }
 
 }  // namespace
@@ -96,6 +101,18 @@ void CatHand::SetButton(SceneObject* button, bool shown) {
     if (button != nullptr) button->SetActive(shown);
 }
 
+void CatHand::SetHeldAimable(bool aimable) {
+    if (!heldObject) return;
+    if (!aimable) heldLayer_ = heldObject->layer();
+    const int layer = aimable ? heldLayer_ : kIgnoreRaycastLayer;
+    SetLayerOfTree(heldObject->transform(), layer);
+}
+
+bool CatHand::ActsOn(const RaycastHit& hit) const {
+    return Carries(hit, interactableTag) || Carries(hit, destroyTag) || Carries(hit, tearTag) ||
+           Carries(hit, "Door");
+}
+
 void CatHand::CheckForInteractable() {
     Vector3 origin;
     Vector3 direction;
@@ -103,17 +120,26 @@ void CatHand::CheckForInteractable() {
     SceneObject* pickup = pickupButton ? &pickupButton->sceneObject() : nullptr;
     SceneObject* tear = tearButton ? &tearButton->sceneObject() : nullptr;
 
-    // A sphere of radius 0.2 along the centre ray.
-    const auto hit = Physics::SphereCast(origin, 0.2f, direction, pickupRange);
+    // A sphere of radius 0.2 along the centre ray. The errand places of the story scene are
+    // trigger volumes; everything else the hand acts on is solid, so the buttons look past
+    // triggers (a cushion lying inside a bed's errand volume can still be torn). What the hand
+    // holds is on the ignore-raycast layer meanwhile.
+    OfferErrandButton(InStoryScene() ? Physics::SphereCast(origin, 0.2f, direction, pickupRange)
+                                     : std::nullopt);
+    // What the thin centre ray meets comes first when the hand can act on it: the sphere
+    // alone would meet a table's top before a plate lying flat on it.
+    auto hit = Physics::Raycast(origin, direction, pickupRange, kDefaultRaycastLayers,
+                                QueryTriggers::Ignore);
+    if (!hit || !ActsOn(*hit)) {
+        hit = Physics::SphereCast(origin, 0.2f, direction, pickupRange, kDefaultRaycastLayers,
+                                  QueryTriggers::Ignore);
+    }
     if (!hit) {
         SetButton(pickup, false);
         SetButton(doorButton.get(), false);
         SetButton(tear, false);
-        OfferErrandButton(nullptr);
         return;
     }
-    // The errand buttons of the story scene.
-    OfferErrandButton(&*hit);
     // Pick-up button: pickables and breakables, unless the hand is full.
     if (Carries(*hit, interactableTag) || Carries(*hit, destroyTag)) {
         if (heldObject) {
@@ -148,7 +174,8 @@ void CatHand::PickupObject() {
     Vector3 direction;
     if (!CentreRay(origin, direction)) return;
     // A thin ray: what the sphere grazes but the ray misses cannot be taken.
-    const auto hit = Physics::Raycast(origin, direction, pickupRange);
+    const auto hit = Physics::Raycast(origin, direction, pickupRange, kDefaultRaycastLayers,
+                                      QueryTriggers::Ignore);
     if (!hit || !(Carries(*hit, interactableTag) || Carries(*hit, destroyTag))) return;
 
     // Into the hand.
@@ -172,16 +199,14 @@ void CatHand::PickupObject() {
         if (auto* errands = FindObjectOfType<TaskManager>()) errands->OnToddlerPicked();
     }
     // The hand is full.
+    SetHeldAimable(false);
     isHolding = true;
     if (pickupButton) SetButton(&pickupButton->sceneObject(), false);
 }
 
 void CatHand::ThrowObject() {
-    // Nothing held.
     if (!heldObject || !playerCamera) return;
-    SceneObject& object = *heldObject;
-
-    // The ray through the pointer (for a tap, the tapped point).
+    // The pointer (for a tap, the tapped point).
     const Input* in = Input::Current();
     Vector2 pointer = ScreenSize() * 0.5f;
     if (in != nullptr) {
@@ -193,6 +218,14 @@ void CatHand::ThrowObject() {
             pointer = in->mousePosition();  // a held pointer aims through the middle
         }
     }
+    ThrowObjectAt(pointer);
+}
+
+void CatHand::ThrowObjectAt(Vector2 pointer) {
+    // Nothing held.
+    if (!heldObject || !playerCamera) return;
+    SceneObject& object = *heldObject;
+
     const Ray ray = playerCamera->ScreenPointToRay(pointer, ScreenSize());
 
     // The target: where the ray meets the level plane at the camera's height, else 10 m out.
@@ -225,7 +258,8 @@ void CatHand::ThrowObject() {
             if (object.GetComponent<StoryBreakable>() == nullptr) {
                 object.AddComponent<StoryBreakable>();
             }
-        } else if (scene == "MischiefMode") {
+        } else if (scene == "MischiefMode" || scene == "Tutorial") {
+            // The tutorial's pot breaks as mischief's do: its throw step is about that.
             if (object.GetComponent<MischiefBreakable>() == nullptr) {
                 object.AddComponent<MischiefBreakable>();
             }
@@ -238,6 +272,7 @@ void CatHand::ThrowObject() {
     if (object.GetComponent<GrannyHitHandler>() == nullptr) object.AddComponent<GrannyHitHandler>();
 
     // The hand is empty again.
+    SetHeldAimable(true);
     isHolding = false;
     heldObject.Reset();
     if (pickupButton) SetButton(&pickupButton->sceneObject(), false);
@@ -256,7 +291,8 @@ void CatHand::TearObject() {
     Vector3 origin;
     Vector3 direction;
     if (!CentreRay(origin, direction)) return;
-    const auto hit = Physics::Raycast(origin, direction, pickupRange / 1.5f);
+    const auto hit = Physics::Raycast(origin, direction, pickupRange / 1.5f, kDefaultRaycastLayers,
+                                      QueryTriggers::Ignore);
     if (hit && Carries(*hit, tearTag)) Tear(ObjectOf(*hit));
 }
 

@@ -45,11 +45,15 @@ public:
     void Update() override;
 
     void PickupObject();  // pick-up button
-    void ThrowObject();   // a tap on the right half while holding (or a bound button)
-    void TearObject();    // tear button
+    void ThrowObject();   // towards the platform's pointer (a bound button, a mouse click)
+    // Towards a point of the screen: the tap-to-throw passes the tapping finger's point, which
+    // need not be the first finger on the screen (a thumb may be holding the stick).
+    void ThrowObjectAt(engine::Vector2 screenPoint);
+    void TearObject();  // tear button
 
 private:
     void CheckForInteractable();
+    bool ActsOn(const engine::RaycastHit& hit) const;  // pick-up, door or tear
     void Carry();
     void StopScratching();
     void Tear(engine::SceneObject& target);
@@ -57,4 +61,7 @@ private:
     // The ray through the centre of the screen (whole pixels), through playerCamera.
     bool CentreRay(engine::Vector3& origin, engine::Vector3& direction) const;
     void SetButton(engine::SceneObject* button, bool shown);
+    // The held object and its children are left out of the hand's aim while they are held.
+    void SetHeldAimable(bool aimable);
+    int heldLayer_ = 0;  // the held object's own layer, given back when it leaves the hand
 };

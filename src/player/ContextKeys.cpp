@@ -1,13 +1,15 @@
 #include "player/ContextKeys.h"
 
 #include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
 #include "platform/ui/Selectable.h"
 
 using namespace engine;
 
 void ContextKeys::Update() {
     const Input* in = Input::Current();
-    if (in == nullptr) return;
+    // Nothing acts on the world while time stands still (a pause, a panel that holds the game).
+    if (in == nullptr || Time::timeScale() == 0.0f) return;
     for (const Binding& b : bindings) {
         if (!b.button || !b.button->sceneObject().activeInHierarchy() ||
             !b.button->IsInteractable())

@@ -1,6 +1,6 @@
 #pragma once
 // Keyboard and gamepad presses for the on-screen context buttons: a key works like a tap on
-// its button while the button is shown.
+// its button while the button is shown and game time runs.
 
 #include <utility>
 #include <vector>

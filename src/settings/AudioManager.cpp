@@ -42,6 +42,7 @@ void AudioManager::Start() {
     ApplySound();
     ApplyMusic();
     ApplyHaptics();
+    ApplyQuality();
 }
 
 void AudioManager::SetMusic() {
@@ -104,6 +105,18 @@ void AudioManager::PlayGameplayBGM() {
 
 void AudioManager::SetQuality() {
     engine::QualitySettings::SetQualityLevel(static_cast<int>(qualitySlider->value()), true);
+    // The level the engine took (the slider's value, within the levels there are).
+    PrefKeys::Set(PrefKeys::GraphicsQuality, engine::QualitySettings::GetQualityLevel());
+    engine::PlayerPrefs::Save();
+}
+
+void AudioManager::ApplyQuality() {
+    const std::int32_t stored = PrefKeys::Get(PrefKeys::GraphicsQuality);
+    if (stored >= 0) engine::QualitySettings::SetQualityLevel(stored, true);
+    if (qualitySlider) {
+        qualitySlider->SetValueWithoutNotify(
+            static_cast<float>(engine::QualitySettings::GetQualityLevel()));
+    }
 }
 
 void AudioManager::ApplySound() {

@@ -55,13 +55,16 @@ public:
     void StopDangerSFX();
     void PlayCutsceneBGM();
     void PlayGameplayBGM();
-    // Bound to the slider: the quality level is the slider's value without its fraction.
+    // Bound to the slider: the quality level is the slider's value without its fraction; the
+    // level is stored ("GraphicsQuality") and flushed.
     void SetQuality();
 
 private:
     void ApplySound();
     void ApplyMusic();
     void ApplyHaptics();
+    // The stored quality level, if one was chosen, to the engine and the slider.
+    void ApplyQuality();
 
     engine::Ref<engine::AudioSource> _audioSFX;  // on this object; every PlaySFX plays here
 };

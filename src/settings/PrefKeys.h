@@ -30,6 +30,9 @@ inline constexpr IntKey FirstPlay{"FirstPlay", 0};  // 0 fresh, 1 play button se
 inline constexpr IntKey Music{"Music", 1};
 inline constexpr IntKey Sound{"Sound", 1};
 inline constexpr IntKey Haptics{"Haptics", 1};
+// The graphics-quality level chosen on the slider (0 the lowest); -1 until one is chosen,
+// and then the engine's own level stands.
+inline constexpr IntKey GraphicsQuality{"GraphicsQuality", -1};
 
 // Tutorial records (begun, finished).
 inline constexpr IntKey TutorialDone{"tutorialDone", 0};

@@ -45,6 +45,8 @@ public:
     bool watching() const { return detectingPets; }
     bool hasTarget() const { return targetFound && static_cast<bool>(target); }
     bool busyChecking() const { return isCheckingObject; }
+    // She has found the cat and goes after it.
+    bool chasingCat() const { return hasTarget() && isCatTarget; }
 
 private:
     void GoToNextPoint();

@@ -102,11 +102,10 @@ void TutorialManager::ShowStep(std::int32_t s) {
     StopRoutine(pulseEffect);
     if (shown) pulseEffect = StartRoutine(PulseHighlight());
     StartRoutine(MonitorControl(control));
-    if (s == 2 || s == 3) {
-        StartRoutine(ShowSecondaryMessage(s));
-    } else {
-        StartRoutine(WaitForCorrectButtonPress());
-    }
+    // The step listens for its control at once: a player who presses it while the hint is
+    // still changing has done the step.
+    if (s == 2 || s == 3) StartRoutine(ShowSecondaryMessage(s));
+    StartRoutine(WaitForCorrectButtonPress());
 }
 
 void TutorialManager::PositionOverlayMask(engine::SceneObject& control) {
@@ -173,14 +172,13 @@ engine::Routine TutorialManager::WaitForCorrectButtonPress() {
 
 engine::Routine TutorialManager::ShowSecondaryMessage(std::int32_t s) {
     co_await engine::WaitSeconds(1.0f);
+    if (currentStep != s) co_return;  // done already: the next step's hint stays
     const auto index = static_cast<std::size_t>(s);
     if (tutorialText && index < secondaryMessages.size() && !secondaryMessages[index].empty()) {
         tutorialText->text = secondaryMessages[index];
     } else {
         engine::Log::Warning("Secondary message not found for step: " + std::to_string(s));
     }
-    co_await engine::WaitSeconds(2.0f);
-    co_await WaitForCorrectButtonPress();
 }
 
 bool TutorialManager::IsPointerOverCorrectButton(std::int32_t k) const {

@@ -258,4 +258,53 @@ TEST(AdMobAdsNoFill, AnHourWithoutFillAsksEachFormatAtMostOncePerSecond) {
 }
 
 }  // namespace
+// The SDK takes one load at a time per format: asking again while one is on its way (the
+// game asks whenever a show finds nothing) sends no second request.
+TEST(AdMobAdsLoads, OneLoadPerFormatIsInFlightAtATime) {
+    auto sim = QuickSim();
+    sim.admob.defaultUnit.outcomes = {AdOutcome{Kind::Fill, 3.0, ""}};
+    AdsRig rig(std::move(sim));
+    rig.Start();
+    const std::string inter = GlobalConstant::admobInterstitialLow;
+    const std::string rewarded = GlobalConstant::admobRewardedSimple;
+    const std::string appOpen = GlobalConstant::admobAppOpenLow;
+    for (int i = 0; i < 3; ++i) {
+        rig.facade->ShowInterstitial("RetryGame");
+        rig.admob->RequestAndLoadRewardedAd();
+        rig.admob->RequestAndLoadAppOpenAd();
+        rig.h.Step();
+    }
+    EXPECT_EQ(rig.AdMobRequests(inter), 1);
+    EXPECT_EQ(rig.AdMobRequests(rewarded), 1);
+    EXPECT_EQ(rig.AdMobRequests(appOpen), 1);
+    rig.h.Advance(3.5);
+    EXPECT_EQ(rig.FullScreen(), "");
+    rig.facade->ShowInterstitial("RetryGame");
+    rig.h.Step(2);
+    EXPECT_EQ(rig.FullScreen(), "AdMob Interstitial");
+}
+
+// A rewarded ad that has been shown is used up: the next show checks first, says so, and
+// lets MAX stand in, as the interstitial path does.
+TEST(AdMobAdsRewarded, AUsedRewardedAdFallsBackToMaxAndSaysSo) {
+    auto sim = QuickSim();
+    AdsRig rig(std::move(sim));
+    GlobalConstant::isMaxOn = true;
+    AppLovinMax::builtInSdkKey = kSdkKey;
+    rig.Start();
+    rig.h.Advance(1.0);
+    rig.admob->ShowRewardedAdmob(nullptr);
+    rig.h.Step(2);
+    ASSERT_EQ(rig.FullScreen(), "AdMob Rewarded");
+    // The reload after the close takes long: meanwhile only the used ad is at hand.
+    rig.sim().admob.defaultUnit.outcomes = {AdOutcome{Kind::Fill, 600.0, ""}};
+    rig.h.Advance(40.0);
+    ASSERT_EQ(rig.FullScreen(), "");
+    rig.ClearEvents();
+    rig.admob->ShowRewardedAdmob(nullptr);
+    rig.h.Step(2);
+    EXPECT_EQ(rig.FullScreen(), "AppLovin MAX Rewarded");
+    EXPECT_TRUE(rig.h.log().Contains("Rewarded ad is not ready; trying AppLovin MAX."));
+}
+
 }  // namespace ads_test

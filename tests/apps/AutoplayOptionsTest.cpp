@@ -38,11 +38,24 @@ TEST(AutoplayOptions, OnlyKnownModesAndOnlyInTheirOwnScene) {
         {{"--autoplay", "story-caught", "--scene", "Tutorial"},
          "--autoplay story-caught plays in the scene StoryModeScene (got --scene 'Tutorial')"},
         {{"--autoplay-input", "xtest"}, "--autoplay-input must be inject or x11 (got 'xtest')"},
-        // Only the tutorial's player can touch through the display, and only in a window.
+        // Only the tutorial's player and scenarios touch through the display, in a window.
         {{"--autoplay-input", "x11", "--autoplay", "story"},
-         "--autoplay-input x11 needs --autoplay tutorial and a window (no --headless)"},
+         "--autoplay-input x11 needs --autoplay tutorial or --scenario"},
         {{"--headless", "--autoplay", "tutorial", "--autoplay-input", "x11"},
-         "--autoplay-input x11 needs --autoplay tutorial and a window (no --headless)"},
+         "--autoplay-input x11 needs a window (no --headless)"},
+        {{"--headless", "--scenario", "a.json", "--autoplay-input", "x11"},
+         "--autoplay-input x11 needs a window (no --headless)"},
+        // A scenario file says where it starts, on which network, and when it ends.
+        {{"--scenario", "a.json", "--scene", "Tutorial"},
+         "--scenario cannot be used with --scene (the scenario file says where it starts and "
+         "how long it plays)"},
+        {{"--scenario", "a.json", "--autoplay", "story"},
+         "--scenario cannot be used with --autoplay (the scenario file says where it starts and "
+         "how long it plays)"},
+        {{"--scenario", "a.json", "--seconds", "3"},
+         "--scenario cannot be used with --frames and --seconds (the scenario file says where it "
+         "starts and how long it plays)"},
+        {{"--scenario", ""}, "--scenario needs a file name (got '')"},
     };
     for (const Case& c : bad) {
         SCOPED_TRACE(c.args.front());

@@ -1,6 +1,6 @@
-// The outside services' data files as the game starts: a damaged simulation file stops the
-// start before anything is written; a damaged remote-config template is reported and the
-// game runs on.
+// The outside services' data files as the game starts: a damaged simulation file or a
+// remote-config template that cannot be read stops the start before anything is written; a
+// damaged template that can be read is reported and the game runs on.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -52,6 +52,18 @@ TEST(SdkOptions, SimulationAndTemplateFilesAreCheckedAtStart) {
                         ": at /parameters/isAdsOn/defaultValue/value: expected a text value"),
         std::string::npos)
         << run.output;
+
+    // A template named on the command line that is not there (or is a folder) is a bad
+    // setting: one line, exit 2, nothing written.
+    std::filesystem::remove_all(data);
+    for (const std::string& unreadable : {(base / "missing.json").string(), base.string()}) {
+        args = common;
+        args.insert(args.end(), {"--remote-config", unreadable});
+        run = RunGameWith(args);
+        EXPECT_EQ(run.status, 2) << unreadable;
+        EXPECT_EQ(run.output, "mischief-cat: --remote-config: cannot read '" + unreadable + "'\n");
+        EXPECT_FALSE(std::filesystem::exists(data));
+    }
 
     EXPECT_NE(app::Usage().find("--sdk-sim FILE"), std::string::npos);
     EXPECT_NE(app::Usage().find("--remote-config FILE"), std::string::npos);

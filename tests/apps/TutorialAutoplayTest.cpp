@@ -1,5 +1,5 @@
 // The whole game from a first start: boot, privacy policy, tutorial and back to the menu,
-// played with touches by the scripted player; the result is read back from the preference
+// played with touches by its scenario file; the result is read back from the preference
 // file and the files the service stand-ins left.
 
 #include <gtest/gtest.h>
@@ -40,8 +40,8 @@ TEST_F(TutorialRun, AFirstStartAcceptsThePolicyAndPlaysTheTutorialBackToTheMenu)
     const game_run::GameRun run =
         game_run::RunGameWith({"--headless", "--autoplay", "tutorial", "--data-dir", dir.string()});
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("autoplay: hint: Tutorial Completed!"), std::string::npos);
-    EXPECT_NE(run.output.find("autoplay: back at the menu"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("scenario: PASS tutorial from a first start"), std::string::npos)
+        << run.output;
     {
         const engine::PreferenceStore prefs(dir.string());
         EXPECT_EQ(prefs.GetInt("PrivacyPolicy"), 1);
@@ -65,11 +65,14 @@ TEST_F(TutorialRun, AFirstStartAcceptsThePolicyAndPlaysTheTutorialBackToTheMenu)
     EXPECT_TRUE(Has(sent, "GD_Other_Internet_Available"));
     EXPECT_TRUE(Has(sent, "GD_SCREEN_Tutorial"));
 
-    // A returning player goes to the menu instead: the script says it cannot finish.
-    EXPECT_EQ(
-        game_run::RunGameWith({"--headless", "--autoplay", "tutorial", "--data-dir", dir.string()})
-            .status,
-        1);
+    // A first start needs a folder of its own: a used one is refused and left as it was.
+    const auto before = fs::last_write_time(dir / engine::PreferenceStore::kFileName);
+    const game_run::GameRun again =
+        game_run::RunGameWith({"--headless", "--autoplay", "tutorial", "--data-dir", dir.string()});
+    EXPECT_EQ(again.status, 2);
+    EXPECT_NE(again.output.find("the scenario needs an empty --data-dir"), std::string::npos)
+        << again.output;
+    EXPECT_EQ(fs::last_write_time(dir / engine::PreferenceStore::kFileName), before);
 }
 
 TEST_F(TutorialRun, AnUnknownModeIsRefusedBeforeAnythingIsWritten) {

@@ -77,6 +77,7 @@ public:
             facade = &s.CreateObject("Ads").AddComponent<StandInFacade>();
             remoteConfig = &s.CreateObject("RemoteConfig").AddComponent<FirebaseRemoteConfig>();
             remoteConfig->adsManager = facade;
+            remoteConfig->gameAnalyticsSecretKey = std::string(40, 's');
         });
         h.Step();
     }

@@ -70,6 +70,25 @@ TEST(GlobalConstantTest, LinksReadTheirDefaultUntilWrittenAndKeepAnEmptyText) {
     EXPECT_EQ(GlobalConstant::PrivacyPolicyLink(), "");
 }
 
+// A link comes from outside and is kept in the preference file read at every start: one
+// longer than any web address is refused with one line, and the old link stays.
+TEST(GlobalConstantTest, ALinkLongerThan2048CharactersIsRefusedAndTheOldOneKept) {
+    testing_support::Harness h;
+    GlobalConstant::RateUsLink("https://store.example/rate");
+    GlobalConstant::PrivacyPolicyLink("https://policy.example/v2");
+    const std::string longest = "https://store.example/" + std::string(2048 - 22, 'a');
+    for (const std::string& tooLong : {longest + "a", std::string(100u << 20, 'x')}) {
+        h.log().Clear();
+        GlobalConstant::RateUsLink(tooLong);
+        GlobalConstant::PrivacyPolicyLink(tooLong);
+        EXPECT_EQ(h.log().CountAtLeast(engine::LogLevel::Warning), 2);
+        EXPECT_EQ(GlobalConstant::RateUsLink(), "https://store.example/rate");
+        EXPECT_EQ(GlobalConstant::PrivacyPolicyLink(), "https://policy.example/v2");
+    }
+    GlobalConstant::RateUsLink(longest);
+    EXPECT_EQ(GlobalConstant::RateUsLink(), longest);
+}
+
 TEST(GlobalConstantTest, TheLastFetchedLinksSurviveARestart) {
     std::string pattern = (std::filesystem::temp_directory_path() / "mc-config-XXXXXX").string();
     const std::string folder = mkdtemp(pattern.data());

@@ -8,6 +8,7 @@
 namespace {
 
 const std::string kKey = std::string(80, 'a') + "-_0123";
+const std::string kSecret = std::string(39, 'b') + "7";
 
 TEST(AdSettings, TheShippedFileHoldsAWellFormedKey) {
     const char* root = std::getenv("MC_SOURCE_DIR");
@@ -15,6 +16,7 @@ TEST(AdSettings, TheShippedFileHoldsAWellFormedKey) {
         content::LoadAdSettings(std::string(root ? root : ".") + "/assets/ads.json");
     ASSERT_TRUE(loaded.settings) << loaded.error;
     EXPECT_EQ(loaded.settings->maxSdkKey.size(), 86u);
+    EXPECT_EQ(loaded.settings->gameAnalyticsSecretKey.size(), 40u);
 }
 
 TEST(AdSettings, BadFilesAreReportedWithoutTheKey) {
@@ -28,6 +30,13 @@ TEST(AdSettings, BadFilesAreReportedWithoutTheKey) {
         {"{\"maxSdkkey\": \"" + kKey + "\"}", "ads.json: unknown setting \"maxSdkkey\""},
         {"{}", "ads.json: maxSdkKey is missing"},
         {"{\"maxSdkKey\": ", "ads.json: not a JSON object"},
+        {"{\"maxSdkKey\": \"" + kKey + "\", \"gameAnalyticsSecretKey\": \"" + kSecret + "\"}", ""},
+        {"{\"maxSdkKey\": \"" + kKey + "\", \"gameAnalyticsSecretKey\": \"" + kSecret.substr(1) +
+             "\"}",
+         "ads.json: gameAnalyticsSecretKey must be 40 letters and digits"},
+        {"{\"maxSdkKey\": \"" + kKey + "\", \"gameAnalyticsSecretKey\": 40}",
+         "ads.json: gameAnalyticsSecretKey must be 40 letters and digits"},
+        {"[\"maxSdkKey\"]", "ads.json: not a JSON object"},
     };
     for (const auto& [text, error] : rows) {
         SCOPED_TRACE(text);
@@ -35,6 +44,7 @@ TEST(AdSettings, BadFilesAreReportedWithoutTheKey) {
         EXPECT_EQ(loaded.error, error);
         EXPECT_EQ(loaded.settings.has_value(), error.empty());
         EXPECT_EQ(loaded.error.find(nearKey), std::string::npos);
+        EXPECT_EQ(loaded.error.find(kSecret.substr(1)), std::string::npos);
     }
 }
 

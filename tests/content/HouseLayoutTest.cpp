@@ -139,7 +139,38 @@ TEST(HouseLayoutTest, ProblemsAreReportedWithFileAndPlace) {
         }
     }
     EXPECT_EQ(content::LoadHouseLayout("no/such/house.json").error,
-              "no/such/house.json: cannot be opened");
+              "no/such/house.json: cannot be read");
+}
+
+// Thousands of objects would take minutes to build and bake: the count is refused before any
+// object is read, for the house's own and for its levels' together.
+TEST(HouseLayoutTest, AHouseWithTooManyObjectsIsRefusedAtOnce) {
+    auto objects = [](std::size_t count, const std::string& prefix) {
+        std::string list;
+        for (std::size_t i = 0; i < count; ++i) {
+            list += std::string(i == 0 ? "" : ", ") + R"({"name": ")" + prefix + std::to_string(i) +
+                    R"(", "kind": "breakable", "room": "Hall", "position": [1, 0, 1], "size": )"
+                    R"([0.1, 0.1, 0.1], "mass": 0.1})";
+        }
+        return "[" + list + "]";
+    };
+    auto house = [&](std::size_t own, std::size_t inLevel) {
+        std::string text = kMinimal;
+        const auto start = text.find(R"([{"name": "Vase")");
+        text.replace(start, text.find("}],", start) + 2 - start, objects(own, "Vase"));
+        const std::string lastLevel = R"({"objects": []}])";
+        text.replace(text.find(lastLevel), lastLevel.size(),
+                     R"({"objects": )" + objects(inLevel, "Cup") + "}]");
+        return content::ParseHouseLayout(text, "mini.json");
+    };
+    EXPECT_TRUE(house(content::kMaxHouseObjects - 2, 0).layout) << house(998, 0).error;
+    EXPECT_EQ(house(content::kMaxHouseObjects + 1, 0).error,
+              "mini.json: objects: the house holds more than 1000 objects with its levels");
+    EXPECT_EQ(house(content::kMaxHouseObjects - 2, 1).error,
+              "mini.json: levels[2].objects: the house holds more than 1000 objects with its "
+              "levels");
+    EXPECT_EQ(house(50000, 0).error,
+              "mini.json: objects: the house holds more than 1000 objects with its levels");
 }
 
 }  // namespace

@@ -84,10 +84,6 @@ TEST(MischiefRules, ObjectsWithoutTheExpectedTagCountNothing) {
 
 TEST(MischiefRules, AfterTheBoardMovesOnFirstBatchObjectsAreCountedButTickNothing) {
     RulesScene scene;
-    scene.Break<CurtainListener>(1, "Tear");  // too early: counted, nothing ticked
-    EXPECT_EQ(scene.rules->CurtainCount, 1);
-    EXPECT_TRUE(scene.ads->interstitials.empty());
-
     scene.Break<VaseBreakListener>(3, "Destroy");
     scene.Break<CushionListener>(3, "Tear");
     scene.Break<PlateBreakListener>(3, "Destroy");
@@ -100,6 +96,33 @@ TEST(MischiefRules, AfterTheBoardMovesOnFirstBatchObjectsAreCountedButTickNothin
     EXPECT_EQ(scene.rules->BrokenPlateCount, 4);
     EXPECT_EQ(scene.Ticks(), (std::vector<bool>{false, false, false}));
     EXPECT_TRUE(scene.ads->interstitials.empty());
+}
+
+// The house has one curtain and one coat: torn while the first batch shows, each is torn for
+// show and stays, so that its task can still be done once the board comes to it.
+TEST(MischiefRules, ACurtainOrCoatTornBeforeItsTaskShowsStaysForItsTask) {
+    RulesScene scene;
+    const engine::Ref<engine::SceneObject> curtain(&scene.Make<CurtainListener>("Curtain", "Tear"));
+    const engine::Ref<engine::SceneObject> coat(&scene.Make<CoatListener>("Coat", "Tear"));
+    curtain->GetComponent<BreakListener>()->DestroyThis();
+    coat->GetComponent<BreakListener>()->DestroyThis();
+    scene.h.Step();
+    ASSERT_TRUE(curtain);
+    ASSERT_TRUE(coat);
+    EXPECT_EQ(scene.rules->CurtainCount, 0);
+    EXPECT_EQ(scene.rules->CoatCount, 0);
+    EXPECT_TRUE(scene.ads->interstitials.empty());
+
+    scene.Break<VaseBreakListener>(3, "Destroy");
+    scene.Break<CushionListener>(3, "Tear");
+    scene.Break<PlateBreakListener>(3, "Destroy");
+    ASSERT_EQ(scene.board->currentTaskIndex, 3);
+    curtain->GetComponent<BreakListener>()->DestroyThis();
+    coat->GetComponent<BreakListener>()->DestroyThis();
+    scene.h.Step();
+    EXPECT_EQ(scene.Ticks(), (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(scene.rules->CurtainCount, 1);
+    EXPECT_EQ(scene.rules->CoatCount, 1);
 }
 
 TEST(MischiefRules, SecondBatchRulesTickAgainOnEveryTearUnderTheCurtainPlacement) {
@@ -122,7 +145,7 @@ TEST(MischiefRules, SecondBatchRulesTickAgainOnEveryTearUnderTheCurtainPlacement
     EXPECT_EQ(events.back(), "GD_Other_CurtainTeared_TaskCompleted");
 }
 
-TEST(MischiefRules, OnlyTheFirstHideDuringAChaseCountsEvenWhenItsBatchIsNotShown) {
+TEST(MischiefRules, AHideDuringAChaseIsUsedUpOnlyByTheHideThatTicksItsTask) {
     struct Case {
         const char* what;
         bool irritated;
@@ -131,7 +154,7 @@ TEST(MischiefRules, OnlyTheFirstHideDuringAChaseCountsEvenWhenItsBatchIsNotShown
         bool usedUp;
     };
     for (const Case& c : {Case{"no chase yet", false, true, false, false},
-                          Case{"first batch shown", true, false, false, true},
+                          Case{"first batch shown", true, false, false, false},
                           Case{"second batch shown", true, true, true, true}}) {
         SCOPED_TRACE(c.what);
         RulesScene scene;
@@ -145,13 +168,17 @@ TEST(MischiefRules, OnlyTheFirstHideDuringAChaseCountsEvenWhenItsBatchIsNotShown
         EXPECT_EQ(scene.ads->interstitials, c.ticked ? Strings{"CurtainTeared"} : Strings{});
     }
 
-    // A hide used up during the first batch leaves the hide task open in the second.
+    // A hide while the first batch shows leaves the rule for a hide in the second; after
+    // that one, later hides tick nothing more.
     RulesScene scene;
     scene.rules->PlayerIrritatedGranny();
     scene.rules->PlayerHidSuccessfully();
     for (int row : {0, 1, 2}) scene.board->CompleteTask(row);
     scene.rules->PlayerHidSuccessfully();
-    EXPECT_FALSE(scene.board->tickImages[1]->activeSelf());
+    EXPECT_TRUE(scene.board->tickImages[1]->activeSelf());
+    scene.ads->interstitials.clear();
+    scene.rules->PlayerHidSuccessfully();
+    EXPECT_TRUE(scene.ads->interstitials.empty());
 }
 
 TEST(MischiefRules, WithoutTheFacadeTheTickAndTheEventStillHappen) {

@@ -75,6 +75,7 @@ MischiefGranny& BuildGranny(Scene& scene, const HouseLayout& layout, const Grann
     agent.angularSpeed = 360.0f;
     agent.acceleration = 10.0f;
     agent.stoppingDistance = 0.4f;
+    agent.keepsToGates = true;  // a shut door stops her
 
     // The body: what is seen, hit and animated.
     SceneObject& body = scene.CreateObject("Granny");

@@ -88,10 +88,15 @@ MischiefMode BuildMischiefMode(engine::Scene& scene, const HouseLayout& layout,
         if (!built.leaf || !built.hinge) continue;
         auto& door = built.leaf->AddComponent<DoorHandler>();
         door.hingePoint = &built.hinge->transform();
+        door.navGate = built.gate;
+        door.swingGate = built.swing;
         out.doors.emplace_back(&door);
     }
 
     out.screens = BuildMischiefUi(scene, manager);
+    // The same sound service as the story scene, its settings on the pause panel: the music
+    // setting switches the gameplay music, and buttons and doors are heard.
+    BuildSoundService(scene, out.screens.settings);
     AddHidingBoxes(scene, layout, house, out);
     out.cutscenes = BuildMischiefCutscenes(scene, manager, layout);
     BuildMischiefAudio(scene, manager, GameSounds());

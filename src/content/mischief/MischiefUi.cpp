@@ -1,9 +1,11 @@
 #include "content/mischief/MischiefUi.h"
 
+#include "boot/SceneSwitch.h"
 #include "content/UiKit.h"
 #include "mischief/HidingBox.h"
 #include "mischief/MischiefGameplay.h"
 #include "mischief/MischiefTaskBoard.h"
+#include "mischief/TaskProgressLabels.h"
 #include "mischief/UnlistedHidingBox.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Graphic.h"
@@ -23,6 +25,7 @@ MischiefTaskBoard& BuildBoard(engine::Scene& scene, engine::SceneObject& panel) 
     auto& board = panel.AddComponent<MischiefTaskBoard>();
     for (const std::string& wording : MischiefTaskWordings())
         board.tasks.push_back({wording, false});
+    auto& progress = panel.AddComponent<TaskProgressLabels>();
     ui::MakeText(scene, panel, "BoardTitle", "Pranks", 44, palette::Marmalade, Vector2(0.5f, 1.0f),
                  Vector2(440.0f, 60.0f), Vector2(0.0f, -44.0f));
     for (int r = 0; r < 3; ++r) {
@@ -32,6 +35,13 @@ MischiefTaskBoard& BuildBoard(engine::Scene& scene, engine::SceneObject& panel) 
             Vector2(0.5f, 1.0f), Vector2(400.0f, kRowHeight), offset + Vector2(-20.0f, 0.0f));
         row.alignment = engine::TextAlignment::MiddleLeft;
         board.taskTexts.emplace_back(&row);
+        // The count of a counted task, between its wording and its tick.
+        engine::Text& count = ui::MakeText(
+            scene, panel, "TaskCount" + std::to_string(r), "", 30, palette::Marmalade,
+            Vector2(0.5f, 1.0f), Vector2(90.0f, kRowHeight), offset + Vector2(135.0f, 0.0f));
+        count.alignment = engine::TextAlignment::MiddleRight;
+        count.sceneObject().SetActive(false);
+        progress.countTexts.emplace_back(&count);
         engine::Image& box =
             ui::MakeImage(scene, panel, "TickBox" + std::to_string(r), palette::Slate,
                           Vector2(0.5f, 1.0f), Vector2(44.0f), offset + Vector2(210.0f, 0.0f));
@@ -155,15 +165,16 @@ MischiefUi BuildMischiefUi(engine::Scene& scene, MischiefGameplay& manager) {
     out.objectiveOkButton = &ok;
     Bind(ok, manager, &MischiefGameplay::ObjPanel, "ObjPanel");
 
-    // Pause panel over everything, with the look speed.
+    // Pause panel over everything: the settings, the look speed, and the ways on.
     const Dialog pauseDialog =
-        MakeDialog(scene, "Pause", 30, Vector2(820.0f, 560.0f), "Paused", palette::Ink);
+        MakeDialog(scene, "Pause", 30, Vector2(820.0f, 900.0f), "Paused", palette::Ink);
     engine::SceneObject& pausePanel = *pauseDialog.panel;
     engine::SceneObject& card = *pauseDialog.card;
     out.pausePanel = &pausePanel;
     manager.PausePanel = &pausePanel;
+    out.settings = MakeSettingsToggles(scene, card, 0.71f, 0.12f);
     engine::Slider& look =
-        ui::MakeSlider(scene, card, "LookSpeed", "Look speed", Vector2(0.5f, 0.52f), Vector2(0.0f));
+        ui::MakeSlider(scene, card, "LookSpeed", "Look speed", Vector2(0.5f, 0.34f), Vector2(0.0f));
     look.SetMinValue(0.2f);
     look.SetMaxValue(3.0f);
     look.SetValueWithoutNotify(1.0f);
@@ -175,10 +186,19 @@ MischiefUi BuildMischiefUi(engine::Scene& scene, MischiefGameplay& manager) {
             if (MischiefGameplay* m = managerRef.get()) m->SetPlayerRotationSpeed();
         },
         "SetPlayerRotationSpeed");
-    engine::Button& resume = ui::MakeButton(scene, card, "Resume", "Resume", palette::Mint,
-                                            Vector2(0.5f, 0.18f), Vector2(320.0f, 100.0f));
+    engine::Button& resume =
+        ui::MakeButton(scene, card, "Resume", "Resume", palette::Mint, Vector2(0.5f, 0.12f),
+                       Vector2(320.0f, 100.0f), Vector2(-180.0f, 0.0f));
     out.resumeButton = &resume;
     Bind(resume, manager, &MischiefGameplay::PauseOff, "PauseOff");
+    // Back to the menu through the loader, which runs game time again first.
+    engine::Button& menu =
+        ui::MakeButton(scene, card, "Menu", "Menu", palette::Marmalade, Vector2(0.5f, 0.12f),
+                       Vector2(320.0f, 100.0f), Vector2(180.0f, 0.0f));
+    out.menuButton = &menu;
+    auto& toMenu = menu.sceneObject().AddComponent<SceneSwitch>();
+    toMenu.sceneToLoad = "StoryModeScene";
+    Bind(menu, toMenu, &SceneSwitch::OnButtonClick, "SceneSwitch.OnButtonClick");
     pausePanel.SetActive(false);
 
     // Completion panel: the board pauses the game on it when the last prank is done.

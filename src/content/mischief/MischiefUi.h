@@ -1,12 +1,14 @@
 #pragma once
 // The mischief scene's screens: the heads-up canvas with the task board, the current-task
 // line, the task-bar, pause and meow buttons and the objective panel; the pause panel with
-// the look-speed slider; the completion panel. The buttons are bound to the scene manager and
+// the music, sound and vibration settings, the look-speed slider and the ways back to play
+// and to the menu; the completion panel. The buttons are bound to the scene manager and
 // the board as the scene expects. Sizes are in units of the 1920 x 1080 reference screen.
 
 #include <string>
 #include <vector>
 
+#include "content/SoundService.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
@@ -36,6 +38,8 @@ struct MischiefUi {
     engine::Ref<engine::Button> currentTaskButton;  // the pulsing one
     engine::Ref<engine::Button> pauseButton;
     engine::Ref<engine::Button> resumeButton;
+    engine::Ref<engine::Button> menuButton;  // back to the main menu through the loader
+    SettingsControls settings;               // the pause panel's settings, for the sound service
     engine::Ref<engine::Button> meowButton;
     engine::Ref<engine::Button> objectiveOkButton;
     engine::Ref<engine::Button> completeCloseButton;

@@ -58,6 +58,8 @@ public:
     void SetVolume(VoiceId voice, float volume) override;
     // Started and not stopped: this backend does not run time.
     bool IsPlaying(VoiceId voice) const override;
+    void SetPaused(bool paused) override { paused_ = paused; }
+    bool paused() const { return paused_; }  // what a listener would hear: nothing while set
 
     const std::vector<Record>& played() const { return played_; }
     const Record* Find(VoiceId voice) const;
@@ -67,6 +69,7 @@ private:
     Record* FindMutable(VoiceId voice);
     std::vector<Record> played_;
     VoiceId next_ = 1;
+    bool paused_ = false;
 };
 
 }  // namespace engine

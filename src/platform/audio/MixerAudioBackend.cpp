@@ -138,6 +138,7 @@ VoiceId MixerAudioBackend::Play(const PlayRequest& request) {
     const int channel = Mix_PlayChannel(-1, chunk, request.loop ? -1 : 0);
     if (channel < 0 || channel >= kChannels) return 0;  // every channel is busy
     Mix_Volume(channel, static_cast<int>(Clamp01(request.volume) * MIX_MAX_VOLUME + 0.5f));
+    if (paused_) Mix_Pause(channel);
     const VoiceId voice = impl_->next++;
     impl_->owner[static_cast<std::size_t>(channel)] = voice;
     return voice;
@@ -162,6 +163,7 @@ bool MixerAudioBackend::IsPlaying(VoiceId voice) const {
 }
 
 void MixerAudioBackend::SetPaused(bool paused) {
+    paused_ = paused;
     if (paused) {
         Mix_Pause(-1);
     } else {

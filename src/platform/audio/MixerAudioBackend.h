@@ -31,6 +31,7 @@ public:
     void SetPaused(bool paused) override;
 
 private:
+    bool paused_ = false;  // sounds started meanwhile wait with the others
     struct Impl;
     explicit MixerAudioBackend(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;

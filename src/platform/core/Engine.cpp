@@ -180,6 +180,7 @@ void Engine::RunFor(double seconds) {
 void Engine::SetApplicationPaused(bool paused) {
     if (paused_ == paused) return;
     paused_ = paused;
+    clock_.SetPaused(paused);
     EachService(services_, [&](EngineService& service) { service.OnPause(paused); });
     const std::size_t count = behaviours_.size();
     for (std::size_t i = 0; i < count; ++i) {

@@ -139,7 +139,8 @@ public:
     // Runs frames until `seconds` of unscaled time have passed.
     void RunFor(double seconds);
 
-    // The application went to the background (true) or came back (false).
+    // The application went to the background or under a full-screen ad (true), or came back
+    // (false). Game time stands still meanwhile (Clock::SetPaused); real time goes on.
     void SetApplicationPaused(bool paused);
     bool applicationPaused() const { return paused_; }
     void RequestQuit() { quitRequested_ = true; }

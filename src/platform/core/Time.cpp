@@ -26,7 +26,8 @@ void Clock::Sample() {
     ++frameCount_;
     unscaledDeltaTime_ = unscaled;
     unscaledTime_ += unscaled;
-    deltaTime_ = std::min(unscaled, static_cast<double>(maximumDeltaTime_)) * timeScale_;
+    deltaTime_ =
+        paused_ ? 0.0 : std::min(unscaled, static_cast<double>(maximumDeltaTime_)) * timeScale_;
     time_ += deltaTime_;
 }
 
@@ -35,7 +36,9 @@ double Clock::realtimeSinceStartup() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
 }
 
-void Clock::SetTimeScale(float scale) { timeScale_ = std::max(0.0f, scale); }
+void Clock::SetTimeScale(float scale) {
+    timeScale_ = std::max(0.0f, scale);
+}
 
 int Clock::DueFixedSteps() {
     // Fixed time chases scaled time; a tiny tolerance keeps 50 Hz steps at 90 frames a second
@@ -49,7 +52,9 @@ void Clock::BeginFixedStep() {
     fixedTime_ += fixedDeltaTime_;
 }
 
-void Clock::EndFixedSteps() { inFixedStep_ = false; }
+void Clock::EndFixedSteps() {
+    inFixedStep_ = false;
+}
 
 void Clock::CatchUpFixedTime() {
     const int behind = DueFixedSteps();
@@ -57,24 +62,42 @@ void Clock::CatchUpFixedTime() {
 }
 
 namespace {
-Clock& C() { return Engine::Current().clock(); }
+Clock& C() {
+    return Engine::Current().clock();
+}
 }  // namespace
 
 float Time::deltaTime() {
     const Clock& c = C();
     return c.inFixedStep() ? c.fixedDeltaTime() : c.deltaTime();
 }
-float Time::unscaledDeltaTime() { return C().unscaledDeltaTime(); }
+float Time::unscaledDeltaTime() {
+    return C().unscaledDeltaTime();
+}
 float Time::time() {
     const Clock& c = C();
     return c.inFixedStep() ? c.fixedTime() : c.time();
 }
-float Time::unscaledTime() { return C().unscaledTime(); }
-float Time::realtimeSinceStartup() { return static_cast<float>(C().realtimeSinceStartup()); }
-float Time::timeScale() { return C().timeScale(); }
-void Time::SetTimeScale(float scale) { C().SetTimeScale(scale); }
-float Time::fixedDeltaTime() { return C().fixedDeltaTime(); }
-float Time::maximumDeltaTime() { return C().maximumDeltaTime(); }
-std::int64_t Time::frameCount() { return C().frameCount(); }
+float Time::unscaledTime() {
+    return C().unscaledTime();
+}
+float Time::realtimeSinceStartup() {
+    return static_cast<float>(C().realtimeSinceStartup());
+}
+float Time::timeScale() {
+    return C().timeScale();
+}
+void Time::SetTimeScale(float scale) {
+    C().SetTimeScale(scale);
+}
+float Time::fixedDeltaTime() {
+    return C().fixedDeltaTime();
+}
+float Time::maximumDeltaTime() {
+    return C().maximumDeltaTime();
+}
+std::int64_t Time::frameCount() {
+    return C().frameCount();
+}
 
 }  // namespace engine

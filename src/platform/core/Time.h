@@ -29,6 +29,10 @@ public:
     double realtimeSinceStartup() const;
     float timeScale() const { return timeScale_; }
     void SetTimeScale(float scale);
+    // While the application is paused (in the background, or under a full-screen ad) game
+    // time stands still whatever the time scale; real time goes on.
+    void SetPaused(bool paused) { paused_ = paused; }
+    bool paused() const { return paused_; }
     float maximumDeltaTime() const { return maximumDeltaTime_; }
     void SetMaximumDeltaTime(float seconds) { maximumDeltaTime_ = seconds; }
     float fixedDeltaTime() const { return fixedDeltaTime_; }
@@ -55,6 +59,7 @@ private:
     double time_ = 0.0;
     double unscaledTime_ = 0.0;
     float timeScale_ = 1.0f;
+    bool paused_ = false;
     float maximumDeltaTime_ = 1.0f / 3.0f;
     float fixedDeltaTime_ = 0.02f;
     double fixedTime_ = 0.0;

@@ -48,6 +48,24 @@ int ScreenSize::height() {
     return input != nullptr ? input->screenHeight() : 720;
 }
 
+float ScreenSize::safeBottom() {
+    const Input* input = Input::Current();
+    return input != nullptr ? input->coveredBottom() : 0.0f;
+}
+
+float ScreenSize::safeTop() {
+    const Input* input = Input::Current();
+    return input != nullptr ? static_cast<float>(input->screenHeight()) - input->coveredTop()
+                            : 720.0f;
+}
+
+void Input::SetCoveredEdges(float bottom, float top) {
+    // Half the screen at most each way, so the interface always keeps some room.
+    const float limit = static_cast<float>(screenHeight_) * 0.5f;
+    coveredBottom_ = std::clamp(bottom, 0.0f, limit);
+    coveredTop_ = std::clamp(top, 0.0f, limit);
+}
+
 // Injection -------------------------------------------------------------------------------
 
 void Input::InjectTouch(int fingerId, TouchPhase phase, Vector2 screenPosition) {

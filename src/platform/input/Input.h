@@ -138,6 +138,11 @@ public:
     void SetScreenSize(int width, int height);
     int screenWidth() const { return screenWidth_; }    // pixels, default 1280
     int screenHeight() const { return screenHeight_; }  // pixels, default 720
+    // Strips along the bottom and top edge that something outside the game covers (a
+    // banner ad), in pixels; the interface lays out between them.
+    void SetCoveredEdges(float bottom, float top);
+    float coveredBottom() const { return coveredBottom_; }  // pixels, default 0
+    float coveredTop() const { return coveredTop_; }        // pixels, default 0
 
     // Touchscreen ----------------------------------------------------------------------------
     // Touches of this frame in the order their fingers went down (Ended/Canceled included
@@ -228,6 +233,8 @@ private:
 
     int screenWidth_ = 1280;
     int screenHeight_ = 720;
+    float coveredBottom_ = 0.0f;
+    float coveredTop_ = 0.0f;
 
     std::vector<Event> queue_;
     std::vector<Touch> touches_;
@@ -269,6 +276,10 @@ private:
 struct ScreenSize {
     static int width();
     static int height();
+    // The rows of pixels, from the bottom, that nothing outside the game covers: the
+    // interface's safe area is [safeBottom, safeTop) over the whole width.
+    static float safeBottom();
+    static float safeTop();
 };
 
 }  // namespace engine

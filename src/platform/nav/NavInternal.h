@@ -21,7 +21,8 @@ struct NavMeshDeleter {
 struct NavMeshData {
     std::unique_ptr<dtNavMesh, NavMeshDeleter> mesh;
     std::unique_ptr<dtNavMeshQuery, NavMeshDeleter> query;
-    dtQueryFilter filter;
+    dtQueryFilter filter;       // every walkable polygon
+    dtQueryFilter gatedFilter;  // every walkable polygon but the floor of shut gates
     int polygons = 0;
 
     // The polygon nearest `point` within the box of half sizes `extents`, by straight-line
@@ -37,7 +38,9 @@ struct NavMeshData {
 struct NavAgentState {
     dtPathCorridor corridor;
     bool placed = false;
-    Vector3 target{0.0f};
+    Vector3 target{0.0f};     // the end of the path
+    Vector3 requested{0.0f};  // the destination asked for (the path may stop short of it)
+    int revision = 0;         // the mesh's gate count when the path was planned
 };
 
 inline const float* Ptr(const Vector3& v) {

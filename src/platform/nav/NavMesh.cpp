@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/nav/NavInternal.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshGate.h"
 #include "platform/nav/NavMeshSource.h"
 #include "platform/physics/BoxCollider.h"
 
@@ -25,6 +27,18 @@ constexpr int kMaxSearchNodes = 4096;
 constexpr int kMaxPathPolys = 512;
 constexpr int kMaxCorners = 128;
 constexpr unsigned short kWalkFlag = 1;
+// On the floor of a shut gate, which only agents that keep to gates leave out.
+constexpr unsigned short kShutGateFlag = 2;
+// Gates own the areas from 1 up; Recast keeps 0 for nothing and 63 for plain floor.
+constexpr int kFirstGateArea = 1;
+constexpr int kLastGateArea = RC_WALKABLE_AREA - 1;
+
+// The flags of a gate's polygons: plain floor while it is open; shut, floor that agents which
+// keep to gates leave out, or no floor at all for a gate that blocks everyone.
+unsigned short GateFlags(const NavMeshGate& gate) {
+    if (gate.open()) return kWalkFlag;
+    return gate.blocksEveryone ? 0 : kWalkFlag | kShutGateFlag;
+}
 
 // Recast objects freed on every exit of the bake.
 struct RecastBuild {
@@ -212,6 +226,19 @@ bool NavMesh::Bake(const NavMeshBuildSettings& s) {
             AddBox(*source, s.agentMaxSlope, geometry);
         }
     }
+    std::vector<NavMeshGate*> gates;
+    for (const auto& object : scene_.objects()) {
+        if (!object->activeInHierarchy() || object->destroyQueued()) continue;
+        for (NavMeshGate* gate : object->GetComponents<NavMeshGate>()) {
+            gate->SetArea(0);
+            if (kFirstGateArea + static_cast<int>(gates.size()) > kLastGateArea) {
+                Log::Error("NavMesh bake of scene " + scene_.name() + ": more than " +
+                           std::to_string(kLastGateArea) + " gates; the rest stay open floor");
+                break;
+            }
+            gates.push_back(gate);
+        }
+    }
     if (!geometry.anyWalkable) {
         Log::Error("NavMesh bake of scene " + scene_.name() + ": no walkable source");
         return false;
@@ -272,6 +299,32 @@ bool NavMesh::Bake(const NavMeshBuildSettings& s) {
         return fail("compact heightfield");
     }
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *b.compact)) return fail("erosion");
+    // Each gate's floor becomes its own area, so no polygon reaches across its edge.
+    for (std::size_t i = 0; i < gates.size(); ++i) {
+        const NavMeshGate& gate = *gates[i];
+        const Transform& t = gate.transform();
+        const Vector3 half = gate.size * 0.5f;
+        float footprint[12];
+        float low = std::numeric_limits<float>::max();
+        float high = std::numeric_limits<float>::lowest();
+        for (int k = 0; k < 4; ++k) {
+            // Corners in turn round the box: (-,-), (+,-), (+,+), (-,+).
+            const float sx = (k == 1 || k == 2) ? half.x : -half.x;
+            const float sz = k >= 2 ? half.z : -half.z;
+            const Vector3 c = t.TransformPoint(gate.center + Vector3(sx, 0.0f, sz));
+            footprint[k * 3] = c.x;
+            footprint[k * 3 + 1] = c.y;
+            footprint[k * 3 + 2] = c.z;
+        }
+        for (const float dy : {-half.y, half.y}) {
+            const float y = t.TransformPoint(gate.center + Vector3(0.0f, dy, 0.0f)).y;
+            low = std::min(low, y);
+            high = std::max(high, y);
+        }
+        rcMarkConvexPolyArea(&ctx, footprint, 4, low, high,
+                             static_cast<unsigned char>(kFirstGateArea + static_cast<int>(i)),
+                             *b.compact);
+    }
     if (!rcBuildDistanceField(&ctx, *b.compact)) return fail("distance field");
     if (!rcBuildRegions(&ctx, *b.compact, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
         return fail("regions");
@@ -290,7 +343,16 @@ bool NavMesh::Bake(const NavMeshBuildSettings& s) {
         return false;
     }
     for (int i = 0; i < b.poly->npolys; ++i) {
-        b.poly->flags[i] = b.poly->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+        const int area = b.poly->areas[i];
+        const bool gateArea =
+            area >= kFirstGateArea && area < kFirstGateArea + static_cast<int>(gates.size());
+        if (area == RC_WALKABLE_AREA) {
+            b.poly->flags[i] = kWalkFlag;
+        } else if (gateArea) {
+            b.poly->flags[i] = GateFlags(*gates[static_cast<std::size_t>(area - kFirstGateArea)]);
+        } else {
+            b.poly->flags[i] = 0;
+        }
     }
 
     // 4. Detour tile, mesh and query.
@@ -335,9 +397,14 @@ bool NavMesh::Bake(const NavMeshBuildSettings& s) {
     }
     data->filter.setIncludeFlags(kWalkFlag);
     data->filter.setExcludeFlags(0);
+    data->gatedFilter.setIncludeFlags(kWalkFlag);
+    data->gatedFilter.setExcludeFlags(kShutGateFlag);
     data->polygons = b.poly->npolys;
 
     for (NavMeshAgent* agent : agents_) agent->Unplace();
+    for (std::size_t i = 0; i < gates.size(); ++i) {
+        gates[i]->SetArea(kFirstGateArea + static_cast<int>(i));
+    }
     data_ = std::move(data);
     settings_ = s;
     lastBakeMs_ =
@@ -413,6 +480,22 @@ bool NavMesh::CalculatePath(const Vector3& from, const Vector3& to, NavMeshPath&
         return false;
     }
     return mesh->FindPath(from, to, path);
+}
+
+void NavMesh::ApplyGate(const NavMeshGate& gate) {
+    const int area = gate.area();
+    if (!data_ || area < kFirstGateArea || area > kLastGateArea) return;
+    const dtNavMesh& mesh = *data_->mesh;
+    for (int t = 0; t < mesh.getMaxTiles(); ++t) {
+        const dtMeshTile* tile = mesh.getTile(t);
+        if (tile == nullptr || tile->header == nullptr) continue;
+        const dtPolyRef base = mesh.getPolyRefBase(tile);
+        for (int i = 0; i < tile->header->polyCount; ++i) {
+            if (tile->polys[i].getArea() != area) continue;
+            data_->mesh->setPolyFlags(base | static_cast<dtPolyRef>(i), GateFlags(gate));
+        }
+    }
+    ++revision_;
 }
 
 void NavMesh::Register(NavMeshAgent& agent) {

@@ -14,6 +14,7 @@
 namespace engine {
 
 class NavMeshAgent;
+class NavMeshGate;
 struct NavMeshData;  // the baked mesh and its query, private to the navigation layer
 
 struct NavMeshBuildSettings {
@@ -81,6 +82,13 @@ public:
     // The baked mesh of the active scene, or of the first loaded scene that has one.
     static NavMesh* Current();
 
+    // A gate of this scene opened or shut: its polygons join or leave the paths at once (of
+    // agents that keep to gates, or of everyone), and agents that keep to gates plan again
+    // at their next step.
+    void ApplyGate(const NavMeshGate& gate);
+    // Counts the gate changes; an agent that saw another count plans again.
+    int revision() const { return revision_; }
+
     // Phase 8: moves the scene's agents.
     void UpdateAgents(float deltaTime) override;
 
@@ -95,6 +103,7 @@ private:
     std::unique_ptr<NavMeshData> data_;
     std::vector<NavMeshAgent*> agents_;  // enabled agents, in enabling order
     double lastBakeMs_ = 0.0;
+    int revision_ = 0;
 };
 
 }  // namespace engine

@@ -21,6 +21,10 @@ constexpr float kArrived = 1e-3f;
 constexpr int kSteerCorners = 3;
 }  // namespace
 
+const dtQueryFilter* NavMeshAgent::PathFilter(const NavMeshData& data) const {
+    return keepsToGates ? &data.gatedFilter : &data.filter;
+}
+
 NavMeshAgent::NavMeshAgent() : state_(std::make_unique<NavAgentState>()) {
     state_->corridor.init(kCorridorPolys);
 }
@@ -83,7 +87,7 @@ Vector3 NavMeshAgent::steeringTarget() const {
     std::array<dtPolyRef, kSteerCorners> refs{};
     const int n =
         state_->corridor.findCorners(corners.data(), flags.data(), refs.data(), kSteerCorners,
-                                     mesh_->data()->query.get(), &mesh_->data()->filter);
+                                     mesh_->data()->query.get(), PathFilter(*mesh_->data()));
     return n > 0 ? ToVector(corners.data()) : state_->target;
 }
 
@@ -104,7 +108,7 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     std::array<dtPolyRef, kCorridorPolys> polys{};
     int npolys = 0;
     const dtStatus status = data.query->findPath(
-        corridor.getFirstPoly(), end->ref, corridor.getPos(), Ptr(end->position), &data.filter,
+        corridor.getFirstPoly(), end->ref, corridor.getPos(), Ptr(end->position), PathFilter(data),
         polys.data(), &npolys, kCorridorPolys);
     if (dtStatusFailed(status) || npolys == 0) return false;
     Vector3 goal = end->position;
@@ -115,6 +119,8 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     }
     corridor.setCorridor(Ptr(goal), polys.data(), npolys);
     state_->target = goal;
+    state_->requested = target;
+    state_->revision = mesh_->revision();
     hasPath_ = true;
     RefreshCorners(*mesh_);
     return true;
@@ -154,7 +160,7 @@ void NavMeshAgent::RefreshCorners(NavMesh& mesh) {
     std::array<dtPolyRef, kLookAheadCorners> refs{};
     const int n =
         state_->corridor.findCorners(corners.data(), flags.data(), refs.data(), kLookAheadCorners,
-                                     mesh.data()->query.get(), &mesh.data()->filter);
+                                     mesh.data()->query.get(), PathFilter(*mesh.data()));
     Vector3 from = ToVector(state_->corridor.getPos());
     float total = 0.0f;
     for (int i = 0; i < n; ++i) {
@@ -185,6 +191,12 @@ void NavMeshAgent::Step(NavMesh& mesh, float dt) {
         hasPath_ = false;
         if (hadPath) SetDestination(goal);
     }
+    // A gate opened or shut since the path was planned: plan again, for the destination
+    // asked for (a gate that opens may let the agent all the way there).
+    if (hasPath_ && state_->revision != mesh.revision()) {
+        const Vector3 wanted = state_->requested;
+        if (!SetDestination(wanted)) state_->revision = mesh.revision();
+    }
 
     dtPathCorridor& corridor = state_->corridor;
     const Vector3 pos = ToVector(corridor.getPos());
@@ -198,7 +210,7 @@ void NavMeshAgent::Step(NavMesh& mesh, float dt) {
         std::array<unsigned char, kSteerCorners> flags{};
         std::array<dtPolyRef, kSteerCorners> refs{};
         if (corridor.findCorners(corners.data(), flags.data(), refs.data(), kSteerCorners,
-                                 data->query.get(), &data->filter) > 0) {
+                                 data->query.get(), PathFilter(*data)) > 0) {
             Vector3 dir = ToVector(corners.data()) - pos;
             dir.y = 0.0f;
             dir = Normalized(dir);
@@ -215,7 +227,7 @@ void NavMeshAgent::Step(NavMesh& mesh, float dt) {
     velocity_ = MoveTowards(velocity_, desired, acceleration * dt);
     if (SqrMagnitude(velocity_) > 0.0f) {
         const Vector3 wantedPos = pos + velocity_ * dt;
-        if (corridor.movePosition(Ptr(wantedPos), data->query.get(), &data->filter)) {
+        if (corridor.movePosition(Ptr(wantedPos), data->query.get(), PathFilter(*data))) {
             const Vector3 moved = ToVector(corridor.getPos());
             Vector3 actual = (moved - pos) / dt;
             actual.y = 0.0f;

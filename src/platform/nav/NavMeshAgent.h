@@ -10,10 +10,13 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
+class dtQueryFilter;
+
 namespace engine {
 
 class NavMesh;
 struct NavAgentState;  // path corridor, private to the navigation layer
+struct NavMeshData;
 
 class NavMeshAgent : public Behaviour {
 public:
@@ -27,6 +30,10 @@ public:
     bool autoBraking = true;        // slow down before the end so it is not overshot
     bool updateRotation = true;     // false: the agent never turns its object
     float baseOffset = 0.0f;        // metres from the mesh up to the object's position
+    // Keeps out of shut gates (NavMeshGate): plans round them, or up to one and waits there.
+    // Off: only gates that block everyone count. Every agent plans again whenever a gate of
+    // its mesh opens or shuts.
+    bool keepsToGates = false;
 
     // Plans a path to the point of the mesh nearest `target`. False (path unchanged) when the
     // agent or the target is not on a mesh or no path exists.
@@ -64,6 +71,7 @@ private:
     // Places the agent where its transform is if it is not placed or was moved directly.
     bool Sync(NavMesh& mesh);
     void RefreshCorners(NavMesh& mesh);
+    const dtQueryFilter* PathFilter(const NavMeshData& data) const;
 
     std::unique_ptr<NavAgentState> state_;
     NavMesh* mesh_ = nullptr;  // the scene system this agent is registered with

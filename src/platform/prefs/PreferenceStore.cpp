@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/core/DataFile.h"
 #include "platform/core/Log.h"
 
 namespace engine {
@@ -21,8 +22,11 @@ namespace fs = std::filesystem;
 // preferences. The format version is bumped when the table changes.
 constexpr std::int32_t kApplicationId = 0x4D435046;
 constexpr std::int32_t kFormatVersion = 1;
-// How long a read or a save waits for another process that holds the file.
+// How long reading the file at start, and the last save at quit, wait for another process
+// that holds it. A save during play never waits: it is kept and tried again a little later.
 constexpr int kBusyTimeoutMs = 1000;
+// Frames between two tries of a save that found the file held by another process.
+constexpr int kRetryFrames = 30;
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs ("
@@ -145,7 +149,10 @@ void PreferenceStore::OnPause(bool paused) {
 }
 
 void PreferenceStore::OnQuit() {
+    // The game is going: waiting a moment for the lock costs no frame.
+    waitForLock_ = true;
     Save();
+    waitForLock_ = false;
 }
 
 // The file -------------------------------------------------------------------------------
@@ -158,13 +165,37 @@ void PreferenceStore::Load() {
         return;
     }
 
+    // A folder the game may not write to (a read-only medium, a locked-down account) still
+    // holds the player's settings: they are read without touching the folder and kept in
+    // memory. Without its journal beside it the file is opened as unchanging, since SQLite
+    // cannot make the shared-memory file a write-ahead log needs.
+    const bool readOnly = ::access(folder_.c_str(), W_OK) != 0;
+    std::string uri = path_;
+    int openFlags = SQLITE_OPEN_READWRITE;
+    if (readOnly) {
+        openFlags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+        uri = "file:";
+        for (const unsigned char c : path_) {
+            static const char* kHex = "0123456789ABCDEF";
+            if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7F) {
+                uri += '%';
+                uri += kHex[c >> 4];
+                uri += kHex[c & 15];
+            } else {
+                uri += static_cast<char>(c);
+            }
+        }
+        const bool journal = Exists(path_ + "-wal") && Exists(path_ + "-shm");
+        uri += journal ? "?mode=ro" : "?mode=ro&immutable=1";
+    }
+
     db_ = std::make_unique<Db>();
     // A SQLite call failed. Only what can pass leaves the file alone and keeps this run from
     // writing over it: another process holding it, an I/O error, no permission, a full disk.
     // Anything else came from the bytes of the file (not a database, corrupt pages, a schema
     // or a record SQLite cannot take in, even "out of memory" from a damaged schema): that
     // is damage, which waiting never mends, so the file is moved aside.
-    auto failed = [this](const std::string& reason) {
+    auto failed = [this, readOnly](const std::string& reason) {
         const int code = sqlite3_errcode(db_->handle) & 0xff;
         const bool passing = code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_IOERR ||
                              code == SQLITE_PERM || code == SQLITE_CANTOPEN ||
@@ -172,13 +203,13 @@ void PreferenceStore::Load() {
                              code == SQLITE_FULL || code == SQLITE_PROTOCOL ||
                              code == SQLITE_INTERRUPT;
         const bool damage = !passing;
-        if (damage) {
+        if (damage && !readOnly) {
             MoveAside(reason);
         } else {
             Unreadable(reason);
         }
     };
-    if (sqlite3_open_v2(path_.c_str(), &db_->handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(uri.c_str(), &db_->handle, openFlags, nullptr) != SQLITE_OK) {
         failed(Message(db_->handle));
         return;
     }
@@ -195,7 +226,7 @@ void PreferenceStore::Load() {
     // a newer writer. This game never writes such a header, and every save would fail. A
     // file that only the system keeps from being written is left to the failing saves,
     // which say so.
-    if (sqlite3_db_readonly(db, "main") == 1 && ::access(path_.c_str(), W_OK) == 0) {
+    if (!readOnly && sqlite3_db_readonly(db, "main") == 1 && ::access(path_.c_str(), W_OK) == 0) {
         MoveAside("its header asks for a newer writer than SQLite " +
                   std::string(sqlite3_libversion()));
         return;
@@ -221,7 +252,7 @@ void PreferenceStore::Load() {
         return true;
     };
     if (*appId == 0 && *objects == 0) {
-        sound();  // an empty database: the first save sets it up
+        if (sound()) ReadOnlyFolder(readOnly);  // an empty database: the first save sets it up
         return;
     }
     if (*appId != kApplicationId) {
@@ -231,6 +262,12 @@ void PreferenceStore::Load() {
     const auto version = QueryInt(db, "PRAGMA user_version", error);
     if (!version) {
         failed(error);
+        return;
+    }
+    // The game's mark and no table yet: a file from before the first save was whole (older
+    // versions set it up one statement at a time). It holds nothing.
+    if (*objects == 0 && (*version == 0 || *version == kFormatVersion)) {
+        if (sound()) ReadOnlyFolder(readOnly);
         return;
     }
     if (*version != kFormatVersion) {
@@ -294,6 +331,16 @@ void PreferenceStore::Load() {
     }
     values_ = std::move(loaded);
     db_->schemaReady = true;
+    ReadOnlyFolder(readOnly);
+}
+
+void PreferenceStore::ReadOnlyFolder(bool readOnly) {
+    if (!readOnly) return;
+    writable_ = false;
+    db_.reset();
+    Log::Error("Preferences: the folder " + folder_ +
+               " cannot be written; the settings were read from it, and this run's changes "
+               "will not be saved");
 }
 
 void PreferenceStore::Unreadable(const std::string& reason) {
@@ -308,31 +355,16 @@ void PreferenceStore::MoveAside(const std::string& reason) {
     db_.reset();
     values_.clear();
 
-    const fs::path original(path_);
-    fs::path aside;
-    for (int n = 1;; ++n) {
-        aside = original;
-        aside += ".damaged-" + std::to_string(n);
-        if (!Exists(aside)) break;
-    }
-    std::error_code ec;
-    fs::rename(original, aside, ec);
-    if (ec) {
+    std::string error;
+    const auto aside = MoveAsideDamaged(path_, {"-wal", "-shm"}, error);
+    if (!aside) {
         writable_ = false;
         Log::Error("Preferences: " + path_ + " cannot be read (" + reason +
-                   ") and could not be moved aside (" + ec.message() +
+                   ") and could not be moved aside (" + error +
                    "); starting from defaults, and this run's settings will not be saved");
         return;
     }
-    // The journal files belong to the damaged file; they go with it.
-    for (const char* suffix : {"-wal", "-shm"}) {
-        fs::path from = original;
-        from += suffix;
-        fs::path to = aside;
-        to += suffix;
-        if (Exists(from)) fs::rename(from, to, ec);
-    }
-    movedAside_ = aside.string();
+    movedAside_ = *aside;
     Log::Error("Preferences: " + path_ + " cannot be read (" + reason + "); moved it to " +
                movedAside_ + " and started from defaults");
 }
@@ -353,25 +385,24 @@ bool PreferenceStore::EnsureOpenForWrite(std::string& error) {
             db_.reset();
             return false;
         }
-        sqlite3_busy_timeout(db_->handle, kBusyTimeoutMs);
     }
-    sqlite3* db = db_->handle;
+    sqlite3_busy_timeout(db_->handle, waitForLock_ ? kBusyTimeoutMs : 0);
     // WAL: a commit is one append, and a process killed mid-save leaves the last commit
     // whole. NORMAL sync is enough for that; it only risks the newest save on power loss.
-    const std::string setup =
-        "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
-        "PRAGMA application_id = " +
-        std::to_string(kApplicationId) +
-        "; PRAGMA user_version = " + std::to_string(kFormatVersion) + ";" + kSchema;
-    if (!Exec(db, setup.c_str(), error)) {
+    // The game's mark and the table come with the first values, in one transaction.
+    if (!Exec(db_->handle, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", error)) {
         db_.reset();
         return false;
     }
-    db_->schemaReady = true;
     return true;
 }
 
+void PreferenceStore::OnFrameEnd() {
+    if (retryIn_ > 0 && --retryIn_ == 0) Save();
+}
+
 bool PreferenceStore::Save() {
+    retryIn_ = 0;
     if (!hasUnsavedChanges()) return true;
     if (path_.empty()) {
         dirty_.clear();
@@ -384,7 +415,15 @@ bool PreferenceStore::Save() {
     bool ok = EnsureOpenForWrite(error);
     if (ok) {
         sqlite3* db = db_->handle;
+        sqlite3_busy_timeout(db, waitForLock_ ? kBusyTimeoutMs : 0);
         ok = Exec(db, "BEGIN IMMEDIATE", error);
+        // The write lock is taken here: a save that cannot have it is tried again later.
+        const int lockCode = sqlite3_errcode(db) & 0xff;
+        if (!ok && (lockCode == SQLITE_BUSY || lockCode == SQLITE_LOCKED)) retryIn_ = kRetryFrames;
+        const std::string setup = "PRAGMA application_id = " + std::to_string(kApplicationId) +
+                                  "; PRAGMA user_version = " + std::to_string(kFormatVersion) +
+                                  ";" + kSchema;
+        if (ok && !db_->schemaReady) ok = Exec(db, setup.c_str(), error);
         if (ok && deleteAll_) ok = Exec(db, "DELETE FROM prefs", error);
         Statement del(db, "DELETE FROM prefs WHERE key = ?1");
         Statement ins(db, "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)");
@@ -429,6 +468,7 @@ bool PreferenceStore::Save() {
             }
         }
         if (ok) ok = Exec(db, "COMMIT", error);
+        if (ok) db_->schemaReady = true;
         if (!ok && !sqlite3_get_autocommit(db))
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     }

@@ -75,6 +75,8 @@ public:
 
     void OnPause(bool paused) override;
     void OnQuit() override;
+    // Tries again a save that found the file held by another process.
+    void OnFrameEnd() override;
 
 private:
     enum class Kind : int { Int = 0, Float = 1, Text = 2 };
@@ -89,6 +91,7 @@ private:
     void MoveAside(const std::string& reason);
     void Unreadable(const std::string& reason);
     bool EnsureOpenForWrite(std::string& error);
+    void ReadOnlyFolder(bool readOnly);
 
     std::string folder_;
     std::string path_;
@@ -98,6 +101,8 @@ private:
     bool deleteAll_ = false;
     bool saveFailing_ = false;  // an error line was logged; quiet until a save succeeds
     bool writable_ = true;      // false when a damaged file could not be moved aside
+    int retryIn_ = 0;           // frames until a save that met a lock is tried again
+    bool waitForLock_ = false;  // the last save at quit may wait for the lock
     std::unique_ptr<Db> db_;
 };
 

@@ -172,4 +172,25 @@ void main() {
 }
 )";
 
+// The 3D view drawn at a lower resolution, stretched over the frame: one triangle that
+// covers the screen with the view's picture. Kept to a plain texture lookup, which a
+// software rasteriser runs on its fast path.
+inline constexpr const char* kStretchVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = corner;
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kStretchFragment = R"(
+uniform sampler2D uView;
+in vec2 vUv;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uView, vUv);
+}
+)";
+
 }  // namespace engine::shaders

@@ -21,6 +21,7 @@
 #include "platform/render/CharacterFigure.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/GlShaders.h"
+#include "platform/render/GraphicsQuality.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/Primitives.h"
@@ -117,7 +118,65 @@ struct Renderer::Impl {
     };
     std::vector<ShapeInstance> instances;
     SkySource skySource;
+
+    // The look of this frame's quality level, read once at the start of the frame.
+    GraphicsLook look;
+    // The smaller frame the 3D view is drawn into when the look's render scale is below 1.
+    GLuint viewFramebuffer = 0, viewColor = 0, viewDepth = 0;
+    int viewWidth = 0, viewHeight = 0;
+    int drawnWidth = 0, drawnHeight = 0;  // the last frame's view, in pixels
+    // Binds a view framebuffer of `w` x `h` pixels, made or resized as needed; false when
+    // the driver refuses it (the view is then drawn at full size).
+    bool BindViewFramebuffer(int w, int h);
+    // Covers the bound framebuffer (the whole frame) with the smaller view's picture.
+    void StretchView();
+    GLuint stretch = 0;
+    GLint stretchView = -1;
 };
+
+void Renderer::Impl::StretchView() {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glUseProgram(stretch);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, viewColor);
+    glUniform1i(stretchView, 0);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDepthMask(GL_TRUE);
+}
+
+bool Renderer::Impl::BindViewFramebuffer(int w, int h) {
+    if (viewFramebuffer == 0) {
+        glGenFramebuffers(1, &viewFramebuffer);
+        glGenTextures(1, &viewColor);
+        glGenRenderbuffers(1, &viewDepth);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer);
+    if (w != viewWidth || h != viewHeight) {
+        glBindTexture(GL_TEXTURE_2D, viewColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindRenderbuffer(GL_RENDERBUFFER, viewDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, viewColor, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, viewDepth);
+        viewWidth = w;
+        viewHeight = h;
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return false;
+    }
+    return true;
+}
 
 void Renderer::Impl::Collect(const RenderView& view, float seconds) {
     draws.clear();
@@ -132,8 +191,10 @@ void Renderer::Impl::Collect(const RenderView& view, float seconds) {
         const float extent =
             std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
                       glm::length(Vector3(model[2]))});
-        const MeshDetail detail =
-            extent * extent < 0.015f * distance2 ? MeshDetail::Coarse : MeshDetail::Fine;
+        const float below = look.coarseMeshBelow;
+        const MeshDetail detail = below >= 1.0f || extent * extent < below * below * distance2
+                                      ? MeshDetail::Coarse
+                                      : MeshDetail::Fine;
         draws.push_back({shape, detail, model, color, distance2});
     };
     ForEachObject([&](SceneObject& object) {
@@ -149,7 +210,10 @@ void Renderer::Impl::Collect(const RenderView& view, float seconds) {
                 }
             } else if (auto* burst = dynamic_cast<ParticleBurst*>(c)) {
                 if (!burst->isActiveAndEnabled()) continue;
-                for (const ParticleBurst::Particle& p : burst->particles()) {
+                const auto& particles = burst->particles();
+                const auto stride = static_cast<std::size_t>(std::max(1, look.particleStride));
+                for (std::size_t i = 0; i < particles.size(); i += stride) {
+                    const ParticleBurst::Particle& p = particles[i];
                     const float left = burst->Remaining(p);
                     Vector4 color = burst->color;
                     color.a *= Clamp01(left * 2.0f);
@@ -188,6 +252,10 @@ bool Renderer::Impl::Setup() {
     skyGround = glGetUniformLocation(sky, "uGround");
     skyToLight = glGetUniformLocation(sky, "uToLight");
     skyLightColor = glGetUniformLocation(sky, "uLightColor");
+
+    stretch = LinkProgram(shaders::kStretchVertex, shaders::kStretchFragment, error);
+    if (stretch == 0) return false;
+    stretchView = glGetUniformLocation(stretch, "uView");
 
     sprite = LinkProgram(shaders::kSpriteVertex, shaders::kSpriteFragment, error);
     if (sprite == 0) return false;
@@ -275,6 +343,13 @@ void Renderer::Impl::Release() {
     if (sky != 0) glDeleteProgram(sky);
     if (sprite != 0) glDeleteProgram(sprite);
     spriteVbo = spriteVao = emptyVao = instanceVbo = lit = sky = sprite = 0;
+    if (viewFramebuffer != 0) glDeleteFramebuffers(1, &viewFramebuffer);
+    if (viewColor != 0) glDeleteTextures(1, &viewColor);
+    if (stretch != 0) glDeleteProgram(stretch);
+    stretch = 0;
+    if (viewDepth != 0) glDeleteRenderbuffers(1, &viewDepth);
+    viewFramebuffer = viewColor = viewDepth = 0;
+    viewWidth = viewHeight = 0;
 }
 
 void Renderer::Impl::DrawShapes() {
@@ -491,6 +566,13 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
     glFrontFace(GL_CCW);
 }
 
+namespace {
+// `size` pixels at `scale`, at least one.
+int ScaledSize(int size, float scale) {
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * Clamp01(scale))));
+}
+}  // namespace
+
 void Renderer::Draw() {
     if (!ok()) return;
     Impl& d = *impl_;
@@ -501,6 +583,8 @@ void Renderer::Draw() {
         drawnSky = d.skySource.drawn;
         lightingSky = d.skySource.lighting;
     }
+    d.look = CurrentGraphicsLook();
+    d.drawnWidth = d.drawnHeight = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, d.width, d.height);
     // An opaque backdrop over the whole frame (a menu, a loading screen) hides the view: then
@@ -516,8 +600,24 @@ void Renderer::Draw() {
         glClearColor(eightBit(cover->color.r), eightBit(cover->color.g), eightBit(cover->color.b),
                      1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
+    } else if (const int w = ScaledSize(d.width, d.look.renderScale),
+               h = ScaledSize(d.height, d.look.renderScale);
+               (w < d.width || h < d.height) && d.BindViewFramebuffer(w, h)) {
+        // A lower quality level draws the view into fewer pixels and stretches it over the
+        // frame; the interface below stays sharp.
+        glViewport(0, 0, w, h);
+        d.DrawView(view, drawnSky, lightingSky, light);
+        d.drawnWidth = w;
+        d.drawnHeight = h;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.viewFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, d.width, d.height);
+        d.StretchView();
     } else {
         d.DrawView(view, drawnSky, lightingSky, light);
+        d.drawnWidth = d.width;
+        d.drawnHeight = d.height;
     }
 
     // The UI, on top of everything.
@@ -526,6 +626,13 @@ void Renderer::Draw() {
     DrawUi(painter, items, cover ? cover->item + 1 : 0, d.height);
     if (d.overlay) d.overlay(painter);
     d.ui->End();
+}
+
+int Renderer::viewWidth() const {
+    return impl_->drawnWidth;
+}
+int Renderer::viewHeight() const {
+    return impl_->drawnHeight;
 }
 
 void Renderer::Finish() const {

@@ -8,7 +8,9 @@
 // the sky; the gradient sky in the pixels they left open; particles and billboards
 // (camera-facing, blended); then the UI. The view is the active camera (Camera::Active());
 // without one, `fallbackView`. With application settings, the sky is their sky material and
-// the ambient follows it when the environment is refreshed; without, `sky`.
+// the ambient follows it when the environment is refreshed; without, `sky`. The application's
+// graphics-quality level sets how many pixels the view is drawn at and how much detail the
+// meshes and particles get (GraphicsQuality.h); the UI is always drawn at full size.
 
 #include <cstdint>
 #include <functional>
@@ -100,6 +102,11 @@ public:
 
     // The view the next frame is drawn from.
     RenderView CurrentView() const;
+    // The pixels the last frame's 3D view was drawn at: the framebuffer's size times the
+    // render scale of the graphics-quality level (GraphicsQuality.h); 0 when the frame drew
+    // no view (an opaque backdrop covered it).
+    int viewWidth() const;
+    int viewHeight() const;
 
 private:
     struct Impl;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/sdk/admob/MobileAds.h"
 #include "platform/sdk/firebase/Analytics.h"
 #include "platform/sdk/firebase/RemoteConfig.h"
@@ -48,6 +49,15 @@ SdkHost& SdkHost::Get() {
 void SdkHost::OnInputPhase() {
     queue_.DeliverDue();
     gameAnalytics_->Tick();
+}
+
+void SdkHost::OnFrameEnd() {
+    Input* input = engine_.GetService<Input>();
+    if (input == nullptr) return;
+    const Vector2 screen{static_cast<float>(input->screenWidth()),
+                         static_cast<float>(input->screenHeight())};
+    const AdOverlay::CoveredEdges edges = overlay_->BannerEdges(screen);
+    input->SetCoveredEdges(edges.bottom, edges.top);
 }
 
 void SdkHost::OnQuit() {

@@ -62,6 +62,8 @@ public:
     static SdkHost* Find();
 
     void OnInputPhase() override;
+    // Tells the interface which screen edges the banners shown cover, for the next frame.
+    void OnFrameEnd() override;
     void OnQuit() override;
 
     Engine& engine() { return engine_; }

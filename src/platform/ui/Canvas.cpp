@@ -33,15 +33,20 @@ float Canvas::ScaleFactorFor(Vector2 screenSize) const {
     return std::max(std::exp2(blended), kSmallestScale);
 }
 
+namespace {
+// The part of the screen a root canvas fills, in pixels.
+Vector2 SafeSize() {
+    return Vector2{static_cast<float>(ScreenSize::width()),
+                   ScreenSize::safeTop() - ScreenSize::safeBottom()};
+}
+}  // namespace
+
 float Canvas::currentScaleFactor() const {
-    return ScaleFactorFor(
-        Vector2{static_cast<float>(ScreenSize::width()), static_cast<float>(ScreenSize::height())});
+    return ScaleFactorFor(SafeSize());
 }
 
 Vector2 Canvas::size() const {
-    return Vector2{static_cast<float>(ScreenSize::width()),
-                   static_cast<float>(ScreenSize::height())} /
-           currentScaleFactor();
+    return SafeSize() / currentScaleFactor();
 }
 
 bool Canvas::isRootCanvas() const {

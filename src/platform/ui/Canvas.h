@@ -34,9 +34,9 @@ public:
 
     // Pixels per canvas unit on a screen of `screenSize` pixels (never zero or negative).
     float ScaleFactorFor(Vector2 screenSize) const;
-    // Pixels per canvas unit on the current screen.
+    // Pixels per canvas unit on the current screen (its safe area: see ScreenSize).
     float currentScaleFactor() const;
-    // The canvas's size in its units on the current screen.
+    // The canvas's size in its units on the current screen's safe area.
     Vector2 size() const;
     // True when no Canvas sits above this one.
     bool isRootCanvas() const;

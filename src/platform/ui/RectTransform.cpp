@@ -13,12 +13,13 @@ Vector2 PlanarScale(const SceneObject& object) {
     return {s.x, s.y};
 }
 
+// A root canvas fills the screen's safe area: the whole width, between the strips that a
+// banner covers.
 UIFrame CanvasFrame(const Canvas& canvas) {
     const float factor = canvas.currentScaleFactor();
     UIFrame frame;
-    frame.rect = {Vector2{0.0f}, Vector2{static_cast<float>(ScreenSize::width()),
-                                         static_cast<float>(ScreenSize::height())} /
-                                     factor};
+    frame.rect = {Vector2{0.0f, ScreenSize::safeBottom()} / factor,
+                  Vector2{static_cast<float>(ScreenSize::width()), ScreenSize::safeTop()} / factor};
     frame.scale = Vector2{factor};
     return frame;
 }

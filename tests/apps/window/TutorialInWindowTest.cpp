@@ -61,27 +61,21 @@ TEST_F(TutorialInWindow, ThePointerAcceptsThePolicyPlaysTheTutorialAndGoesToTheM
 
     // What the player saw, in this order.
     const std::vector<std::string> seen = {
-        "autoplay: touches and keys go through the X display as its pointer and keyboard",
-        "autoplay: scene: Boot",
-        "autoplay: panel: Privacy Policy",
-        "autoplay: scene: Tutorial",
-        "autoplay: hint: Press Start to begin.",
-        "autoplay: panel: Walk with the stick: press the lower left of the screen and push up.",
-        "autoplay: hint: Walk with the stick: press the lower left of the screen and push up.",
-        "autoplay: panel: Find the blue pot on the coffee table.",
-        "autoplay: hint: Look at the cushion on the floor and press Tear.",
-        "autoplay: hint: Look at the pot and press Pick up.",
-        "autoplay: panel: Now throw it: tap the right half of the screen where it should fly.",
-        "autoplay: panel: Granny hears everything. Walk to the box and press Hide.",
+        "scenario: step 1/32 tap Consent -- the consent form comes first",
+        "scenario: step 2/32 tap ACCEPT -- the privacy policy",
+        "scenario: step 4/32 tap Start",
+        "scenario: step 7/32 tap Stick Zone -- walk: a finger on the stick",
+        "scenario: step 14/32 tap Tear Button",
+        "scenario: step 18/32 tap Pick Up Button",
+        "scenario: step 22/32 throw",
+        "scenario: step 27/32 tap Hide",
         "[info] Cat is hiding in Box 1",
-        "autoplay: hint: Tutorial Completed!",
-        "autoplay: the tutorial is complete and stored",
-        "autoplay: scene: StoryModeScene",
-        "autoplay: back at the menu",
+        "scenario: step 31/32 tap Back to menu",
+        "scenario: PASS tutorial from a first start (32 steps, ",
     };
     std::size_t from = 0;
     for (const std::string& line : seen) {
-        const std::size_t at = run.output.find(line + "\n", from);
+        const std::size_t at = run.output.find(line, from);
         ASSERT_NE(at, std::string::npos) << "missing, or out of order: " << line << "\n"
                                          << run.output;
         from = at + line.size();

@@ -8,9 +8,11 @@
 #include "ads/AdsManager.h"
 #include "ads/AppLovinMax.h"
 #include "config/GlobalConstant.h"
+#include "content/AdSettings.h"
 #include "platform/core/Log.h"
 #include "platform/sdk/admob/BannerView.h"
 #include "platform/sdk/firebase/RemoteTemplate.h"
+#include "platform/sdk/gameanalytics/GameAnalytics.h"
 #include "platform/sdk/max/MaxSdk.h"
 
 namespace {
@@ -48,6 +50,12 @@ TEST(BootAds, ARemoteConfigurationArrivingAfterTheBootSceneStillStartsTheNetwork
     EXPECT_TRUE(engine::sdk::max::MaxSdk::IsInitialized());
     EXPECT_FALSE(AppLovinMax::builtInSdkKey.empty());
     EXPECT_FALSE(f.log().Contains(AppLovinMax::builtInSdkKey));
+    // So did GameAnalytics, with the shipped secret key, which no line repeats either.
+    EXPECT_TRUE(engine::sdk::gameanalytics::GameAnalytics::IsInitialized());
+    const auto shipped =
+        content::LoadAdSettings(std::string(root ? root : ".") + "/assets/ads.json");
+    ASSERT_TRUE(shipped.settings);
+    EXPECT_FALSE(f.log().Contains(shipped.settings->gameAnalyticsSecretKey));
     GlobalConstant::ResetToDefaults();
 }
 

@@ -164,6 +164,75 @@ TEST(BootOffline, LostConnectionCoversTheCanvasAndTryAgainReturnsToIt) {
     EXPECT_TRUE(f.Shown("MainScreenCanvas"));  // Initialize was not run again
 }
 
+TEST(BootOffline, AcceptWhileOfflineWaitsForTryAgainThenReachesTheTutorial) {
+    SceneFixture f;
+    f.Start(0);
+    ASSERT_TRUE(f.StepUntil([&] { return f.Shown("PrivacyPolicyCanvas"); }, 4.0));
+    scene_test::SetOnline(false);
+    f.Tap("AcceptButton");
+    EXPECT_TRUE(f.Shown("NoInternetCanvas"));
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+
+    // Past the moment the tutorial was due: the panel stays up, nothing covers it.
+    f.Advance(6.0);
+    EXPECT_TRUE(f.Shown("NoInternetCanvas"));
+    EXPECT_TRUE(f.Shown("TryAgainButton"));
+    EXPECT_FALSE(f.Shown("LoadingCanvas"));
+    EXPECT_EQ(f.activeName(), "Boot");
+
+    scene_test::SetOnline(true);
+    f.Tap("TryAgainButton");
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_TRUE(f.Shown("LoadingCanvas"));  // the held load goes on at once
+    ASSERT_TRUE(f.StepUntil([&] { return f.activeName() != "Boot"; }, 4.0));
+    EXPECT_EQ(f.activeName(), "Tutorial");
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
+struct DropCase {
+    double frameTime;  // of the manual clock
+    double dropAt;     // real seconds after start when the connection goes
+};
+
+class ReturningPlayerDrop : public ::testing::TestWithParam<DropCase> {};
+
+// Whichever comes first at the end of the wait, the watch's check or the menu's load, the
+// player ends on the panel with TRY AGAIN to press, and then on the menu.
+TEST_P(ReturningPlayerDrop, LosingTheConnectionInTheWaitEndsOnTheMenuAfterTryAgain) {
+    const DropCase c = GetParam();
+    SceneFixture f;
+    f.engine().clock().SetManualFrameTime(c.frameTime);
+    PrefKeys::Set(PrefKeys::PrivacyPolicy, 1);
+    f.Start(0);
+    f.Step();
+    f.Advance(c.dropAt);
+    scene_test::SetOnline(false);
+    ASSERT_TRUE(f.StepUntil([&] { return f.Shown("NoInternetCanvas"); }, 6.0));
+    f.Advance(4.0);
+    EXPECT_TRUE(f.Shown("NoInternetCanvas"));
+    EXPECT_EQ(f.activeName(), "Boot");
+
+    scene_test::SetOnline(true);
+    f.Tap("TryAgainButton");
+    EXPECT_FALSE(f.Shown("NoInternetCanvas"));
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    ASSERT_TRUE(f.StepUntil([&] { return f.activeName() == "StoryModeScene"; }, 4.0));
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    f.Step(2);
+    EXPECT_TRUE(f.Shown("MainMenuPanel"));
+}
+
+std::string DropCaseName(const ::testing::TestParamInfo<DropCase>& info) {
+    return std::to_string(static_cast<int>(std::lround(1.0 / info.param.frameTime))) + "fps_at" +
+           std::to_string(static_cast<int>(info.param.dropAt * 10)) + "ds";
+}
+
+INSTANTIATE_TEST_SUITE_P(Boot, ReturningPlayerDrop,
+                         ::testing::Values(DropCase{1.0 / 90.0, 2.0}, DropCase{1.0 / 60.0, 2.0},
+                                           DropCase{1.0 / 30.0, 2.0}, DropCase{1.0 / 144.0, 2.0},
+                                           DropCase{1.0 / 24.0, 4.5}, DropCase{1.0 / 60.0, 4.9}),
+                         DropCaseName);
+
 struct LinkCase {
     const char* remote;  // the remote configuration's address; nullptr: the key is not there
     const char* opened;  // nullptr: nothing may be opened

@@ -7,10 +7,13 @@
 #include "mischief/TaskCheckManager.h"
 #include "mischief/UIManager.h"
 #include "platform/anim/Camera.h"
+#include "platform/core/Time.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/render/CharacterFigure.h"
 #include "platform/render/ViewSource.h"
+#include "platform/sdk/SdkHost.h"
+#include "platform/sdk/sim/AdOverlay.h"
 
 using namespace engine;
 
@@ -85,7 +88,47 @@ TEST_F(GrannySceneTest, ACatStandingStillNearANoiseIsCaughtAndTheCameraHandedBac
               (next + 1) % static_cast<std::int32_t>(granny->movePoints.size()));
 }
 
-TEST_F(GrannySceneTest, HidingInABoxWhileChasedEndsTheChaseAndCountsAsAHide) {
+// A full-screen ad covers the game as a phone's would: behind it nothing moves and nothing
+// is heard, so a chase cannot end in a catch the player never saw.
+TEST_F(GrannySceneTest, AnInterstitialDuringAChaseLeavesTheCatWhereItWas) {
+    ASSERT_NE(granny, nullptr);
+    Transform& cat = *granny->cat;
+    cat.SetPosition(granny->transform().position() + Vector3(-3.0f, 0.0f, 0.0f));
+    f.Step();
+    granny->StartFollowingCat(cat.position());
+    f.Advance(0.5);
+    ASSERT_TRUE(granny->isFollowingCat);
+    ASSERT_FALSE(granny->isLookingAround);
+
+    engine::sdk::AdOverlay& overlay = f.sdk().overlay();
+    engine::sdk::AdOverlay::Presentation interstitial;
+    interstitial.network = "AdMob";
+    interstitial.format = "Interstitial";
+    interstitial.closeButtonSeconds = 5.0;
+    interstitial.autoCloseSeconds = 6.0;
+    ASSERT_TRUE(overlay.Present(std::move(interstitial)));
+    ASSERT_TRUE(f.StepUntil([&] { return overlay.fullScreen().has_value(); }, 0.5));
+    const Vector3 catAt = cat.position();
+    const Vector3 grannyAt = granny->transform().position();
+    const float gameTime = engine::Time::time();
+    f.Advance(5.0);
+    ASSERT_TRUE(overlay.fullScreen().has_value());
+    EXPECT_FLOAT_EQ(engine::Time::time(), gameTime);
+    EXPECT_LT(Distance(cat.position(), catAt), 1e-4f);
+    EXPECT_LT(Distance(granny->transform().position(), grannyAt), 1e-4f);
+    EXPECT_FALSE(granny->isLookingAround) << "caught behind the ad";
+    EXPECT_TRUE(f.sounds().paused());
+
+    ASSERT_TRUE(f.StepUntil([&] { return !overlay.fullScreen().has_value(); }, 2.0));
+    f.Step(2);
+    EXPECT_FALSE(f.sounds().paused());
+    EXPECT_TRUE(granny->isFollowingCat);  // the chase goes on where it stood
+    f.Advance(0.5);
+    EXPECT_GT(engine::Time::time(), gameTime + 0.4f);
+    EXPECT_GT(Distance(granny->transform().position(), grannyAt), 0.1f);
+}
+
+TEST_F(GrannySceneTest, HidingInABoxWhileChasedEndsTheChaseAndKeepsTheHideForItsTask) {
     ASSERT_NE(granny, nullptr);
     ASSERT_FALSE(granny->hidingBoxes.empty());
     HidingBox& box = *granny->hidingBoxes.front();
@@ -101,7 +144,9 @@ TEST_F(GrannySceneTest, HidingInABoxWhileChasedEndsTheChaseAndCountsAsAHide) {
     EXPECT_FALSE(granny->isFollowingCat);
     EXPECT_TRUE(granny->isLookingAround);
     EXPECT_FALSE(granny->followingEmoji->activeSelf());
-    EXPECT_TRUE(TaskCheckManager::instance->hasHiddenWhileChased);
+    // The board still shows the first batch: this hide ticks nothing and uses nothing up.
+    EXPECT_TRUE(TaskCheckManager::instance->hasPlayerIrritatedGranny);
+    EXPECT_FALSE(TaskCheckManager::instance->hasHiddenWhileChased);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include "ads/AdsManager.h"
 #include "boot/MainMenuManager.h"
 #include "boot/SceneSwitch.h"
+#include "boot/SmoothLoading.h"
 #include "config/GlobalConstant.h"
+#include "platform/app/Application.h"
 #include "platform/app/Haptics.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Time.h"
@@ -151,9 +153,9 @@ TEST_F(MenuScene, StartGameWithoutAStoryManagerHidesTheMenuAndBuzzes) {
 
 TEST_F(MenuScene, SecondOptionSwitchesToMischiefModeThroughTheLoader) {
     Open();
-    f.Tap("PauseButton");
+    f.Tap("SettingsButton");
     EXPECT_EQ(engine::Time::timeScale(), 0.0f);
-    f.Tap("ResumeButton");
+    f.Tap("CloseSettingsButton");
     f.Tap("RightArrow");
     const int clicks = f.Played(kClick);
     f.Tap("Option2Play");
@@ -169,23 +171,63 @@ TEST_F(MenuScene, SecondOptionSwitchesToMischiefModeThroughTheLoader) {
     EXPECT_FALSE(f.Shown("LoadingCanvas"));
 }
 
-TEST_F(MenuScene, PausePanelStopsGameTimeAndRestartReloadsTheScene) {
+TEST_F(MenuScene, SettingsPanelIsThePauseAndRestartFromItReloadsTheScene) {
     Open();
-    f.Tap("PauseButton");
-    EXPECT_TRUE(f.Shown("PausePanel"));
+    f.Tap("SettingsButton");
+    EXPECT_TRUE(f.Shown("SettingsPanel"));
     EXPECT_EQ(engine::Time::timeScale(), 0.0f);
-    f.Tap("ResumeButton");
-    EXPECT_FALSE(f.Shown("PausePanel"));
+    f.Tap("CloseSettingsButton");
+    EXPECT_FALSE(f.Shown("SettingsPanel"));
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
 
+    // Restart straight from the paused panel: the load gives the time back and its screen
+    // moves on by itself.
     engine::Ref<engine::SceneObject> before(f.Find("MainMenuPanel"));
-    f.Tap("PauseButton");
+    f.Tap("SettingsButton");
     f.Tap("RestartButton");
-    engine::Time::SetTimeScale(1.0f);  // the loading background slides in game time
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_TRUE(f.Shown("LoadingCanvas"));
     ASSERT_TRUE(f.StepUntil([&] { return !before; }, 3.0));
     EXPECT_EQ(f.activeName(), "StoryModeScene");
     EXPECT_TRUE(f.Shown("MainMenuPanel"));
+    EXPECT_FALSE(f.Shown("SettingsPanel"));
     EXPECT_EQ(MainMenuManager::instance.get(), &f.Part<MainMenuManager>("MenuSystems"));
+}
+
+TEST_F(MenuScene, LoaderMovesOnWhateverTheTimeScale) {
+    Open();
+    engine::Ref<engine::SceneObject> before(f.Find("MainMenuPanel"));
+    f.Part<MainMenuManager>("MenuSystems").loading->StartLoading(1);
+    engine::Time::SetTimeScale(0.0f);  // stopped after the load began, by whatever
+    ASSERT_TRUE(f.StepUntil([&] { return !before; }, 3.0));
+    EXPECT_EQ(f.activeName(), "StoryModeScene");
+}
+
+// Each control of the menu, pressed as a player would, changes what the player sees (or
+// opens a page, for the links).
+TEST_F(MenuScene, EveryMenuButtonDoesSomethingVisible) {
+    Open();
+    struct Press {
+        const char* button;
+        const char* shows;  // nullptr: opens a page
+    };
+    const Press presses[] = {{"RightArrow", "Option2Play"},
+                             {"LeftArrow", "Option1Play"},
+                             {"SettingsButton", "SettingsPanel"},
+                             {"PrivacyButton", nullptr}};
+    for (const Press& p : presses) {
+        const int opened = scene_test::OpenedUrlCount();
+        ASSERT_TRUE(f.Shown(p.button)) << p.button;
+        f.Tap(p.button);
+        if (p.shows != nullptr) {
+            EXPECT_TRUE(f.Shown(p.shows)) << p.button;
+        } else {
+            EXPECT_EQ(scene_test::OpenedUrlCount(), opened + 1) << p.button;
+        }
+        if (f.Shown("SettingsPanel")) f.Tap("CloseSettingsButton");
+    }
+    EXPECT_FALSE(f.Shown("PauseButton"));      // no control that changes nothing on this screen
+    EXPECT_FALSE(f.Shown("MoreGamesButton"));  // no more-games page is configured
 }
 
 TEST_F(MenuScene, AdsAreAskedForWithTheirPlacementsWhenTheFacadeExists) {
@@ -207,26 +249,38 @@ TEST_F(MenuScene, AdsAreAskedForWithTheirPlacementsWhenTheFacadeExists) {
     ads->asked.clear();
     f.Start(1);
     f.Step();
-    f.Tap("PauseButton");
+    f.Tap("SettingsButton");
     f.Tap("RestartButton");
     EXPECT_EQ(ads->asked,
               (std::vector<std::string>{"banner MainMenu", "interstitial RestartScene"}));
 }
 
-TEST_F(MenuScene, QualitySliderSetsTheWholeLevel) {
+TEST_F(MenuScene, QualitySliderSetsTheWholeLevelAndANewStartKeepsIt) {
     Open();
     auto* slider = &f.Part<engine::Slider>("QualitySliderTrack");
     EXPECT_EQ(slider->value(), static_cast<float>(scene_test::QualityLevel()));
+    EXPECT_EQ(PrefKeys::Get(PrefKeys::GraphicsQuality), -1);  // never chosen
     slider->SetValue(0.0f);
     EXPECT_EQ(scene_test::QualityLevel(), 0);
+    EXPECT_EQ(PrefKeys::Get(PrefKeys::GraphicsQuality), 0);
+    EXPECT_FALSE(f.prefs().hasUnsavedChanges());  // the slider flushes the store
     slider->SetValue(1.0f);
     EXPECT_EQ(scene_test::QualityLevel(), 1);
+    EXPECT_EQ(PrefKeys::Get(PrefKeys::GraphicsQuality), 1);
+
+    // The next start begins at the engine's own level; the stored one takes over.
+    engine::QualitySettings::SetQualityLevel(2);
+    f.Start(1);
+    f.Step();
+    EXPECT_EQ(scene_test::QualityLevel(), 1);
+    EXPECT_EQ(f.Part<engine::Slider>("QualitySliderTrack").value(), 1.0f);
 }
 
 struct MenuLinkCase {
     const char* button;
     const char* moreGames;  // the configured more-games page
     const char* opened;     // nullptr: nothing may be opened
+    bool shown = true;      // the button is on the menu
 };
 
 class MenuLinks : public MenuScene, public ::testing::WithParamInterface<MenuLinkCase> {};
@@ -236,8 +290,16 @@ TEST_P(MenuLinks, OpenOnlyWebAddressesWithAHaptic) {
     GlobalConstant::MoreGamesLink = c.moreGames;
     Open();
     const int before = scene_test::OpenedUrlCount();
+    const bool shown = f.Shown(c.button);
     f.Tap(c.button);
     GlobalConstant::MoreGamesLink.clear();
+    if (!c.shown) {
+        // No more-games page in the settings: there is no button to press.
+        EXPECT_FALSE(shown);
+        EXPECT_EQ(scene_test::OpenedUrlCount(), before);
+        return;
+    }
+    ASSERT_TRUE(shown);
     EXPECT_EQ(Haptics(engine::HapticType::MediumImpact), 1);
     if (c.opened == nullptr) {
         EXPECT_EQ(scene_test::OpenedUrlCount(), before);
@@ -255,7 +317,7 @@ std::string MenuLinkName(const ::testing::TestParamInfo<MenuLinkCase>& info) {
 INSTANTIATE_TEST_SUITE_P(
     Menu, MenuLinks,
     ::testing::Values(MenuLinkCase{"PrivacyButton", "", PrefKeys::kBuiltInPrivacyPolicyAddress},
-                      MenuLinkCase{"MoreGamesButton", "", nullptr},
+                      MenuLinkCase{"MoreGamesButton", "", nullptr, false},
                       MenuLinkCase{"MoreGamesButton", "https://studio.example/games",
                                    "https://studio.example/games"},
                       MenuLinkCase{"MoreGamesButton", "x; rm -rf ~", nullptr}),

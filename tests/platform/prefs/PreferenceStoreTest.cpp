@@ -279,4 +279,127 @@ TEST_F(PrefsTest, SaveThatCannotWriteKeepsTheChangesAndSaysSoOnce) {
     EXPECT_TRUE(store.hasUnsavedChanges());
 }
 
+// A file with the game's mark and no table yet (older versions set the file up one statement
+// at a time, and a kill between two of them left this) holds nothing: it is read as empty,
+// not as damage, and the next save sets it up.
+TEST_F(PrefsTest, AFileMarkedAsOursWithoutItsTableIsReadAsEmpty) {
+    for (const char* setup : {"PRAGMA application_id = 1296257094;",
+                              "PRAGMA journal_mode = WAL; PRAGMA application_id = 1296257094; "
+                              "PRAGMA user_version = 1;"}) {
+        SCOPED_TRACE(setup);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, setup, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        engine::LogCapture log;
+        {
+            PreferenceStore store(dir_);
+            EXPECT_TRUE(log.lines().empty());
+            EXPECT_TRUE(store.movedAsidePath().empty());
+            store.SetInt("Level", 2);
+            ASSERT_TRUE(store.Save());
+        }
+        EXPECT_EQ(PreferenceStore(dir_).GetInt("Level"), 2);
+        EXPECT_TRUE(log.lines().empty());
+    }
+}
+
+// A kill at any moment of the very first save leaves no file, an empty one, or one with every
+// value: never one the next start calls damaged.
+TEST_F(PrefsTest, KilledDuringTheFirstSaveLeavesNothingDamaged) {
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        fs::remove_all(dir_);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            PreferenceStore store(dir_);
+            store.SetInt("Level", 3);
+            store.Save();
+            _exit(0);
+        }
+        // Kill somewhere inside the save; the delay walks across its statements.
+        usleep(static_cast<useconds_t>(200 + attempt * 50));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        engine::LogCapture log;
+        PreferenceStore store(dir_);
+        EXPECT_TRUE(store.movedAsidePath().empty()) << attempt;
+        EXPECT_EQ(log.CountAtLeast(LogLevel::Error), 0) << attempt;
+        const std::int32_t level = store.GetInt("Level");
+        EXPECT_TRUE(level == 0 || level == 3) << attempt;
+    }
+}
+
+// Another process holding the file never makes a save wait: the save returns at once, keeps
+// the changes and tries again some frames later, once the file is free.
+TEST_F(PrefsTest, ASaveThatMeetsALockReturnsAtOnceAndIsTriedAgainLater) {
+    {
+        PreferenceStore first(dir_);
+        first.SetInt("Level", 1);
+        ASSERT_TRUE(first.Save());
+    }
+    PreferenceStore store(dir_);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    engine::LogCapture log;
+    store.SetInt("Level", 6);
+    EXPECT_FALSE(store.Save());
+    EXPECT_TRUE(store.hasUnsavedChanges());
+    EXPECT_EQ(store.GetInt("Level"), 6);
+    EXPECT_EQ(log.CountAtLeast(LogLevel::Error), 1);
+    for (int frame = 0; frame < 100; ++frame) store.OnFrameEnd();
+    EXPECT_TRUE(store.hasUnsavedChanges()) << "still held";
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    for (int frame = 0; frame < 100; ++frame) store.OnFrameEnd();
+    EXPECT_FALSE(store.hasUnsavedChanges());
+    EXPECT_EQ(PreferenceStore(dir_).GetInt("Level"), 6);
+    EXPECT_EQ(log.CountAtLeast(LogLevel::Error), 1);
+}
+
+// A folder the game may not write to still holds a returning player's settings: they are
+// read, one line says changes will not be saved, and nothing in the folder changes. Run in a
+// child as an ordinary user, since an administrator may write anywhere.
+TEST_F(PrefsTest, AReadOnlyFolderIsReadAndNeverWritten) {
+    {
+        PreferenceStore first(dir_);
+        first.SetInt("Level", 4);
+        first.SetString("Name", "Tom");
+        ASSERT_TRUE(first.Save());
+    }
+    const std::string before = ReadAll(file());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0) {
+            // Nobody may read and search the scratch folders but write none of them.
+            fs::permissions(root_, fs::perms(0755));
+            fs::permissions(dir_, fs::perms(0755));
+            fs::permissions(file(), fs::perms(0644));
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(10);
+        } else {
+            fs::permissions(dir_, fs::perms(0555));
+        }
+        engine::LogCapture log;
+        PreferenceStore store(dir_);
+        if (store.GetInt("Level") != 4 || store.GetString("Name") != "Tom") _exit(1);
+        if (log.CountAtLeast(LogLevel::Error) != 1) _exit(2);
+        store.SetInt("Level", 5);
+        if (store.Save() || store.Save()) _exit(3);
+        if (log.CountAtLeast(LogLevel::Error) != 1) _exit(4);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    fs::permissions(dir_, fs::perms(0755));
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadAll(file()), before);
+    EXPECT_FALSE(fs::exists(file() + "-shm"));
+}
+
 }  // namespace

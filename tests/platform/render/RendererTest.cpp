@@ -1,12 +1,15 @@
 // The renderer draws into a real GL context; the tests read the picture back.
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "RenderTestScene.h"
+#include "platform/app/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/render/CharacterFigure.h"
+#include "platform/render/GraphicsQuality.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -252,4 +255,66 @@ TEST_F(OffscreenRender, CaptureWritesThePictureOnceItsTimeComes) {
     renderer().CaptureAt("/nonexistent-folder/picture.png", 0.0);
     h().Step();
     EXPECT_NE(renderer().captureError(), "") << "a failed write is reported, not thrown";
+}
+
+// The graphics-quality level of the application sets how many pixels the view is drawn at;
+// the picture stays the same scene, and the interface is not touched.
+TEST_F(OffscreenRender, QualityLevelSetsTheViewsResolution) {
+    h().engine().AddService<engine::ApplicationService>(engine::ApplicationSettings{});
+    renderer().light.direction = {0, -1, 0};
+    renderer().fallbackView.position = {0, 2.5f, -3.0f};
+    renderer().fallbackView.rotation = engine::LookRotation(Vector3{0, -2.5f, 3.0f});
+    h().Build([](engine::Scene& s) {
+        AddShape(s, MeshShape::Sphere, {0, 0, 0}, {0.9f, 0.3f, 0.25f, 1})
+            .transform()
+            .SetLocalScale(Vector3(1.5f));
+    });
+    struct Level {
+        int level;
+        int width;  // of the view, at a 320 x 240 frame
+    };
+    engine::PixelImage finest;
+    for (const Level l : {Level{2, kWidth}, Level{1, kWidth * 3 / 4}, Level{0, kWidth / 2}}) {
+        engine::QualitySettings::SetQualityLevel(l.level);
+        const engine::PixelImage image = Frame();
+        EXPECT_EQ(renderer().viewWidth(), l.width) << "level " << l.level;
+        EXPECT_EQ(renderer().viewHeight(), l.width * kHeight / kWidth) << "level " << l.level;
+        const glm::u8vec4 centre = image.At(kWidth / 2, kHeight / 2);
+        EXPECT_GT(centre.r, centre.g + 40) << "the ball is still there at level " << l.level;
+        if (l.level == 2) {
+            finest = image;
+            continue;
+        }
+        // The same picture, with softer edges: only pixels along the outline differ.
+        int differing = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                differing +=
+                    std::abs(Brightness(image.At(x, y)) - Brightness(finest.At(x, y))) > 24;
+            }
+        }
+        EXPECT_GT(differing, 0) << "level " << l.level;
+        EXPECT_LT(differing, kWidth * kHeight / 10) << "level " << l.level;
+    }
+}
+
+// The lowest level is the cheapest look, the highest the finest; every level in between
+// lies between them, whatever the number of levels.
+TEST(GraphicsLook, LevelsRunFromTheCheapestToTheFinest) {
+    for (int count : {1, 2, 3, 6}) {
+        float scale = 0.0f;
+        int stride = 1 << 20;
+        for (int level = 0; level < count; ++level) {
+            const engine::GraphicsLook look = engine::GraphicsLookFor(level, count);
+            EXPECT_GE(look.renderScale, scale) << count << " levels, level " << level;
+            EXPECT_LE(look.particleStride, stride) << count << " levels, level " << level;
+            scale = look.renderScale;
+            stride = look.particleStride;
+        }
+        EXPECT_EQ(engine::GraphicsLookFor(count - 1, count).renderScale, 1.0f);
+        EXPECT_EQ(engine::GraphicsLookFor(count - 1, count).particleStride, 1);
+    }
+    EXPECT_EQ(engine::GraphicsLookFor(0, 3).renderScale, 0.5f);
+    EXPECT_EQ(engine::GraphicsLookFor(-4, 3).renderScale, 0.5f);  // clamped
+    EXPECT_EQ(engine::GraphicsLookFor(9, 3).renderScale, 1.0f);
 }

@@ -81,6 +81,14 @@ void MobileAds::OpenAdInspector(std::function<void(const std::optional<AdError>&
 }
 
 std::optional<LoadAdError> AdMobService::NextAnswer(const std::string& unitId, double& latency) {
+    // A request before the start-up has completed never reaches the network.
+    if (!initialized) {
+        latency = 0.0;
+        LoadAdError error;
+        error.code = kInternalError;
+        error.message = "The Mobile Ads SDK has not finished initializing.";
+        return error;
+    }
     const AdUnitSim& unit = host_.sim().admob.Unit(unitId);
     const AdOutcome& outcome = unit.OutcomeAt(static_cast<std::size_t>(requests_[unitId]++));
     latency = outcome.latency;
@@ -239,11 +247,20 @@ int BannerView::overlayId() const {
 
 // Full-screen ads ------------------------------------------------------------------------
 
+// An app-open ad is valid for four hours after it has loaded.
+constexpr double kAppOpenLifetimeSeconds = 4.0 * 3600.0;
+
 struct FullScreenAd::State {
     std::string unitId;
     Format format = Format::Interstitial;
     bool shown = false;
     bool destroyed = false;
+    double loadedAt = 0.0;  // SdkHost::Now() when the ad loaded
+
+    bool Expired() const {
+        return format == Format::AppOpen &&
+               SdkHost::Get().Now() - loadedAt >= kAppOpenLifetimeSeconds;
+    }
 
     AdEvent<> openedEvent;
     AdEvent<> closedEvent;
@@ -263,6 +280,7 @@ FullScreenAd::FullScreenAd(const std::string& adUnitId, Format format)
       OnAdPaid(state_->paidEvent) {
     state_->unitId = adUnitId;
     state_->format = format;
+    state_->loadedAt = SdkHost::Get().Now();
 }
 
 FullScreenAd::~FullScreenAd() {
@@ -270,7 +288,7 @@ FullScreenAd::~FullScreenAd() {
 }
 
 bool FullScreenAd::CanShowAd() const {
-    return !state_->shown && !state_->destroyed;
+    return !state_->shown && !state_->destroyed && !state_->Expired();
 }
 void FullScreenAd::Destroy() {
     state_->destroyed = true;
@@ -294,6 +312,7 @@ void FullScreenAd::ShowAd(std::function<void(const Reward&)> onReward) {
         });
     };
     if (state_->shown) return fail(kAdReused, "The ad has already been shown.");
+    if (state_->Expired()) return fail(kShowInternalError, "The app open ad has expired.");
     if (host.engine().applicationPaused()) {
         return fail(kAppNotForeground, "The app must be in the foreground to show an ad.");
     }

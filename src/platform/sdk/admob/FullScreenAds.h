@@ -2,7 +2,9 @@
 // Interstitial, rewarded and app-open ads. Each is loaded with a static Load that answers on
 // a later frame with the ad or a load error. An ad is used once: a second Show fails with
 // "The ad has already been shown." (code 1) on its failed-to-show event, and CanShowAd reads
-// false from the first Show on. Destroying the ad, or deleting the object, silences it.
+// false from the first Show on. Destroying the ad, or deleting the object, silences it. An
+// app-open ad expires four hours after it loaded: CanShowAd reads false and Show fails.
+// A load before MobileAds::Initialize has completed fails with kInternalError.
 
 #include <functional>
 #include <memory>

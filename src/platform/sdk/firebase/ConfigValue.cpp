@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <set>
 
 namespace engine::sdk::firebase {
@@ -31,14 +32,24 @@ bool ParseDouble(const std::string& text, double& out) {
     return true;
 }
 
-}  // namespace
-
-bool ConfigValue::BooleanValue() const {
-    std::string lower = text_;
+// The text as a boolean word; nothing when it is not one.
+std::optional<bool> BooleanWord(const std::string& text) {
+    std::string lower = text;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     static const std::set<std::string> kTrue = {"1", "true", "t", "yes", "y", "on"};
-    return kTrue.count(lower) != 0;
+    static const std::set<std::string> kFalse = {"0", "false", "f", "no", "n", "off", ""};
+    if (kTrue.count(lower) != 0) return true;
+    if (kFalse.count(lower) != 0) return false;
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool ConfigValue::BooleanValue() const {
+    if (const auto word = BooleanWord(text_)) return *word;
+    if (defaultText_) return BooleanWord(*defaultText_).value_or(false);
+    return false;
 }
 
 double ConfigValue::DoubleValue() const {

@@ -157,7 +157,9 @@ void RemoteConfig::FetchAndActivateAsync(std::function<void(TaskState, bool)> do
 
 ConfigValue RemoteConfig::GetValue(const std::string& key) const {
     if (const auto it = active_.find(key); it != active_.end()) {
-        return {it->second, ValueSource::RemoteValue};
+        const auto fallback = defaults_.find(key);
+        return {it->second, ValueSource::RemoteValue,
+                fallback != defaults_.end() ? std::optional(fallback->second) : std::nullopt};
     }
     if (const auto it = defaults_.find(key); it != defaults_.end()) {
         return {it->second, ValueSource::DefaultValue};

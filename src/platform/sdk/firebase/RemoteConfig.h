@@ -16,6 +16,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,10 +33,13 @@ enum class ValueSource { StaticValue = 0, RemoteValue = 1, DefaultValue = 2 };
 class ConfigValue {
 public:
     ConfigValue() = default;
-    ConfigValue(std::string text, ValueSource source) : text_(std::move(text)), source_(source) {}
+    ConfigValue(std::string text, ValueSource source, std::optional<std::string> defaultText = {})
+        : text_(std::move(text)), source_(source), defaultText_(std::move(defaultText)) {}
 
     const std::string& StringValue() const { return text_; }
-    // "1", "true", "t", "yes", "y", "on" (any case) read true; every other text reads false.
+    // "1", "true", "t", "yes", "y", "on" (any case) read true; "0", "false", "f", "no", "n",
+    // "off" and the empty text read false. A remote text that is neither falls back to the
+    // in-app default read the same way, then to the static false.
     bool BooleanValue() const;
     // The text as a number; 0 when it is not one.
     double DoubleValue() const;
@@ -46,6 +50,7 @@ public:
 private:
     std::string text_;
     ValueSource source_ = ValueSource::StaticValue;
+    std::optional<std::string> defaultText_;  // the in-app default behind a remote value
 };
 
 enum class LastFetchStatus { Success = 0, Failure = 1, Pending = 2, NoFetchYet = 3 };

@@ -15,7 +15,10 @@
 // An event that breaks a rule is dropped with one warning line.
 //
 // Nothing is lost when the game crashes or is killed: an event is committed to the store
-// (WAL journal) before the call returns, and a batch leaves the store only after its outbox
+// (WAL journal) before the call returns (when the store cannot take it now - held by another
+// program, a full disk, a read-only folder - it waits in memory and is stored at a later try;
+// a store that is not a database, or not this queue's, is moved to ga_events.sqlite.damaged-N
+// with its journal files and a new one starts), and a batch leaves the store only after its outbox
 // line has been flushed to disk. A crash between the two sends that batch again (the events
 // carry unique ids, so the collector can drop the copies).
 
@@ -23,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine::sdk {
 class SdkHost;
@@ -63,12 +67,14 @@ public:
     void Tick();
     // Sends the oldest batch now. False when there was nothing to send or it failed.
     bool SendBatch();
-    // Events waiting in the store.
+    // Events waiting to be sent, in the store and in memory.
     std::int64_t queued() const;
 
 private:
-    bool OpenStore();
+    void OpenStore();
     void Enqueue(const std::string& payload);
+    // Moves the events waiting in memory into the store, as far as it takes them.
+    void FlushWaiting();
 
     SdkHost& host_;
     bool initialized_ = false;
@@ -80,6 +86,9 @@ private:
     std::int64_t sessionNum_ = 0;
     std::int64_t eventSerial_ = 0;
     double lastSend_ = 0.0;
+    std::vector<std::string> waiting_;  // events the store could not take yet, oldest first
+    double nextStoreTry_ = 0.0;         // when a store that failed is tried again (Now())
+    bool storeProblemLogged_ = false;   // one error line per spell of failures
 };
 
 }  // namespace engine::sdk::gameanalytics

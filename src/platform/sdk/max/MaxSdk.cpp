@@ -99,17 +99,25 @@ void MaxService::InitializeSdk() {
 }
 
 void MaxService::Load(bool isRewarded, const std::string& adUnitId) {
-    Unit& unit = units_[adUnitId];
+    Unit& unit = units_[{isRewarded, adUnitId}];
     if (unit.loading || unit.ready) return;
     unit.loading = true;
     const AdUnitSim& sim = host_.sim().max.Unit(adUnitId);
+    const char* format = isRewarded ? "REWARDED" : "INTER";
     // Requests that never reach the network do not use up a scripted outcome.
     ErrorInfo error;
     double latency = 0.0;
+    const auto known = initialized_ && ValidMaxAdUnitId(adUnitId)
+                           ? unitIsRewarded_.try_emplace(adUnitId, isRewarded).first
+                           : unitIsRewarded_.end();
     if (!initialized_) {
         error = {kSdkNotInitialized, "The SDK is not initialized."};
     } else if (!ValidMaxAdUnitId(adUnitId)) {
         error = {kAdLoadFailed, "The ad unit id '" + adUnitId + "' is not valid."};
+    } else if (known->second != isRewarded) {
+        error = {kAdLoadFailed, "The ad unit '" + adUnitId + "' is a " +
+                                    (known->second ? "REWARDED" : "INTER") +
+                                    " unit and cannot load a " + format + " ad."};
     } else {
         const AdOutcome& outcome = sim.OutcomeAt(static_cast<std::size_t>(requests_[adUnitId]++));
         latency = outcome.latency;
@@ -122,13 +130,13 @@ void MaxService::Load(bool isRewarded, const std::string& adUnitId) {
     const bool fill = error.message.empty();
     AdInfo info;
     info.adUnitIdentifier = adUnitId;
-    info.adFormat = isRewarded ? "REWARDED" : "INTER";
+    info.adFormat = format;
     info.networkName = sim.network;
     info.networkPlacement = "test";
     info.creativeIdentifier = "test-creative";
     info.revenue = sim.revenueUsd;
     host_.Post(latency, [this, isRewarded, adUnitId, fill, error, info] {
-        Unit& u = units_[adUnitId];
+        Unit& u = units_[{isRewarded, adUnitId}];
         u.loading = false;
         if (!fill) {
             Callbacks(isRewarded).OnAdLoadFailedEvent.Raise(adUnitId, error);
@@ -140,13 +148,13 @@ void MaxService::Load(bool isRewarded, const std::string& adUnitId) {
     });
 }
 
-bool MaxService::IsReady(bool, const std::string& adUnitId) const {
-    const auto it = units_.find(adUnitId);
+bool MaxService::IsReady(bool isRewarded, const std::string& adUnitId) const {
+    const auto it = units_.find({isRewarded, adUnitId});
     return it != units_.end() && it->second.ready;
 }
 
 void MaxService::Show(bool isRewarded, const std::string& adUnitId, const std::string& placement) {
-    Unit& unit = units_[adUnitId];
+    Unit& unit = units_[{isRewarded, adUnitId}];
     AdInfo info = unit.info;
     info.placement = placement;
     auto displayFailed = [&](ErrorInfo error) {

@@ -7,10 +7,14 @@
 // - an ad unit id is 16 hexadecimal digits;
 // - a load for a unit that is loading or ready is ignored; a shown ad is used up (IsReady
 //   reads false until the next load succeeds); showing with no ad ready raises display
-//   failed with FullscreenAdNotReady; loads before the SDK is initialised fail.
+//   failed with FullscreenAdNotReady; loads before the SDK is initialised fail;
+// - an ad unit serves one format, set when it is made on the dashboard (here: by its first
+//   load). The state of an ad is kept per format and unit, and a load of the other format
+//   for that unit fails with AdLoadFailed.
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include "platform/sdk/sim/AdEvent.h"
 
@@ -127,7 +131,8 @@ private:
     std::string sdkKey_;  // kept in memory only
     bool initializing_ = false;
     bool initialized_ = false;
-    std::map<std::string, Unit> units_;
+    std::map<std::pair<bool, std::string>, Unit> units_;  // by (rewarded, ad unit id)
+    std::map<std::string, bool> unitIsRewarded_;          // each unit's format, by its id
     std::map<std::string, int> requests_;
 };
 

@@ -11,6 +11,65 @@ namespace {
 constexpr double kAdvertiserPageSeconds = 2.0;
 }  // namespace
 
+float ScreenDensity(Vector2 screen) {
+    return std::max(1.0f, screen.y / 360.0f);
+}
+
+PixelBox BannerBox(const BannerOnScreen& b, Vector2 s) {
+    using admob::AdPosition;
+    const float d = ScreenDensity(s);
+    const Vector2 size{static_cast<float>(b.size.width) * d, static_cast<float>(b.size.height) * d};
+    Vector2 at{(s.x - size.x) / 2, (s.y - size.y) / 2};
+    switch (b.position) {
+        case AdPosition::Top:
+            at.y = 0;
+            break;
+        case AdPosition::Bottom:
+            at.y = s.y - size.y;
+            break;
+        case AdPosition::TopLeft:
+            at = {0, 0};
+            break;
+        case AdPosition::TopRight:
+            at = {s.x - size.x, 0};
+            break;
+        case AdPosition::BottomLeft:
+            at = {0, s.y - size.y};
+            break;
+        case AdPosition::BottomRight:
+            at = {s.x - size.x, s.y - size.y};
+            break;
+        case AdPosition::Center:
+            break;
+    }
+    return {at, at + size};
+}
+
+AdOverlay::CoveredEdges AdOverlay::BannerEdges(Vector2 screen) const {
+    using admob::AdPosition;
+    CoveredEdges edges;
+    for (const BannerEntry& e : banners_) {
+        const BannerOnScreen& b = e.banner;
+        if (!b.loaded || !b.visible) continue;
+        const PixelBox box = BannerBox(b, screen);
+        switch (b.position) {
+            case AdPosition::Top:
+            case AdPosition::TopLeft:
+            case AdPosition::TopRight:
+                edges.top = std::max(edges.top, box.max.y);
+                break;
+            case AdPosition::Bottom:
+            case AdPosition::BottomLeft:
+            case AdPosition::BottomRight:
+                edges.bottom = std::max(edges.bottom, screen.y - box.min.y);
+                break;
+            case AdPosition::Center:
+                break;
+        }
+    }
+    return edges;
+}
+
 struct AdOverlay::Shown {
     Presentation presentation;
     std::uint64_t serial = 0;

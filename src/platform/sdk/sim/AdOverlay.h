@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Math.h"
 #include "platform/sdk/admob/AdTypes.h"
 
 namespace engine::sdk {
@@ -41,6 +42,21 @@ struct FullScreenOnScreen {
     double secondsLeft = 0.0;   // until the close button (or the reward)
 };
 
+// A rectangle in pixels, origin top-left, y down (the painter's frame).
+struct PixelBox {
+    Vector2 min{0.0f};
+    Vector2 max{0.0f};
+    bool Contains(Vector2 p) const {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+    }
+};
+
+// Pixels per density-independent unit on a screen of `screen` pixels (a phone in landscape
+// is about 360 units tall).
+float ScreenDensity(Vector2 screen);
+// Where `banner` sits on a screen of `screen` pixels.
+PixelBox BannerBox(const BannerOnScreen& banner, Vector2 screen);
+
 class AdOverlay {
 public:
     explicit AdOverlay(SdkHost& host);
@@ -53,6 +69,13 @@ public:
     std::vector<BannerOnScreen> banners() const;
     // The full-screen ad that covers the game, if any.
     std::optional<FullScreenOnScreen> fullScreen() const;
+    // How many rows of pixels the banners shown take from the bottom and from the top of a
+    // screen of `screen` pixels (a banner in the middle takes neither).
+    struct CoveredEdges {
+        float bottom = 0.0f;
+        float top = 0.0f;
+    };
+    CoveredEdges BannerEdges(Vector2 screen) const;
 
     // The player's actions (from the window layer) -----------------------------------------
     // Closes the full-screen ad if its close button is there (a rewarded ad: always).

@@ -1,8 +1,9 @@
 #include "platform/sdk/sim/JsonRead.h"
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
+
+#include "platform/core/DataFile.h"
 
 namespace engine::sdk::json_read {
 
@@ -64,19 +65,7 @@ bool Parse(const std::string& text, nlohmann::json& out, std::string& error) {
 }
 
 bool ReadFile(const std::string& path, std::string& text, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot be read";
-        return false;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot be read";
-        return false;
-    }
-    text = buffer.str();
-    return true;
+    return ReadDataFile(path, text, error);
 }
 
 std::string ReadDocument(const std::string& text, const std::string& fileName,

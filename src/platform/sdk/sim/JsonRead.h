@@ -23,7 +23,7 @@ struct JsonProblem {
 std::string Shown(const nlohmann::json& value);
 // Reads the text as JSON; a syntax error becomes "line L, column C: ..." in `error`.
 bool Parse(const std::string& text, nlohmann::json& out, std::string& error);
-// Reads a whole file; false with `error` set when it cannot be read.
+// Reads a whole file of at most a few MB; false with `error` set when it cannot be read.
 bool ReadFile(const std::string& path, std::string& text, std::string& error);
 // Parses `text` and hands the root to `read`, which throws JsonProblem at the first problem.
 // Returns the message "FILE: line L, column C: ..." or "FILE: at PLACE: ...", empty when good.

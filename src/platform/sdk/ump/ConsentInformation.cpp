@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
+#include "platform/core/DataFile.h"
 #include "platform/core/Log.h"
 #include "platform/sdk/SdkHost.h"
 #include "platform/sdk/sim/JsonRead.h"
@@ -177,22 +177,45 @@ const char* kStatusNames[] = {"Unknown", "NotRequired", "Required", "Obtained"};
 void ConsentService::Load() {
     if (host_.dataDir().empty()) return;
     const std::string path = host_.dataDir() + "/consent.json";
-    if (!std::filesystem::exists(path)) return;
+    std::error_code missing;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, missing))) return;
     std::string text;
     std::string error;
     nlohmann::json j;
-    if (!json_read::ReadFile(path, text, error) || !json_read::Parse(text, j, error) ||
-        !j.is_object()) {
-        Log::Error("Consent: " + path + " could not be read (" +
-                   (error.empty() ? "not an object" : error) + "); the player will be asked again");
+    if (!json_read::ReadFile(path, text, error)) {
+        // Unreadable for now (no permission, an I/O error): left as it is.
+        Log::Error("Consent: " + path + " " + error + "; the player will be asked again");
         return;
     }
-    const std::string status = j.value("consentStatus", "");
+    // The answer as this game writes it: an object with a known status name and, once the
+    // player has answered, one of the two answers. Anything else is a damaged file.
+    auto damage = [&]() -> std::string {
+        if (!json_read::Parse(text, j, error)) return error;
+        if (!j.is_object()) return "not an object";
+        const auto status = j.find("consentStatus");
+        if (status == j.end() || !status->is_string()) return "consentStatus is not a text";
+        bool known = false;
+        for (int i = 0; i < 4; ++i) known = known || *status == kStatusNames[i];
+        if (!known) return "unknown consentStatus " + json_read::Shown(*status);
+        const auto answer = j.find("answer");
+        if (answer != j.end() && (!answer->is_string() ||
+                                  (*answer != "consent" && *answer != "do_not_consent"))) {
+            return "unknown answer " + json_read::Shown(*answer);
+        }
+        return {};
+    }();
+    if (!damage.empty()) {
+        std::string moveError;
+        const auto aside = MoveAsideDamaged(path, {}, moveError);
+        Log::Error("Consent: " + path + " could not be read (" + damage + "); " +
+                   (aside ? "moved it to " + *aside : "could not move it aside (" + moveError + ")") +
+                   "; the player will be asked again");
+        return;
+    }
     for (int i = 0; i < 4; ++i) {
-        if (status == kStatusNames[i]) status_ = static_cast<ConsentStatus>(i);
+        if (j["consentStatus"] == kStatusNames[i]) status_ = static_cast<ConsentStatus>(i);
     }
     answer_ = j.value("answer", "");
-    if (answer_ != "consent" && answer_ != "do_not_consent") answer_.clear();
     if (status_ == ConsentStatus::Obtained && answer_.empty()) status_ = ConsentStatus::Unknown;
 }
 
@@ -201,19 +224,9 @@ void ConsentService::Save() const {
     if (path.empty()) return;
     nlohmann::json j = {{"consentStatus", kStatusNames[static_cast<int>(status_)]}};
     if (!answer_.empty()) j["answer"] = answer_;
-    // Written beside and renamed over, so a crash leaves the old answer or the new one.
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        out << j.dump(2) << '\n';
-        if (!out) {
-            Log::Error("Consent: cannot write " + temp);
-            return;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temp, path, error);
-    if (error) Log::Error("Consent: cannot write " + path + ": " + error.message());
+    // A failed write keeps the old answer on disk; this run keeps the new one in memory.
+    std::string error;
+    if (!WriteFileAtomically(path, j.dump(2) + "\n", error)) Log::Error("Consent: " + error);
 }
 
 }  // namespace engine::sdk::ump

@@ -39,7 +39,12 @@ void Watch(FullScreenAd& ad, Trace& trace) {
 
 class AdMobTest : public sdk_test::SdkTest {
 public:
-    void SetUp() override { Install(); }
+    // Ads load once the SDK has started, as in the game.
+    void SetUp() override {
+        Install();
+        MobileAds::Initialize(nullptr);
+        h.Step();
+    }
 
     template <class Ad>
     std::unique_ptr<Ad> LoadNow(const std::string& unit) {
@@ -266,6 +271,58 @@ TEST_F(AdMobTest, InitializationAndTheInspectorReportBack) {
     EXPECT_FALSE(status->adapters.empty());
     ASSERT_TRUE(inspector.has_value());
     EXPECT_FALSE(inspector->has_value());
+}
+
+// The SDK takes no request before its start-up has completed; such a request uses up no
+// scripted answer.
+TEST(AdMobStartTest, LoadsBeforeInitializationCompletesFail) {
+    sdk_test::TempDir dir;
+    testing_support::Harness h;
+    auto config = sdk_test::QuickConfig();
+    config.dataDir = dir.path();
+    config.sim.admob.initLatency = 0.5;
+    SdkHost& host = InstallSdk(h.engine(), std::move(config));
+    std::vector<std::optional<LoadAdError>> answers;
+    auto load = [&] {
+        InterstitialAd::Load(kInterstitial, AdRequest{},
+                             [&](std::unique_ptr<InterstitialAd>, std::optional<LoadAdError> e) {
+                                 answers.push_back(e);
+                             });
+    };
+    load();
+    MobileAds::Initialize(nullptr);
+    load();
+    h.Step();
+    ASSERT_EQ(answers.size(), 2u);
+    for (const auto& answer : answers) {
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(answer->code, kInternalError);
+    }
+    EXPECT_EQ(host.admob().requests(kInterstitial), 0);
+    h.Advance(0.6);
+    load();
+    h.Step();
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_FALSE(answers[2].has_value());
+}
+
+// An app-open ad is good for four hours after it loaded, then it can no longer be shown.
+TEST_F(AdMobTest, AnAppOpenAdExpiresFourHoursAfterItLoaded) {
+    auto ad = LoadNow<AppOpenAd>(kAppOpen);
+    ASSERT_TRUE(ad);
+    Trace trace;
+    Watch(*ad, trace);
+    h.engine().clock().SetManualFrameTime(600.0);  // ten minutes a frame
+    h.Step(23);
+    EXPECT_TRUE(ad->CanShowAd()) << "3 hours 50 minutes";
+    h.Step(1);
+    EXPECT_FALSE(ad->CanShowAd()) << "4 hours";
+    h.engine().clock().SetManualFrameTime(1.0 / 90.0);
+    ad->Show();
+    h.Step(2);
+    ASSERT_EQ(trace.failures.size(), 1u);
+    EXPECT_EQ(trace.failures[0].message, "The app open ad has expired.");
+    EXPECT_EQ(trace.events, std::vector<std::string>{"failed"});
 }
 
 }  // namespace

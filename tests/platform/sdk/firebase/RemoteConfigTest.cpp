@@ -195,6 +195,35 @@ TEST_F(RemoteConfigTest, ValuesComeFromActivatedRemoteThenDefaultsThenStatic) {
     EXPECT_EQ(rc().Keys(), (std::vector<std::string>{"appOnly", "isAdsOn", "order", "unit"}));
 }
 
+// A remote value that is no boolean word reads as the in-app default would, then as the
+// static false; a boolean word from the server wins over the default.
+TEST_F(RemoteConfigTest, ARemoteValueThatIsNoBooleanFallsBackToTheDefaultThenStatic) {
+    Install();
+    rc().SetDefaultsAsync({{"unit", "true"}, {"order", "OFF"}, {"isAdsOn", "false"}}, nullptr);
+    h.Step();
+    ASSERT_EQ(Fetch(), TaskState::Completed);
+    ASSERT_TRUE(Activate());
+    EXPECT_EQ(rc().GetValue("unit").StringValue(), "droid");
+    EXPECT_TRUE(rc().GetValue("unit").BooleanValue()) << "the default \"true\"";
+    EXPECT_FALSE(rc().GetValue("order").BooleanValue()) << "the default \"OFF\"";
+    EXPECT_TRUE(rc().GetValue("isAdsOn").BooleanValue()) << "the server's \"true\"";
+    struct Case {
+        const char* remote;
+        std::optional<std::string> fallback;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"maybe", "yes", true},         {"maybe", "0", false}, {"maybe", std::nullopt, false},
+        {"maybe", "also maybe", false}, {"no", "true", false}, {"", "true", false},
+        {"Y", "false", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ConfigValue(c.remote, ValueSource::RemoteValue, c.fallback).BooleanValue(),
+                  c.expected)
+            << c.remote << " / " << c.fallback.value_or("(none)");
+    }
+}
+
 TEST_F(RemoteConfigTest, TooManyFetchesAreThrottledUntilTheWindowFrees) {
     auto config = sdk_test::QuickConfig();
     config.sim.firebase.fetchQuota = 3;

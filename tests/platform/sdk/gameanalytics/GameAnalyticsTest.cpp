@@ -2,8 +2,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -171,19 +175,163 @@ TEST(GameAnalyticsStoreTest, QueuedEventsSurviveARestartAndAreSentThen) {
     }
 }
 
-TEST(GameAnalyticsStoreTest, ADamagedStoreIsMovedAsideAndANewOneStarts) {
-    sdk_test::TempDir dir;
-    sdk_test::WriteFile(dir.File("ga_events.sqlite"), std::string(4096, 'x'));
+// Runs SQL on a store file from outside the game, as another program would.
+void Sql(const std::string& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// Starts the services over `dir` and initialises GameAnalytics.
+struct GameAnalyticsRun {
+    explicit GameAnalyticsRun(const std::string& dir, bool reachable = true) {
+        auto config = sdk_test::QuickConfig();
+        config.dataDir = dir;
+        config.sim.gameAnalytics.collectorReachable = reachable;
+        host = &InstallSdk(h.engine(), std::move(config));
+        GameAnalytics::Initialize(kGameKey, kSecret);
+    }
     testing_support::Harness h;
-    auto config = sdk_test::QuickConfig();
-    config.dataDir = dir.path();
-    SdkHost& host = InstallSdk(h.engine(), std::move(config));
-    GameAnalytics::Initialize(kGameKey, kSecret);
+    SdkHost* host = nullptr;
+};
+
+// A store that is not a database, or not this queue's, is damage: it goes aside with its
+// journal under the next free number, and a new queue starts.
+TEST(GameAnalyticsStoreTest, ADamagedStoreIsMovedAsideUnderTheNextNumberWithItsJournal) {
+    struct Damage {
+        const char* name;
+        std::function<void(const std::string& file)> make;
+    };
+    const std::vector<Damage> damages = {
+        {"not a database",
+         [](const std::string& file) { sdk_test::WriteFile(file, std::string(4096, 'x')); }},
+        {"another program's table",
+         [](const std::string& file) { Sql(file, "CREATE TABLE events(name TEXT, at REAL);"); }},
+        {"a truncated database",
+         [](const std::string& file) {
+             Sql(file,
+                 "CREATE TABLE t(x); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                 "FROM n WHERE i < 2000) INSERT INTO t SELECT randomblob(100) FROM n;");
+             std::filesystem::resize_file(file, 3 * 4096);
+         }},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        sdk_test::TempDir dir;
+        const std::string file = dir.File("ga_events.sqlite");
+        sdk_test::WriteFile(file + ".damaged-1", "an earlier damaged store");
+        damage.make(file);
+        const std::string original = sdk_test::ReadAll(file);
+        sdk_test::WriteFile(file + "-wal", "its journal");
+        GameAnalyticsRun run(dir.path());
+        ASSERT_TRUE(GameAnalytics::IsInitialized());
+        EXPECT_EQ(run.h.log().CountAtLeast(engine::LogLevel::Error), 1);
+        EXPECT_TRUE(run.h.log().Contains("it was moved to " + file + ".damaged-2"));
+        EXPECT_EQ(sdk_test::ReadAll(file + ".damaged-2"), original);
+        EXPECT_TRUE(std::filesystem::exists(file + ".damaged-2-wal"));
+        EXPECT_EQ(sdk_test::ReadAll(file + ".damaged-1"), "an earlier damaged store");
+        GameAnalytics::NewDesignEvent("After:Damage");
+        EXPECT_EQ(run.host->gameAnalytics().queued(), 1);
+    }
+}
+
+// A value another program left NULL, or a session count that is not a number, starts that
+// value afresh; the store itself is kept.
+TEST(GameAnalyticsStoreTest, MissingOrDamagedKeptValuesStartAfresh) {
+    sdk_test::TempDir dir;
+    const std::string file = dir.File("ga_events.sqlite");
+    Sql(file,
+        "CREATE TABLE events(id INTEGER PRIMARY KEY AUTOINCREMENT, payload TEXT NOT NULL);"
+        "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT);"
+        "INSERT INTO meta VALUES ('user_id', NULL), ('session_num', 'many');");
+    GameAnalyticsRun run(dir.path());
     ASSERT_TRUE(GameAnalytics::IsInitialized());
-    EXPECT_EQ(h.log().CountAtLeast(engine::LogLevel::Error), 1);
-    EXPECT_TRUE(std::filesystem::exists(dir.File("ga_events.sqlite.damaged")));
-    GameAnalytics::NewDesignEvent("After:Damage");
-    EXPECT_EQ(host.gameAnalytics().queued(), 1);
+    GameAnalytics::NewDesignEvent("After:Null");
+    ASSERT_TRUE(run.host->gameAnalytics().SendBatch());
+    const auto line = nlohmann::json::parse(sdk_test::ReadLines(dir.File("ga_outbox.jsonl"))[0]);
+    const auto events = nlohmann::json::parse(line["body"].get<std::string>());
+    EXPECT_EQ(events[0]["user_id"].get<std::string>().size(), 32u);
+    EXPECT_EQ(events[0]["session_num"], 1);
+    EXPECT_FALSE(std::filesystem::exists(file + ".damaged-1"));
+}
+
+// Another program holding the store is a passing problem: nothing is moved or deleted, the
+// player keeps the same user id, and the events wait in memory until the store is free.
+TEST(GameAnalyticsStoreTest, AStoreHeldElsewhereIsLeftAloneAndTheEventsWaitInMemory) {
+    sdk_test::TempDir dir;
+    const std::string file = dir.File("ga_events.sqlite");
+    std::string userId;
+    {
+        GameAnalyticsRun first(dir.path());
+        GameAnalytics::NewDesignEvent("First:Run");
+        ASSERT_TRUE(first.host->gameAnalytics().SendBatch());
+        userId = nlohmann::json::parse(
+            nlohmann::json::parse(sdk_test::ReadLines(dir.File("ga_outbox.jsonl"))[0])["body"]
+                .get<std::string>())[0]["user_id"];
+    }
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE; INSERT INTO meta VALUES ('x', 'y');", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    GameAnalyticsRun second(dir.path());
+    ASSERT_TRUE(GameAnalytics::IsInitialized());
+    GameAnalytics::NewDesignEvent("While:Held");
+    GameAnalytics::NewDesignEvent("Still:Held");
+    second.h.Advance(1.0);
+    EXPECT_EQ(second.host->gameAnalytics().queued(), 2);
+    EXPECT_EQ(second.h.log().CountAtLeast(engine::LogLevel::Error), 1);
+    EXPECT_FALSE(std::filesystem::exists(file + ".damaged-1"));
+    EXPECT_FALSE(std::filesystem::exists(file + ".damaged"));
+
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    second.h.Advance(14.0);
+    const auto sent = SentIds(dir.File("ga_outbox.jsonl"));
+    EXPECT_EQ(sent, (std::vector<std::string>{"First:Run", "While:Held", "Still:Held"}));
+    const auto lines = sdk_test::ReadLines(dir.File("ga_outbox.jsonl"));
+    const auto events =
+        nlohmann::json::parse(nlohmann::json::parse(lines.back())["body"].get<std::string>());
+    EXPECT_EQ(events[0]["user_id"], userId);
+    EXPECT_EQ(events[0]["session_num"], 2);
+    EXPECT_EQ(second.h.log().CountAtLeast(engine::LogLevel::Error), 1);
+}
+
+// Rows another program wrote that are not events are dropped with one line each; every batch
+// the collector gets is valid JSON.
+TEST(GameAnalyticsStoreTest, QueuedRowsThatAreNotEventsAreDroppedAndEveryBatchIsJson) {
+    sdk_test::TempDir dir;
+    const std::string file = dir.File("ga_events.sqlite");
+    {
+        GameAnalyticsRun first(dir.path(), false);
+        GameAnalytics::NewDesignEvent("Good:One");
+    }
+    Sql(file,
+        "INSERT INTO events(payload) VALUES ('<discarded>'), ('{\"cut\": '), ('[1, 2]'), "
+        "(X'FF00FE'), ('');");
+    GameAnalyticsRun second(dir.path());
+    GameAnalytics::NewDesignEvent("Good:Two");
+    while (second.host->gameAnalytics().SendBatch()) {
+    }
+    EXPECT_EQ(second.host->gameAnalytics().queued(), 0);
+    const auto& log = second.h.log().lines();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const engine::LogLine& l) {
+                                return l.level == engine::LogLevel::Warning &&
+                                       l.text.find("was dropped") != std::string::npos;
+                            }),
+              5);
+    for (const std::string& line : sdk_test::ReadLines(dir.File("ga_outbox.jsonl"))) {
+        const auto batch = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_TRUE(batch.is_object()) << line;
+        const auto body = nlohmann::json::parse(batch["body"].get<std::string>(), nullptr, false);
+        ASSERT_TRUE(body.is_array()) << line;
+        for (const auto& e : body) EXPECT_TRUE(e.is_object());
+    }
+    EXPECT_EQ(SentIds(dir.File("ga_outbox.jsonl")),
+              (std::vector<std::string>{"Good:One", "Good:Two"}));
 }
 
 // A process killed at any moment loses no event whose call had returned.

@@ -116,4 +116,23 @@ TEST_F(MaxTest, LoadsFailByTheScriptAndBeforeAGoodStart) {
                           kInter + " load failed -1000", "not-hex-digits!! load failed -5001"}));
 }
 
+// A unit serves one format: its interstitial and a rewarded request under the same id never
+// share an ad, and the request of the other format fails with the service's error.
+TEST_F(MaxTest, AUnitServesOneFormatAndTheOtherFormatsLoadFails) {
+    Start();
+    MaxSdk::LoadInterstitial(kInter);
+    h.Step();
+    MaxSdk::LoadRewardedAd(kInter);
+    h.Step();
+    EXPECT_EQ(events,
+              (std::vector<std::string>{kInter + " loaded", kInter + " load failed -5001"}));
+    EXPECT_TRUE(MaxSdk::IsInterstitialReady(kInter));
+    EXPECT_FALSE(MaxSdk::IsRewardedAdReady(kInter));
+    events.clear();
+    MaxSdk::ShowRewardedAd(kInter);
+    h.Advance(10.0);
+    EXPECT_EQ(events, std::vector<std::string>{kInter + " display failed -24"});
+    EXPECT_TRUE(MaxSdk::IsInterstitialReady(kInter)) << "the interstitial is still there";
+}
+
 }  // namespace

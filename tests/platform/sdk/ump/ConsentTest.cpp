@@ -1,3 +1,9 @@
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include "SdkFixture.h"
 #include "platform/sdk/ump/ConsentInformation.h"
 
@@ -135,14 +141,76 @@ TEST_F(ConsentTest, FailuresReachTheCallerAndLeaveAdsUnblockedOnlyWhenAllowed) {
     EXPECT_FALSE(ConsentInformation::CanRequestAds());
 }
 
-TEST_F(ConsentTest, ADamagedAnswerFileIsReportedAndThePlayerIsAskedAgain) {
-    sdk_test::WriteFile(dir.File("consent.json"), "{\"consentStatus\": ");
-    Install();
-    EXPECT_EQ(h.log().CountAtLeast(engine::LogLevel::Error), 1);
-    EXPECT_EQ(ConsentInformation::GetConsentStatus(), ConsentStatus::Unknown);
-    EXPECT_EQ(Gather(GameRequest()), std::nullopt);
-    EXPECT_EQ(ConsentInformation::GetConsentStatus(), ConsentStatus::Obtained);
-    EXPECT_NE(sdk_test::ReadAll(dir.File("consent.json")).find("\"Obtained\""), std::string::npos);
+// Whatever another program or a damaged disk left in consent.json: the game starts, says so
+// in one line, keeps the file aside and asks the player again.
+TEST(ConsentStoreTest, ADamagedAnswerFileIsKeptAsideAndThePlayerIsAskedAgain) {
+    const char* const kDamages[] = {
+        "{\"consentStatus\": ",
+        "{\"consentStatus\":5}",
+        "{\"consentStatus\":\"Obtained\",\"answer\":1}",
+        "{\"consentStatus\":\"Obtained\",\"answer\":null}",
+        "{\"consentStatus\":\"Granted\"}",
+        "{\"answer\":\"consent\"}",
+        "null",
+        "[\"Obtained\"]",
+        "\"Obtained\"",
+        "1e400",
+    };
+    for (const char* damage : kDamages) {
+        SCOPED_TRACE(damage);
+        sdk_test::TempDir dir;
+        sdk_test::WriteFile(dir.File("consent.json.damaged-1"), "an earlier damaged answer");
+        sdk_test::WriteFile(dir.File("consent.json"), damage);
+        testing_support::Harness h;
+        auto config = sdk_test::QuickConfig();
+        config.dataDir = dir.path();
+        InstallSdk(h.engine(), std::move(config));
+        EXPECT_EQ(h.log().CountAtLeast(engine::LogLevel::Error), 1);
+        EXPECT_TRUE(h.log().Contains("moved it to " + dir.File("consent.json.damaged-2")));
+        EXPECT_EQ(sdk_test::ReadAll(dir.File("consent.json.damaged-2")), damage);
+        EXPECT_EQ(sdk_test::ReadAll(dir.File("consent.json.damaged-1")),
+                  "an earlier damaged answer");
+        EXPECT_EQ(ConsentInformation::GetConsentStatus(), ConsentStatus::Unknown);
+        bool done = false;
+        ConsentInformation::Update(GameRequest(), [&](const auto&) {
+            ConsentForm::LoadAndShowConsentFormIfRequired([&](const auto&) { done = true; });
+        });
+        for (int i = 0; i < 100 && !done; ++i) h.Step();
+        ASSERT_TRUE(done);
+        EXPECT_EQ(ConsentInformation::GetConsentStatus(), ConsentStatus::Obtained);
+        EXPECT_NE(sdk_test::ReadAll(dir.File("consent.json")).find("\"Obtained\""),
+                  std::string::npos);
+    }
+}
+
+// A write that fails part way (here a file-size limit, as a full disk does) keeps the old
+// answer whole. The update saves the answer again in this game's own layout.
+TEST(ConsentStoreTest, AnAnswerThatCannotBeWrittenLeavesTheOldOneWhole) {
+    sdk_test::TempDir dir;
+    const std::string old = "{\"consentStatus\":\"Obtained\",\"answer\":\"consent\"}";
+    sdk_test::WriteFile(dir.File("consent.json"), old);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16, 16};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        testing_support::Harness h;
+        auto config = sdk_test::QuickConfig();
+        config.dataDir = dir.path();
+        InstallSdk(h.engine(), std::move(config));
+        bool done = false;
+        ConsentInformation::Update(GameRequest(), [&](const auto&) {
+            ConsentForm::LoadAndShowConsentFormIfRequired([&](const auto&) { done = true; });
+        });
+        for (int i = 0; i < 100 && !done; ++i) h.Step();
+        _exit(done && h.log().CountAtLeast(engine::LogLevel::Error) >= 1 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(sdk_test::ReadAll(dir.File("consent.json")), old);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("consent.json.tmp")));
 }
 
 }  // namespace
