@@ -53,7 +53,8 @@ constexpr float kCornerReached = 0.3f;  // metres: a path corner this close coun
 constexpr float kWalkCone = 35.0f;      // degrees: the cat walks only when heading this well
 constexpr double kReplanSeconds = 0.5;  // the path is planned again this often
 constexpr float kAimTolerance = 1.5f;   // degrees
-constexpr float kBodilessReach = 0.5f;  // metres before a bodiless object that still count
+constexpr float kBodilessReach = 0.5f;  // metres short of a bodiless object that still see it
+constexpr double kStuckSeconds = 3.0;   // a walk this long without headway is stuck
 
 engine::Key KeyOf(const std::string& name) {
     static const std::vector<std::pair<std::string, engine::Key>> keys = {
@@ -156,24 +157,24 @@ ScenarioPlayer::~ScenarioPlayer() {
     engine::Log::RemoveSink(logSink_);
 }
 
-void ScenarioPlayer::Attach(const ScenarioSession& session) {
-    session_.emplace(session);
+void ScenarioPlayer::Attach(const GameInPlay& game) {
+    game_.emplace(game);
     lookDown_ = false;
     keysDown_.clear();
 }
 
 void ScenarioPlayer::Detach() {
-    if (!session_) return;
+    if (!game_) return;
     if (auto* sdk = engine::sdk::SdkHost::Find()) {
         for (const auto& e : sdk->analytics().events()) earlierEvents_.insert(e.name);
     }
     earlierTime_ = Now();
-    session_.reset();
+    game_.reset();
 }
 
 double ScenarioPlayer::Now() const {
-    if (!session_) return earlierTime_;
-    return earlierTime_ + session_->engine.clock().unscaledTime();
+    if (!game_) return earlierTime_;
+    return earlierTime_ + game_->engine.clock().unscaledTime();
 }
 
 std::string ScenarioPlayer::PicturePath(const std::string& file) const {
@@ -183,9 +184,9 @@ std::string ScenarioPlayer::PicturePath(const std::string& file) const {
 }
 
 std::string ScenarioPlayer::TakePicture(const std::string& path) const {
-    if (!session_ || session_->renderer == nullptr) return "no picture without a renderer";
-    session_->renderer->Draw();
-    return engine::WritePng(session_->renderer->ReadPixels(), path);
+    if (!game_ || game_->renderer == nullptr) return "no picture without a renderer";
+    game_->renderer->Draw();
+    return engine::WritePng(game_->renderer->ReadPixels(), path);
 }
 
 bool ScenarioPlayer::Fail(const std::string& why) {
@@ -197,15 +198,15 @@ bool ScenarioPlayer::Fail(const std::string& why) {
 // Fingers and keys ------------------------------------------------------------------------
 
 void ScenarioPlayer::TouchDown(int finger, Vector2 point) {
-    session_->devices.Touch(finger, TouchPhase::Began, point);
+    game_->devices.Touch(finger, TouchPhase::Began, point);
 }
 
 void ScenarioPlayer::TouchMove(int finger, Vector2 point) {
-    session_->devices.Touch(finger, TouchPhase::Moved, point);
+    game_->devices.Touch(finger, TouchPhase::Moved, point);
 }
 
 void ScenarioPlayer::TouchUp(int finger, Vector2 point) {
-    session_->devices.Touch(finger, TouchPhase::Ended, point);
+    game_->devices.Touch(finger, TouchPhase::Ended, point);
 }
 
 void ScenarioPlayer::SetKey(const std::string& key, bool down) {
@@ -215,7 +216,7 @@ void ScenarioPlayer::SetKey(const std::string& key, bool down) {
     } else {
         keysDown_.erase(key);
     }
-    session_->devices.SetKey(KeyOf(key), down);
+    game_->devices.SetKey(KeyOf(key), down);
 }
 
 void ScenarioPlayer::ReleaseAll() {
@@ -227,7 +228,7 @@ void ScenarioPlayer::ReleaseAll() {
 bool ScenarioPlayer::FreeLookPoint(Vector2 preferred, Vector2& out) const {
     const SceneObject* look = FindObject("Look Area");
     if (look == nullptr || !look->activeInHierarchy()) return false;
-    const Vector2 size(session_->input.screenWidth(), session_->input.screenHeight());
+    const Vector2 size(game_->input.screenWidth(), game_->input.screenHeight());
     for (float radius = 0.0f; radius < size.x; radius += 40.0f) {
         const int steps = radius == 0.0f ? 1 : 16;
         for (int i = 0; i < steps; ++i) {
@@ -246,13 +247,13 @@ bool ScenarioPlayer::FreeLookPoint(Vector2 preferred, Vector2& out) const {
 void ScenarioPlayer::Drag(float yaw, float pitch) {
     CatController* cat = Cat();
     if (cat == nullptr) return;
-    // The touch look step turns by pixels x look speed x frame time (degrees).
-    const float perPixel = std::max(cat->RotationSpeed, 0.05f) *
-                           std::max(engine::Time::deltaTime(), static_cast<float>(1.0 / 240.0));
-    Vector2 want(yaw / perPixel, -pitch / perPixel);
+    const float perPixel = std::max(cat->DegreesPerPixel(engine::ControlScheme::Touch), 1e-3f);
+    // A move turns the view only on the next frame, when this frame's error is still seen:
+    // three quarters of it each frame close in without swinging past.
+    Vector2 want(0.75f * yaw / perPixel, -0.75f * pitch / perPixel);
     // A drag a person makes: at most a few dozen pixels a frame.
     want = glm::clamp(want, Vector2(-40.0f), Vector2(40.0f));
-    const Vector2 size(session_->input.screenWidth(), session_->input.screenHeight());
+    const Vector2 size(game_->input.screenWidth(), game_->input.screenHeight());
     if (!lookDown_) {
         // Down where the whole way of the drag lies ahead of the finger.
         const Vector2 preferred(want.x >= 0.0f ? size.x * 0.52f : size.x - 20.0f,
@@ -309,21 +310,50 @@ bool ScenarioPlayer::LiftLook() {
 // Eyes ------------------------------------------------------------------------------------
 
 std::string ScenarioPlayer::Covering(Vector2 point, const SceneObject* own) const {
-    if (session_->ads != nullptr) {
-        if (std::string ad = session_->ads->CoverAt(point); !ad.empty()) return ad;
+    if (game_->ads != nullptr) {
+        if (std::string ad = game_->ads->CoverAt(point); !ad.empty()) return ad;
     }
+    if (own == nullptr) return {};
     const std::vector<engine::UIRaycastHit> hits = engine::RaycastAll(point);
-    if (own != nullptr && !hits.empty() && hits.front().object != nullptr &&
+    if (!hits.empty() && hits.front().object != nullptr &&
         !Within(&hits.front().object->transform(), *own)) {
         return Quote(hits.front().object->name());
+    }
+    return DrawnOver(point, *own);
+}
+
+const std::vector<engine::UIDrawItem>& ScenarioPlayer::DrawList() const {
+    // Read once a frame: the look area's free spots ask about many points.
+    if (drawListAt_ != Now()) {
+        drawList_ = engine::CollectDrawList();
+        drawListAt_ = Now();
+    }
+    return drawList_;
+}
+
+std::string ScenarioPlayer::DrawnOver(Vector2 point, const SceneObject& own) const {
+    // An opaque picture drawn after the last of `own`'s own graphics, over the point, hides it
+    // from a person even where it takes no presses.
+    const std::vector<engine::UIDrawItem>& items = DrawList();
+    std::size_t after = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (Within(&items[i].graphic->sceneObject().transform(), own)) after = i + 1;
+    }
+    for (std::size_t i = after; i < items.size(); ++i) {
+        const engine::UIDrawItem& over = items[i];
+        if (over.image == nullptr || over.color.a < 0.5f || !over.rect.Contains(point) ||
+            Within(&over.graphic->sceneObject().transform(), own)) {
+            continue;
+        }
+        return Quote(over.graphic->sceneObject().name());
     }
     return {};
 }
 
 std::optional<ScenarioPlayer::Control> ScenarioPlayer::FindControl(const std::string& label) const {
     std::optional<Control> best;
-    if (session_->ads != nullptr) {
-        for (const AdScreen::Control& c : session_->ads->Controls()) {
+    if (game_->ads != nullptr) {
+        for (const AdScreen::Control& c : game_->ads->Controls()) {
             if (c.label == label) return Control{c.label, c.centre, {}};
         }
     }
@@ -336,7 +366,7 @@ std::optional<ScenarioPlayer::Control> ScenarioPlayer::FindControl(const std::st
             c.whyNot = Quote(label) + " is not shown";
         } else {
             c.centre = rect->screenRect().center();
-            const Vector2 size(session_->input.screenWidth(), session_->input.screenHeight());
+            const Vector2 size(game_->input.screenWidth(), game_->input.screenHeight());
             if (selectable != nullptr && !selectable->IsInteractable()) {
                 c.whyNot = Quote(label) + " is shown but not enabled";
             } else if (c.centre.x < 0 || c.centre.y < 0 || c.centre.x > size.x ||
@@ -381,14 +411,13 @@ ScenarioPlayer::Result ScenarioPlayer::Check(const Condition& c) {
         case Kind::Shown: {
             std::string seen = "no label containing " + Quote(c.text) + " is shown";
             // The ads' stand-ins draw over everything.
-            if (session_->ads != nullptr) {
-                for (const std::string& text : session_->ads->ShownTexts()) {
+            if (game_->ads != nullptr) {
+                for (const std::string& text : game_->ads->ShownTexts()) {
                     if (text.find(c.text) != std::string::npos) return {true, {}};
                 }
             }
-            const std::vector<engine::UIDrawItem> items = engine::CollectDrawList();
-            for (std::size_t i = 0; i < items.size(); ++i) {
-                const engine::UIDrawItem& item = items[i];
+            const std::vector<engine::UIDrawItem> items = DrawList();
+            for (const engine::UIDrawItem& item : items) {
                 if (item.text == nullptr || item.color.a < 0.1f ||
                     item.text->text.find(c.text) == std::string::npos) {
                     continue;
@@ -397,19 +426,10 @@ ScenarioPlayer::Result ScenarioPlayer::Check(const Condition& c) {
                 const SceneObject& textObject = item.text->sceneObject();
                 const engine::Transform* parent = textObject.transform().parent();
                 const SceneObject& owner = parent != nullptr ? parent->sceneObject() : textObject;
-                // Drawn over by an opaque picture that is not part of the label's own control.
-                std::string cover;
-                for (std::size_t j = i + 1; j < items.size() && cover.empty(); ++j) {
-                    const engine::UIDrawItem& over = items[j];
-                    if (over.image == nullptr || over.color.a < 0.5f ||
-                        !over.rect.Contains(centre) ||
-                        Within(&over.image->sceneObject().transform(), owner)) {
-                        continue;
-                    }
-                    cover = Quote(over.image->sceneObject().name());
-                }
-                if (cover.empty() && session_->ads != nullptr) {
-                    cover = session_->ads->CoverAt(centre);
+                // Drawn over by a picture that is not part of the label's own control.
+                std::string cover = DrawnOver(centre, owner);
+                if (cover.empty() && game_->ads != nullptr) {
+                    cover = game_->ads->CoverAt(centre);
                 }
                 if (cover.empty()) return {true, {}};
                 seen = Quote(item.text->text) + " is covered by " + cover;
@@ -423,8 +443,8 @@ ScenarioPlayer::Result ScenarioPlayer::Check(const Condition& c) {
         }
         case Kind::Time: {
             // Under a full-screen ad (the app paused) game time stands still too.
-            const bool running = engine::Time::timeScale() > 0.0f &&
-                                 !session_->engine.applicationPaused();
+            const bool running =
+                engine::Time::timeScale() > 0.0f && !game_->engine.applicationPaused();
             return {running == c.flag,
                     std::string("the game's time ") + (running ? "runs" : "stands still")};
         }
@@ -476,8 +496,8 @@ ScenarioPlayer::Result ScenarioPlayer::Check(const Condition& c) {
             const float distance = glm::length(to);
             if (distance < 1e-4f) return {true, {}};
             // The view's cone: about 60 degrees high, wider by the screen's shape.
-            const float aspect = static_cast<float>(session_->input.screenWidth()) /
-                                 static_cast<float>(std::max(1, session_->input.screenHeight()));
+            const float aspect = static_cast<float>(game_->input.screenWidth()) /
+                                 static_cast<float>(std::max(1, game_->input.screenHeight()));
             const Vector3 forward = eye.forward();
             const Vector3 right = eye.right();
             const Vector3 up = eye.up();
@@ -599,8 +619,7 @@ ScenarioPlayer::Progress ScenarioPlayer::Run(const Step& step) {
                     }
                     tapPoint_ = control->centre;
                 } else {
-                    const Vector2 size(session_->input.screenWidth(),
-                                       session_->input.screenHeight());
+                    const Vector2 size(game_->input.screenWidth(), game_->input.screenHeight());
                     if (!FreeLookPoint(size * Vector2(0.56f, 0.5f), tapPoint_)) {
                         waitingFor_ = "no free part of the view to tap";
                         return Progress::Running;
@@ -697,10 +716,28 @@ ScenarioPlayer::Progress ScenarioPlayer::Run(const Step& step) {
             const Vector3 at = cat->transform().position();
             const float distance = FlatDistance(at, goal);
             waitingFor_ = "the cat is " + Metres(distance) + " from " + Quote(step.text);
+            // A walk that makes no headway says what it walks into.
+            if (distance < bestDistance_ - 0.1f) {
+                bestDistance_ = distance;
+                headwayAt_ = Now();
+            } else if (Now() - headwayAt_ > kStuckSeconds) {
+                const Vector3 chest = at + Vector3(0.0f, 0.3f, 0.0f);
+                const auto hit = engine::Physics::Raycast(chest, cat->transform().forward(), 0.8f,
+                                                          engine::kDefaultRaycastLayers,
+                                                          engine::QueryTriggers::Ignore);
+                waitingFor_ +=
+                    hit && hit->transform != nullptr
+                        ? ", stuck against " + Quote(hit->transform->sceneObject().name())
+                        : ", making no headway";
+            }
             if (distance <= step.within) {
                 SetKey("W", false);
                 phase_ = 2;
                 return Progress::Running;
+            }
+            if (phase_ == 0) {
+                bestDistance_ = distance;
+                headwayAt_ = Now();
             }
             if (phase_ == 0 || Now() >= replanAt_) {
                 engine::NavMeshPath path;
@@ -750,7 +787,7 @@ ScenarioPlayer::Progress ScenarioPlayer::Run(const Step& step) {
             return elapsed >= step.seconds ? Progress::Done : Progress::Running;
         }
         case Verb::Network: {
-            auto* application = session_->engine.GetService<engine::ApplicationService>();
+            auto* application = game_->engine.GetService<engine::ApplicationService>();
             if (application != nullptr) {
                 application->SetNetworkMode(step.text == "online" ? engine::NetworkMode::Online
                                                                   : engine::NetworkMode::Offline);
@@ -759,12 +796,12 @@ ScenarioPlayer::Progress ScenarioPlayer::Run(const Step& step) {
         }
         case Verb::Background:
             if (phase_ == 0) {
-                session_->engine.SetApplicationPaused(true);
+                game_->engine.SetApplicationPaused(true);
                 phase_ = 1;
                 return Progress::Running;
             }
             if (phase_ == 1 && elapsed >= step.seconds) {
-                session_->engine.SetApplicationPaused(false);
+                game_->engine.SetApplicationPaused(false);
                 phase_ = 2;
                 return Progress::Running;
             }
@@ -786,8 +823,8 @@ ScenarioPlayer::Progress ScenarioPlayer::Run(const Step& step) {
 }
 
 ScenarioPlayer::Status ScenarioPlayer::Tick() {
-    if (!session_) return Status::Lost;
-    if (!session_->devices.Delivered()) return Status::Running;
+    if (!game_) return Status::Lost;
+    if (!game_->devices.Delivered()) return Status::Running;
     if (restartAsked_) {
         restartAsked_ = false;
         ReleaseAll();

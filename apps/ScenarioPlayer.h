@@ -18,6 +18,7 @@
 
 #include "Scenario.h"
 #include "platform/core/Math.h"
+#include "platform/ui/EventSystem.h"
 
 namespace engine {
 class Engine;
@@ -32,7 +33,7 @@ namespace app {
 class AdScreen;
 
 // What one start of the game gives the player.
-struct ScenarioSession {
+struct GameInPlay {
     engine::Engine& engine;
     engine::Input& input;
     engine::ScriptedInput& devices;
@@ -51,7 +52,7 @@ public:
     ScenarioPlayer& operator=(const ScenarioPlayer&) = delete;
 
     // Each start of the game (the first, and after a restart step).
-    void Attach(const ScenarioSession& session);
+    void Attach(const GameInPlay& game);
     // Before the game's quit: what the run has seen so far is kept for the next start.
     void Detach();
 
@@ -102,11 +103,14 @@ private:
     // The best control of that label: a pressable one, else the one that explains why not.
     std::optional<Control> FindControl(const std::string& label) const;
     std::string Covering(engine::Vector2 point, const engine::SceneObject* own) const;
+    // The name of an opaque picture drawn over `point` after `own`, or empty.
+    std::string DrawnOver(engine::Vector2 point, const engine::SceneObject& own) const;
+    const std::vector<engine::UIDrawItem>& DrawList() const;
 
     Scenario scenario_;
     std::string dataDir_;
     std::function<void(const std::string&)> print_;
-    std::optional<ScenarioSession> session_;
+    std::optional<GameInPlay> game_;
     int logSink_ = -1;
     std::vector<std::string> logLines_;
     std::set<std::string> earlierEvents_;  // analytics events of earlier starts
@@ -129,6 +133,8 @@ private:
     std::vector<engine::Vector3> path_;
     std::size_t corner_ = 1;
     double replanAt_ = 0.0;
+    float bestDistance_ = 0.0f;  // the walk's closest approach so far
+    double headwayAt_ = 0.0;     // when it last got closer
 
     // Fingers held.
     bool lookDown_ = false;
@@ -136,6 +142,8 @@ private:
     bool lookAtEdge_ = false;
     engine::Vector2 lookAt_{0.0f};
     std::set<std::string> keysDown_;
+    mutable std::vector<engine::UIDrawItem> drawList_;
+    mutable double drawListAt_ = -1.0;
 };
 
 }  // namespace app

@@ -73,11 +73,11 @@ bool WriteReturningPlayer(const std::string& dataDir) {
     return store.Save();
 }
 
-enum class SessionEnd { Passed, Failed, Restart, Broken };
+enum class StartEnd { Passed, Failed, Restart, Broken };
 
 // One start of the game, played by the scenario until it ends or asks for a restart.
-SessionEnd PlaySession(const Options& options, const Scenario& scenario, const std::string& dataDir,
-                       int startIndex, ScenarioPlayer& player) {
+StartEnd PlayOneStart(const Options& options, const Scenario& scenario, const std::string& dataDir,
+                      int startIndex, ScenarioPlayer& player) {
     std::string error;
     // Headless runs draw off screen, only the pictures they take.
     std::unique_ptr<engine::Window> window =
@@ -89,7 +89,7 @@ SessionEnd PlaySession(const Options& options, const Scenario& scenario, const s
                              error);
     if (!window) {
         std::fprintf(stderr, "mischief-cat: %s\n", error.c_str());
-        return SessionEnd::Broken;
+        return StartEnd::Broken;
     }
     engine::Engine engine(
         {.clock = options.headless ? engine::ClockMode::Manual : engine::ClockMode::Real,
@@ -109,7 +109,7 @@ SessionEnd PlaySession(const Options& options, const Scenario& scenario, const s
         devices = engine::XTestInput::Open(window->x11Window(), input, error);
         if (!devices) {
             std::fprintf(stderr, "mischief-cat: --autoplay-input x11: %s\n", error.c_str());
-            return SessionEnd::Broken;
+            return StartEnd::Broken;
         }
     } else {
         devices = std::make_unique<engine::InjectedInput>(input);
@@ -120,7 +120,7 @@ SessionEnd PlaySession(const Options& options, const Scenario& scenario, const s
     engine::Renderer& renderer = engine.AddService<engine::Renderer>();
     if (!renderer.ok()) {
         std::fprintf(stderr, "mischief-cat: %s\n", renderer.error().c_str());
-        return SessionEnd::Broken;
+        return StartEnd::Broken;
     }
     renderer.SetFramebufferSize(window->pixelWidth(), window->pixelHeight());
     renderer.drawEveryFrame = !options.headless;
@@ -130,7 +130,7 @@ SessionEnd PlaySession(const Options& options, const Scenario& scenario, const s
     engine::sdk::SimLoadResult sim = engine::sdk::LoadSimSettings(simFile);
     if (!sim.error.empty()) {
         std::fprintf(stderr, "mischief-cat: %s\n", sim.error.c_str());
-        return SessionEnd::Broken;
+        return StartEnd::Broken;
     }
     const std::string templateFile = options.remoteConfigFile.empty()
                                          ? AssetsDir() + "/remote_config.json"
@@ -155,7 +155,7 @@ SessionEnd PlaySession(const Options& options, const Scenario& scenario, const s
     engine.scenes().ProcessPending();
     player.Attach({engine, input, *devices, &ads, &renderer});
 
-    SessionEnd end = SessionEnd::Broken;
+    StartEnd end = StartEnd::Broken;
     auto waitingSince = std::chrono::steady_clock::now();
     while (true) {
         window->PumpEvents(engine);
@@ -167,15 +167,15 @@ SessionEnd PlaySession(const Options& options, const Scenario& scenario, const s
         }
         const ScenarioPlayer::Status status = player.Tick();
         if (status == ScenarioPlayer::Status::Passed) {
-            end = SessionEnd::Passed;
+            end = StartEnd::Passed;
             break;
         }
         if (status == ScenarioPlayer::Status::Failed) {
-            end = SessionEnd::Failed;
+            end = StartEnd::Failed;
             break;
         }
         if (status == ScenarioPlayer::Status::Restart) {
-            end = SessionEnd::Restart;
+            end = StartEnd::Restart;
             break;
         }
         if (devices->Delivered()) {
@@ -188,7 +188,7 @@ SessionEnd PlaySession(const Options& options, const Scenario& scenario, const s
         engine.Frame();
         if (!options.headless) window->Present();
     }
-    if (end == SessionEnd::Failed) {
+    if (end == StartEnd::Failed) {
         // The frame as it stood when the step failed.
         const std::string picture =
             player.PicturePath(std::filesystem::path(dataDir).filename().string() + "-failed.png");
@@ -207,7 +207,7 @@ SessionEnd PlaySession(const Options& options, const Scenario& scenario, const s
 }  // namespace
 
 std::string AutoplayScenarioFile(const std::string& mode) {
-    if (mode != "tutorial" && mode != "story") return {};
+    if (mode != "tutorial" && mode != "mischief" && mode != "story") return {};
     return (std::filesystem::path(AssetsDir()).parent_path() / "scenarios" / (mode + ".json"))
         .string();
 }
@@ -260,19 +260,19 @@ int RunScenario(const Options& options) {
     Print("scenario: " + scenario.name + " (" + std::to_string(scenario.steps.size()) +
           " steps, data in " + dataDir + ")");
     ScenarioPlayer player(scenario, dataDir, Print);
-    SessionEnd end = SessionEnd::Restart;
-    while (end == SessionEnd::Restart) {
-        end = PlaySession(options, scenario, dataDir, startIndex, player);
-        if (end == SessionEnd::Restart) Print("scenario: the game starts again");
+    StartEnd end = StartEnd::Restart;
+    while (end == StartEnd::Restart) {
+        end = PlayOneStart(options, scenario, dataDir, startIndex, player);
+        if (end == StartEnd::Restart) Print("scenario: the game starts again");
     }
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.1f s", player.Now());
     switch (end) {
-        case SessionEnd::Passed:
+        case StartEnd::Passed:
             Print("scenario: PASS " + scenario.name + " (" + std::to_string(player.stepCount()) +
                   " steps, " + seconds + ")");
             return 0;
-        case SessionEnd::Failed:
+        case StartEnd::Failed:
             Print("scenario: FAIL " + player.failure());
             return 1;
         default:

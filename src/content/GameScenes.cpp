@@ -50,6 +50,12 @@ void BuildMischiefScene(Scene& scene) {
         }
     }
 
+    // M (or the left shoulder) meows.
+    if (mode.screens.meowButton) {
+        player.keys->bindings.push_back(
+            {Key::M, GamepadButton::LeftShoulder, mode.screens.meowButton});
+    }
+
     PlayerBehavior* doors = &player.cat->AddComponent<PlayerBehavior>();
     player.doorButton->onClick.AddListener([doors] { doors->OpenDoor(); }, "OpenDoor");
 

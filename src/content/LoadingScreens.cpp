@@ -34,14 +34,25 @@ LoadingScreens BuildLoadingScreens(engine::Scene& scene) {
                  Vector2(0.5f, 0.62f), Vector2(1400.0f, 180.0f));
     ui::MakeText(scene, bgObject, "LoadingHint", "Sharpening claws...", 44, palette::Cream,
                  Vector2(0.5f, 0.36f), Vector2(1000.0f, 80.0f));
-    engine::Image& track = ui::MakeImage(scene, bgObject, "LoadingBarTrack", palette::Slate,
-                                         Vector2(0.5f, 0.26f), Vector2(1100.0f, 44.0f));
+    // A rounded groove that fills from the left in the cat's colour. The rider is the fill's
+    // round head, as tall as the groove and of the fill's own colour, so nothing reads as a
+    // handle to drag.
+    engine::Image& track =
+        ui::MakeImage(scene, bgObject, "LoadingBarTrack", engine::Color{0.0f, 0.0f, 0.0f, 0.45f},
+                      Vector2(0.5f, 0.26f), Vector2(1100.0f, 44.0f));
+    track.sprite = "Pill";
+    track.raycastTarget = false;
     engine::Image& fill = ui::MakeImage(scene, track.sceneObject(), "LoadingBarFill",
                                         palette::Marmalade, Vector2(0.5f), Vector2(1100.0f, 44.0f));
     fill.type = engine::ImageType::Filled;
     fill.fillMethod = engine::FillMethod::Horizontal;
-    engine::Image& rider = ui::MakeImage(scene, track.sceneObject(), "LoadingBarRider",
-                                         palette::Cream, Vector2(0.0f, 0.5f), Vector2(76.0f));
+    fill.sprite = "Pill";
+    fill.raycastTarget = false;
+    engine::Image& rider =
+        ui::MakeImage(scene, track.sceneObject(), "LoadingBarRider", palette::Marmalade,
+                      Vector2(0.0f, 0.5f), Vector2(44.0f), Vector2(0.0f));
+    rider.sprite = "Circle";
+    rider.raycastTarget = false;
 
     auto& loader = loading.AddComponent<SmoothLoading>();
     loader.progressBar = engine::Ref<engine::Image>(&fill);

@@ -12,6 +12,7 @@
 #include "player/CatEye.h"
 #include "player/CatHand.h"
 #include "player/ContextKeys.h"
+#include "player/Crosshair.h"
 #include "player/JoystickMovement.h"
 #include "player/LegsMovement.h"
 #include "player/PlayerManager.h"
@@ -24,14 +25,6 @@ namespace {
 
 constexpr float kEyeHeight =
     0.9f;  // metres: up on its toes, so the aim clears table and sofa edges
-
-// A round context button on the right, with its key shown under the caption.
-Button& ContextButton(Scene& scene, SceneObject& canvas, const std::string& name,
-                      const std::string& caption, Vector2 offset, Color colour) {
-    Button& b = ui::MakeButton(scene, canvas, name, caption, colour, Vector2(1.0f, 0.0f),
-                               Vector2(190.0f, 150.0f), offset, 38);
-    return b;
-}
 
 }  // namespace
 
@@ -107,20 +100,35 @@ PlayerRig BuildPlayer(Scene& scene, const Pose& start) {
     auto& legs = cat.AddComponent<LegsMovement>();
     legs.knob = knob.GetComponent<RectTransform>();
 
-    // The jump button follows the finger: held while pressed, released when it lifts.
-    Image& jump =
-        ui::MakeImage(scene, canvas, "Jump Button", ui::palette::Slate, Vector2(1.0f, 0.0f),
-                      Vector2(190.0f, 150.0f), Vector2(-130.0f, 120.0f));
-    ui::MakeText(scene, jump.sceneObject(), "Caption", "Jump\n[Space]", 38, ui::palette::Cream,
-                 Vector2(0.5f), Vector2(190.0f, 150.0f));
+    // The crosshair, where the hand aims; it lights up while something there can be used.
+    Image& ring = ui::MakeImage(scene, canvas, "Crosshair Ring", {0.0f, 0.0f, 0.0f, 0.45f},
+                                Vector2(0.5f), Vector2(18.0f));
+    ring.sprite = "Circle";
+    ring.raycastTarget = false;
+    Image& dot = ui::MakeImage(scene, canvas, "Crosshair", ui::palette::White, Vector2(0.5f),
+                               Vector2(12.0f));
+    dot.sprite = "Circle";
+    dot.raycastTarget = false;
+    auto& crosshair = dot.sceneObject().AddComponent<Crosshair>();
+    crosshair.dot = &dot;
+    crosshair.ring = &ring;
+
+    // The right thumb's controls, each in its own cell of the thumb grid. The jump button
+    // follows the finger: held while pressed, released when it lifts.
+    Image& jump = ui::MakeImage(scene, canvas, "Jump Button", ui::palette::Slate,
+                                Vector2(1.0f, 0.0f), ui::kThumbCell);
+    ui::PlaceInThumbSlot(jump.sceneObject(), ui::thumb::Jump);
+    ui::MakeText(scene, jump.sceneObject(), "Caption", "Jump", 38, ui::palette::Cream,
+                 Vector2(0.5f), ui::kThumbCell);
+    ui::AddKeyBadge(scene, jump.sceneObject(), "Space");
     auto& jumpTrigger = jump.sceneObject().AddComponent<EventTrigger>();
     rig.jumpButton = &jump.sceneObject();
-    rig.pickupButton = &ContextButton(scene, canvas, "Pick Up Button", "Pick up\n[E]",
-                                      {-340.0f, 120.0f}, ui::palette::Mint);
-    rig.tearButton = &ContextButton(scene, canvas, "Tear Button", "Tear\n[R]", {-130.0f, 300.0f},
-                                    ui::palette::Marmalade);
-    rig.doorButton = &ContextButton(scene, canvas, "Door Button", "Door\n[F]", {-340.0f, 300.0f},
-                                    ui::palette::Plum);
+    rig.pickupButton = &ui::MakeThumbButton(scene, canvas, "Pick Up Button", "Pick up", "E",
+                                            ui::palette::Mint, ui::thumb::PickUp);
+    rig.tearButton = &ui::MakeThumbButton(scene, canvas, "Tear Button", "Tear", "R",
+                                          ui::palette::Marmalade, ui::thumb::Tear);
+    rig.doorButton = &ui::MakeThumbButton(scene, canvas, "Door Button", "Door", "F",
+                                          ui::palette::Plum, ui::thumb::Door);
 
     // The hand and the controller.
     auto& hand = cat.AddComponent<CatHand>();

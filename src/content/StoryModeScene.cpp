@@ -15,6 +15,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundBank.h"
 #include "settings/AudioManager.h"
+#include "settings/LookSpeedSlider.h"
 
 namespace content {
 
@@ -92,9 +93,12 @@ SettingsPanel BuildSettingsPanel(engine::Scene& scene, engine::SceneObject& canv
     engine::SceneObject& c = card.sceneObject();
     ui::MakeText(scene, c, "SettingsTitle", "Settings", 80, palette::Ink, Vector2(0.5f, 0.9f),
                  Vector2(760.0f, 120.0f));
-    s.controls = MakeSettingsToggles(scene, c, 0.74f, 0.14f);
+    s.controls = MakeSettingsToggles(scene, c, 0.765f, 0.125f);
     s.controls.quality =
-        &ui::MakeSlider(scene, c, "QualitySlider", "Graphics", Vector2(0.5f, 0.32f), Vector2(0.0f));
+        &ui::MakeSlider(scene, c, "QualitySlider", "Graphics", Vector2(0.5f, 0.39f), Vector2(0.0f));
+    engine::Slider& look = ui::MakeSlider(scene, c, "LookSpeedSlider", "Look speed",
+                                          Vector2(0.5f, 0.265f), Vector2(0.0f));
+    look.sceneObject().AddComponent<LookSpeedSlider>().slider = &look;
     s.close =
         &ui::MakeButton(scene, c, "CloseSettingsButton", "DONE", palette::Mint,
                         Vector2(0.5f, 0.12f), Vector2(360.0f, 116.0f), Vector2(-195.0f, 0.0f));

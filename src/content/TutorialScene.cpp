@@ -14,13 +14,16 @@
 #include "platform/app/Assets.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/ui/OnScreenStick.h"
 #include "player/CatController.h"
 #include "player/CatHand.h"
+#include "player/ContextKeys.h"
 #include "player/PlayerBehavior.h"
+#include "settings/LookSpeedSlider.h"
 #include "tutorial/ButtonOutlineEffect.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/TypewriterEffect.h"
@@ -41,34 +44,34 @@ const engine::Vector4 kHandColour{0.96f, 0.55f, 0.16f, 1.0f};  // the cat's fur
 const Vector3 kCushionAt{-3.0f, 0.13f, -4.5f};  // centre, on the floor before the sofa
 const Vector3 kCushionSize{0.6f, 0.26f, 0.5f};
 const engine::Vector4 kCushionColour{0.93f, 0.59f, 0.29f, 1.0f};
-constexpr float kLookSpeed = 10.0f;  // degrees per screen pixel-second of a look drag
 
-// Panel texts, two per step for the first three steps and one from then on. Entry s is
-// also the hint line while step s is shown, so each is written to read well there too.
+// Panel texts, two per step for the first three steps and one from then on. The hint line
+// repeats the last panel text of the step it shows, so each of those reads well there too.
 const std::vector<std::string> kMessages = {
     // step 0: walk
-    "Walk with the stick: press the lower left of the screen and push up.",
-    "Walk up to the coffee table, then drag on the right half to look at the pot.",
+    "Walk with the stick: press the lower left of the screen and push up (or hold W).",
+    "Walk up to the coffee table.",
     // step 1: look
-    "Drag on the right half of the screen to look around.",
+    "Drag on the right half of the screen to look around (or move the mouse with its right "
+    "button held).",
     "Find the blue pot on the coffee table.",
     // step 2: tear
     "Claws for tearing, a tap on the right half for throwing.",
-    "Look at the cushion on the floor and press Tear. Later, at a box, press Hide.",
+    "Look at the cushion on the floor and press Tear [R]. Later, at a box, press Hide [H].",
     // step 3: pick up
-    "Look at the pot and press Pick up to take it in your mouth.",
+    "Look at the pot and press Pick up [E] to take it in your mouth.",
     "",  // not shown: from step 3 on each step has one message
     // step 4: throw
-    "Now throw it: tap the right half of the screen where it should fly.",
+    "Now throw it: tap the right half of the screen (or click) where it should fly.",
     "",
     // step 5: hide
-    "Granny hears everything. Walk to the box and press Hide.",
+    "Granny hears everything. Walk to the box and press Hide [H].",
 };
 const std::vector<std::string> kSecondary = {
     "",
     "",
-    "Look at the cushion on the floor and press Tear.",
-    "Look at the pot and press Pick up.",
+    "Look at the cushion on the floor and press Tear [R].",
+    "Look at the pot and press Pick up [E].",
 };
 
 using ui::Bind;
@@ -140,7 +143,6 @@ TutorialParts BuildTutorialScene(engine::Scene& scene) {
     if (!layout) return out;
     const BuiltHouse house = BuildHouse(scene, *layout);
     const PlayerRig player = BuildPlayer(scene, kStart);
-    player.controller->RotationSpeed = kLookSpeed;
     player.hand->TearEffect = [](engine::Scene& s) -> engine::SceneObject& {
         return TearBurst(s).sceneObject();
     };
@@ -161,12 +163,15 @@ TutorialParts BuildTutorialScene(engine::Scene& scene) {
         auto& box = boxObject->AddComponent<HidingBox>();
         box.hidePosition = boxObject->transform().position() + Vector3(0.0f, 0.1f, 0.0f);
         box.hideRotation = {0.0f, 180.0f, 0.0f};
-        hideButton = &ui::MakeButton(scene, *player.controls, "Hide Button", "Hide", palette::Plum,
-                                     Vector2(1.0f, 0.0f), Vector2(190.0f, 150.0f),
-                                     Vector2(-130.0f, 480.0f), 38);
-        engine::Button& comeOut = ui::MakeButton(
-            scene, *player.controls, "Come Out Button", "Come out", palette::Plum,
-            Vector2(1.0f, 0.0f), Vector2(190.0f, 150.0f), Vector2(-130.0f, 480.0f), 34);
+        hideButton = &ui::MakeThumbButton(scene, *player.controls, "Hide Button", "Hide", "H",
+                                          palette::Plum, ui::thumb::Hide);
+        engine::Button& comeOut =
+            ui::MakeThumbButton(scene, *player.controls, "Come Out Button", "Come out", "H",
+                                palette::Plum, ui::thumb::Hide, 34);
+        for (engine::Button* b : {hideButton, &comeOut}) {
+            player.keys->bindings.push_back(
+                {engine::Key::H, engine::GamepadButton::RightShoulder, b});
+        }
         engine::Ref<HidingBox> ref(&box);
         hideButton->onClick.AddListener(
             [ref] {
@@ -197,11 +202,13 @@ TutorialParts BuildTutorialScene(engine::Scene& scene) {
     overlay.GetComponent<engine::Image>()->raycastTarget = false;
     ui::MakeText(scene, overlay, "Badge", "TUTORIAL", 40, palette::Ink, Vector2(0.5f),
                  Vector2(260.0f, 70.0f));
-    engine::Image& hintBar = ui::MakeImage(scene, canvas, "HintBar", palette::Dim,
-                                           Vector2(0.5f, 0.92f), Vector2(1240.0f, 110.0f));
+    // The hint bar hangs under the top row (the badge, Restart and Pause), clear of them all.
+    engine::Image& hintBar =
+        ui::MakeImage(scene, canvas, "HintBar", palette::Dim, Vector2(0.5f, 1.0f),
+                      Vector2(1240.0f, 120.0f), Vector2(0.0f, -185.0f));
     hintBar.raycastTarget = false;
     engine::Text& hint = ui::MakeText(scene, hintBar.sceneObject(), "Hint", "Press Start to begin.",
-                                      40, palette::Cream, Vector2(0.5f), Vector2(1200.0f, 100.0f));
+                                      36, palette::Cream, Vector2(0.5f), Vector2(1200.0f, 110.0f));
     engine::Image& highlight = ui::MakeImage(scene, canvas, "Highlight", palette::Marmalade,
                                              Vector2(0.5f), Vector2(150.0f, 70.0f));
     highlight.raycastTarget = false;
@@ -298,6 +305,9 @@ TutorialParts BuildTutorialScene(engine::Scene& scene) {
     engine::Button& again =
         ui::MakeButton(scene, *pauseCard, "PauseRestartButton", "Restart", palette::Slate,
                        Vector2(0.7f, 0.3f), Vector2(320.0f, 100.0f));
+    engine::Slider& look = ui::MakeSlider(scene, *pauseCard, "LookSpeed", "Look speed",
+                                          Vector2(0.5f, 0.53f), Vector2(0.0f));
+    look.sceneObject().AddComponent<LookSpeedSlider>().slider = &look;
     Bind(resume, manager, &TutorialManager::PauseClose, "PauseClose");
     // Time runs again before the reload, so the fresh start panel types out its welcome.
     Bind(again, manager, &TutorialManager::PauseClose, "PauseClose");
@@ -315,6 +325,27 @@ TutorialParts BuildTutorialScene(engine::Scene& scene) {
         hideControl,
     };
     for (engine::SceneObject* control : steps) manager.tutorialSteps.emplace_back(control);
+    // The walk step points at the stick itself, not the corner of the screen it waits in.
+    manager.highlightTargets = {player.stick ? &player.stick->background->sceneObject() : nullptr};
+    // On the desktop the keys and the mouse do what the stick and the look area do.
+    manager.stepShortcuts = {
+        [] {
+            const engine::Input* in = engine::Input::Current();
+            if (in == nullptr) return false;
+            for (engine::Key k :
+                 {engine::Key::W, engine::Key::A, engine::Key::S, engine::Key::D, engine::Key::Up,
+                  engine::Key::Down, engine::Key::Left, engine::Key::Right}) {
+                if (in->GetKey(k)) return true;
+            }
+            return false;
+        },
+        [] {
+            const engine::Input* in = engine::Input::Current();
+            return in != nullptr && in->controlScheme() == engine::ControlScheme::KeyboardMouse &&
+                   (in->mouseButton(engine::MouseButton::Right).held || in->pointerCaptured()) &&
+                   glm::length(in->mouseDelta()) > 0.5f;
+        },
+    };
     manager.tutorialOverlay = &overlay;
     manager.highlightMask = &highlight.sceneObject();
     manager.tutorialCompletePanel = &done;

@@ -71,6 +71,47 @@ engine::Button& MakeButton(engine::Scene& scene, engine::SceneObject& parent,
     return button;
 }
 
+engine::RectTransform& PlaceInThumbSlot(engine::SceneObject& object, ThumbSlot slot) {
+    const Vector2 offset{-(kThumbMargin.x + static_cast<float>(slot.column) * kThumbPitch.x),
+                         kThumbMargin.y + static_cast<float>(slot.row) * kThumbPitch.y};
+    return Place(object, Vector2(1.0f, 0.0f), kThumbCell, offset);
+}
+
+namespace {
+
+// Stretches `object` over the part of its parent between the anchors `from` and `to`.
+void Span(engine::SceneObject& object, Vector2 from, Vector2 to) {
+    engine::RectTransform& rect = Place(object, from, Vector2(0.0f));
+    rect.anchorMin = from;
+    rect.anchorMax = to;
+}
+
+}  // namespace
+
+engine::Text& AddKeyBadge(engine::Scene& scene, engine::SceneObject& control,
+                          const std::string& key) {
+    // The caption keeps the upper part of the control, the badge the lower third.
+    if (auto* caption = control.GetComponentInChildren<engine::Text>()) {
+        Span(caption->sceneObject(), Vector2(0.0f, 0.3f), Vector2(1.0f));
+    }
+    engine::Text& badge =
+        MakeText(scene, control, control.name() + "Key", "[" + key + "]", 28,
+                 engine::Color{1.0f, 1.0f, 1.0f, 0.8f}, Vector2(0.5f), Vector2(0.0f));
+    Span(badge.sceneObject(), Vector2(0.0f), Vector2(1.0f, 0.36f));
+    return badge;
+}
+
+engine::Button& MakeThumbButton(engine::Scene& scene, engine::SceneObject& parent,
+                                const std::string& name, const std::string& caption,
+                                const std::string& key, engine::Color color, ThumbSlot slot,
+                                int fontSize) {
+    engine::Button& button = MakeButton(scene, parent, name, caption, color, Vector2(1.0f, 0.0f),
+                                        kThumbCell, Vector2(0.0f), fontSize);
+    PlaceInThumbSlot(button.sceneObject(), slot);
+    AddKeyBadge(scene, button.sceneObject(), key);
+    return button;
+}
+
 namespace {
 
 // A 640 x 110 row of the settings panel with its caption on the left, `labelWidth` wide.
@@ -112,10 +153,8 @@ engine::Slider& MakeSlider(engine::Scene& scene, engine::SceneObject& parent,
     engine::Image& fill = MakeImage(scene, track.sceneObject(), name + "Fill", palette::Marmalade,
                                     Vector2(0.5f), Vector2(0.0f));
     fill.raycastTarget = false;
-    auto* fillRect = fill.sceneObject().GetComponent<engine::RectTransform>();
-    fillRect->anchorMin = Vector2(0.0f);
+    engine::RectTransform* fillRect = &Place(fill.sceneObject(), Vector2(0.0f), Vector2(0.0f));
     fillRect->anchorMax = Vector2(1.0f);
-    fillRect->sizeDelta = Vector2(0.0f);
     engine::Image& handle = MakeImage(scene, track.sceneObject(), name + "Handle", palette::White,
                                       Vector2(0.0f, 0.5f), Vector2(56.0f));
     handle.raycastTarget = false;

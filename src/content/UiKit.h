@@ -61,6 +61,40 @@ engine::Slider& MakeSlider(engine::Scene& scene, engine::SceneObject& parent,
                            const std::string& name, const std::string& caption,
                            engine::Vector2 centre, engine::Vector2 offset);
 
+// The right thumb's controls stand on one fixed grid counted from the lower-right corner of
+// the screen (columns leftwards, rows upwards), every cell the same size, so no two controls
+// ever overlap at any window size. Controls that are never shown together (Hide and Come
+// out) may share a cell.
+struct ThumbSlot {
+    int column = 0;
+    int row = 0;
+};
+inline constexpr engine::Vector2 kThumbCell{190.0f, 150.0f};    // a control's size
+inline constexpr engine::Vector2 kThumbPitch{220.0f, 180.0f};   // from cell to cell
+inline constexpr engine::Vector2 kThumbMargin{130.0f, 120.0f};  // corner to the first centre
+namespace thumb {
+inline constexpr ThumbSlot Jump{0, 0};
+inline constexpr ThumbSlot PickUp{1, 0};
+inline constexpr ThumbSlot Tear{0, 1};
+inline constexpr ThumbSlot Door{1, 1};
+inline constexpr ThumbSlot Hide{0, 2};  // and Come out
+inline constexpr ThumbSlot Meow{1, 2};  // mischief mode's
+// The story's errand buttons, one at a time, in the story's free cell of the meow (the
+// bottom middle of the screen belongs to the banner).
+inline constexpr ThumbSlot Errand{1, 2};
+}  // namespace thumb
+
+// Puts `object` into `slot` of the thumb grid (its parent fills the screen).
+engine::RectTransform& PlaceInThumbSlot(engine::SceneObject& object, ThumbSlot slot);
+// A button in a cell of the thumb grid, its caption over a small badge with its key ("E").
+engine::Button& MakeThumbButton(engine::Scene& scene, engine::SceneObject& parent,
+                                const std::string& name, const std::string& caption,
+                                const std::string& key, engine::Color color, ThumbSlot slot,
+                                int fontSize = 38);
+// The key badge along the bottom of a control, "[E]", below its caption (the first label).
+engine::Text& AddKeyBadge(engine::Scene& scene, engine::SceneObject& control,
+                          const std::string& key);
+
 // Calls `action` on `target` when `button` is pressed, while `target` lives; `name` names the
 // listener.
 template <class T>

@@ -10,6 +10,7 @@
 #include "player/CatHand.h"
 #include "player/PlayerManager.h"
 #include "player/SoundSetting.h"
+#include "settings/LookSpeedSlider.h"
 
 using namespace engine;
 
@@ -99,11 +100,18 @@ void CatController::LookStep() {
 
     // Turn the view; the engine controller clamps the pitch and turns the body.
     if (glm::dot(delta, delta) < 0.01f) return;
-    const float factor =
-        in->controlScheme() == ControlScheme::KeyboardMouse ? 1.0f : Time::deltaTime();
+    const float perPixel = in->controlScheme() == ControlScheme::KeyboardMouse
+                               ? kMouseDegreesPerPixel
+                               : kTouchDegreesPerPixel;
     look = delta;
-    CameraRotation(factor);
+    CameraRotation(perPixel * StoredLookSensitivity());
     look = Vector2(0.0f);
+}
+
+float CatController::DegreesPerPixel(ControlScheme scheme) const {
+    const float perPixel =
+        scheme == ControlScheme::KeyboardMouse ? kMouseDegreesPerPixel : kTouchDegreesPerPixel;
+    return perPixel * RotationSpeed * StoredLookSensitivity();
 }
 
 void CatController::DesktopLook() {
@@ -122,14 +130,15 @@ void CatController::DesktopLook() {
     }
     if (in->controlScheme() == ControlScheme::KeyboardMouse &&
         (in->mouseButton(MouseButton::Right).held || in->pointerCaptured())) {
-        delta = in->mouseDelta() * 0.15f;
+        delta = in->mouseDelta() * kMouseDegreesPerPixel;
     } else if (in->gamepadConnected()) {
-        delta = in->gamepadStick(GamepadStick::Right) * Vector2(180.0f, 120.0f);
+        // A held stick turns at a rate, so the frame's share is its duration.
+        delta = in->gamepadStick(GamepadStick::Right) * kStickDegreesPerSecond;
         factor = Time::deltaTime();
     }
     if (glm::dot(delta, delta) < 0.01f) return;
     look = delta;
-    CameraRotation(factor);
+    CameraRotation(factor * StoredLookSensitivity());
     look = Vector2(0.0f);
 }
 

@@ -1,5 +1,7 @@
 #include "player/CatHand.h"
 
+#include <optional>
+
 #include "mischief/BreakListener.h"
 #include "mischief/GrannyHitHandler.h"
 #include "mischief/MischiefBreakable.h"
@@ -113,6 +115,29 @@ bool CatHand::ActsOn(const RaycastHit& hit) const {
            Carries(hit, "Door");
 }
 
+std::optional<RaycastHit> CatHand::Aim(float range) const {
+    Vector3 origin;
+    Vector3 direction;
+    if (!CentreRay(origin, direction)) return std::nullopt;
+    // What the thin centre ray meets comes first when the hand can act on it: the sphere alone
+    // would meet a table's top before a plate lying flat on it. Everything the hand acts on is
+    // solid, so the aim looks past trigger volumes (a cushion inside a bed's errand volume can
+    // still be torn); what the hand holds is on the ignore-raycast layer meanwhile.
+    const auto ray =
+        Physics::Raycast(origin, direction, range, kDefaultRaycastLayers, QueryTriggers::Ignore);
+    if (ray && ActsOn(*ray)) return ray;
+    // A near miss still reaches: a sphere of radius 0.2 along the same ray, so a plate seen
+    // edge on can be taken.
+    const auto sphere = Physics::SphereCast(origin, 0.2f, direction, range, kDefaultRaycastLayers,
+                                            QueryTriggers::Ignore);
+    if (sphere && ActsOn(*sphere)) return sphere;
+    return ray;
+}
+
+float CatHand::TearRange() const {
+    return pickupRange / 1.5f;
+}
+
 void CatHand::CheckForInteractable() {
     Vector3 origin;
     Vector3 direction;
@@ -120,45 +145,28 @@ void CatHand::CheckForInteractable() {
     SceneObject* pickup = pickupButton ? &pickupButton->sceneObject() : nullptr;
     SceneObject* tear = tearButton ? &tearButton->sceneObject() : nullptr;
 
-    // A sphere of radius 0.2 along the centre ray. The errand places of the story scene are
-    // trigger volumes; everything else the hand acts on is solid, so the buttons look past
-    // triggers (a cushion lying inside a bed's errand volume can still be torn). What the hand
-    // holds is on the ignore-raycast layer meanwhile.
+    // The errand places of the story scene are trigger volumes: a sphere of radius 0.2 along
+    // the centre ray finds them, and their buttons work from anywhere once shown.
     OfferErrandButton(InStoryScene() ? Physics::SphereCast(origin, 0.2f, direction, pickupRange)
                                      : std::nullopt);
-    // What the thin centre ray meets comes first when the hand can act on it: the sphere
-    // alone would meet a table's top before a plate lying flat on it.
-    auto hit = Physics::Raycast(origin, direction, pickupRange, kDefaultRaycastLayers,
-                                QueryTriggers::Ignore);
-    if (!hit || !ActsOn(*hit)) {
-        hit = Physics::SphereCast(origin, 0.2f, direction, pickupRange, kDefaultRaycastLayers,
-                                  QueryTriggers::Ignore);
-    }
-    if (!hit) {
-        SetButton(pickup, false);
-        SetButton(doorButton.get(), false);
-        SetButton(tear, false);
-        return;
-    }
-    // Pick-up button: pickables and breakables, unless the hand is full.
-    if (Carries(*hit, interactableTag) || Carries(*hit, destroyTag)) {
-        if (heldObject) {
-            SetButton(pickup, false);
-            return;
-        }
-        SetButton(pickup, true);
-    } else {
-        SetButton(pickup, false);
-    }
-    // Door button.
-    if (Carries(*hit, "Door")) {
-        SetButton(doorButton.get(), true);
-        currentDoor = Ref<SceneObject>(&ObjectOf(*hit));
-    } else {
-        SetButton(doorButton.get(), false);
-    }
-    // Tear button.
-    SetButton(tear, Carries(*hit, tearTag));
+
+    // The context buttons ask exactly what their press will do, so a shown button always
+    // works: the same aim and the same reach as the press.
+    const auto hit = Aim(pickupRange);
+    const bool pickable = hit && (Carries(*hit, interactableTag) || Carries(*hit, destroyTag));
+    SetButton(pickup, pickable && !heldObject);
+    const bool door = hit && Carries(*hit, "Door");
+    if (door) currentDoor = Ref<SceneObject>(&ObjectOf(*hit));
+    SetButton(doorButton.get(), door);
+    SetButton(tear, hit && hit->distance <= TearRange() && Carries(*hit, tearTag));
+}
+
+bool CatHand::CanUseAim() const {
+    const auto shown = [](const SceneObject* button) {
+        return button != nullptr && button->activeSelf();
+    };
+    return shown(pickupButton ? &pickupButton->sceneObject() : nullptr) ||
+           shown(doorButton.get()) || shown(tearButton ? &tearButton->sceneObject() : nullptr);
 }
 
 void CatHand::Carry() {
@@ -170,12 +178,7 @@ void CatHand::Carry() {
 }
 
 void CatHand::PickupObject() {
-    Vector3 origin;
-    Vector3 direction;
-    if (!CentreRay(origin, direction)) return;
-    // A thin ray: what the sphere grazes but the ray misses cannot be taken.
-    const auto hit = Physics::Raycast(origin, direction, pickupRange, kDefaultRaycastLayers,
-                                      QueryTriggers::Ignore);
+    const auto hit = Aim(pickupRange);
     if (!hit || !(Carries(*hit, interactableTag) || Carries(*hit, destroyTag))) return;
 
     // Into the hand.
@@ -288,11 +291,7 @@ void CatHand::TearObject() {
     Invoke(&CatHand::StopScratching, 0.05f);
 
     // The tear reaches two thirds of the pick-up range.
-    Vector3 origin;
-    Vector3 direction;
-    if (!CentreRay(origin, direction)) return;
-    const auto hit = Physics::Raycast(origin, direction, pickupRange / 1.5f, kDefaultRaycastLayers,
-                                      QueryTriggers::Ignore);
+    const auto hit = Aim(TearRange());
     if (hit && Carries(*hit, tearTag)) Tear(ObjectOf(*hit));
 }
 

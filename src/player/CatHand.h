@@ -4,18 +4,19 @@
 // throws it towards a tapped point, and tears fabric. The same behaviour serves both house
 // scenes and tells them apart by the active scene's name.
 
+#include <optional>
 #include <string>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/Physics.h"
 
 namespace engine {
 class AudioSource;
 class Button;
 class Camera;
 class Transform;
-struct RaycastHit;
 }  // namespace engine
 
 class CatHand : public engine::Behaviour {
@@ -44,6 +45,9 @@ public:
     void Start() override;
     void Update() override;
 
+    // True while a context button is shown: what the crosshair is on can be used.
+    bool CanUseAim() const;
+
     void PickupObject();  // pick-up button
     void ThrowObject();   // towards the platform's pointer (a bound button, a mouse click)
     // Towards a point of the screen: the tap-to-throw passes the tapping finger's point, which
@@ -53,6 +57,11 @@ public:
 
 private:
     void CheckForInteractable();
+    // What a press reaches within `range`: the first solid thing on the centre ray, or, when
+    // that is nothing the hand acts on, the first thing it acts on that a thin sphere along the
+    // ray meets. Showing a button and pressing it both ask this, so a shown button always works.
+    std::optional<engine::RaycastHit> Aim(float range) const;
+    float TearRange() const;                           // two thirds of pickupRange
     bool ActsOn(const engine::RaycastHit& hit) const;  // pick-up, door or tear
     void Carry();
     void StopScratching();

@@ -30,6 +30,11 @@ inline constexpr IntKey FirstPlay{"FirstPlay", 0};  // 0 fresh, 1 play button se
 inline constexpr IntKey Music{"Music", 1};
 inline constexpr IntKey Sound{"Sound", 1};
 inline constexpr IntKey Haptics{"Haptics", 1};
+// How fast the view turns for the same hand movement, on mouse, touch and gamepad alike;
+// 1 is the game's own speed. Written by the look-speed sliders, flushed at once.
+inline constexpr FloatKey LookSensitivity{"LookSensitivity", 1.0f};
+inline constexpr float kLookSensitivityMin = 0.25f;
+inline constexpr float kLookSensitivityMax = 4.0f;
 // The graphics-quality level chosen on the slider (0 the lowest); -1 until one is chosen,
 // and then the engine's own level stands.
 inline constexpr IntKey GraphicsQuality{"GraphicsQuality", -1};

@@ -12,6 +12,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 #include "settings/PrefKeys.h"
 
 using engine::Vector2;
@@ -31,6 +32,19 @@ float PixelsPerUnit(const engine::RectTransform& rect) {
 }  // namespace
 
 void TutorialManager::Start() {
+    // A step's button pressed by its key counts like a press on it.
+    engine::Ref<TutorialManager> self(this);
+    for (std::size_t i = 0; i < tutorialSteps.size(); ++i) {
+        engine::Button* button =
+            tutorialSteps[i] ? tutorialSteps[i]->GetComponent<engine::Button>() : nullptr;
+        if (button == nullptr) continue;
+        const auto step = static_cast<std::int32_t>(i);
+        button->onClick.AddListener(
+            [self, step] {
+                if (self) self->clickedStep = step;
+            },
+            "TutorialStepPressed");
+    }
     if (StartPanel) StartPanel->SetActive(true);
     PrefKeys::Set(PrefKeys::TutorialDone, 1);
     if (AdsManager::instance) AdsManager::instance->ShowBanner("Tutorial");
@@ -86,17 +100,19 @@ void TutorialManager::ShowStep(std::int32_t s) {
         engine::Log::Warning("Tutorial step " + std::to_string(s) + " has no control");
         return;
     }
-    // The control, the step's own pointing hand, the highlight.
+    // The control, the step's own pointing hand, the highlight. A press of the control from
+    // now on counts, also one made before the watcher starts looking.
+    clickedStep = -1;
     control->SetActive(true);
     if (potHand) potHand->SetActive(s == 1);
     if (cushionHand) cushionHand->SetActive(s == 2);
     const bool shown = control->activeInHierarchy();
     if (highlightMask) highlightMask->SetActive(shown);
-    // The highlight sits on top of the control.
-    PositionOverlayMask(*control);
-    // The hint line takes entry s itself (not 2*s).
-    if (tutorialText && static_cast<std::size_t>(s) < tutorialMessages.size()) {
-        tutorialText->text = tutorialMessages[static_cast<std::size_t>(s)];
+    // The highlight sits just above the control.
+    PositionOverlayMask(s, *control);
+    // The hint line repeats what the panel said last, so it tells what this step asks.
+    if (const std::string* hint = HintOf(s); tutorialText && hint != nullptr) {
+        tutorialText->text = *hint;
     }
     // A fresh bob from the new place.
     StopRoutine(pulseEffect);
@@ -108,15 +124,47 @@ void TutorialManager::ShowStep(std::int32_t s) {
     StartRoutine(WaitForCorrectButtonPress());
 }
 
-void TutorialManager::PositionOverlayMask(engine::SceneObject& control) {
+const std::string* TutorialManager::HintOf(std::int32_t s) const {
+    // Steps 0 to 2 show two messages, the later ones one.
+    const auto last = static_cast<std::size_t>(2 * s + (s <= 2 ? 1 : 0));
+    const auto first = static_cast<std::size_t>(2 * s);
+    if (last < tutorialMessages.size() && !tutorialMessages[last].empty()) {
+        return &tutorialMessages[last];
+    }
+    return first < tutorialMessages.size() ? &tutorialMessages[first] : nullptr;
+}
+
+void TutorialManager::PositionOverlayMask(std::int32_t s, engine::SceneObject& control) {
     engine::RectTransform* mask = RectOf(highlightMask.get());
-    const engine::RectTransform* target = RectOf(&control);
+    const auto index = static_cast<std::size_t>(s);
+    engine::SceneObject* pointedAt = index < highlightTargets.size() && highlightTargets[index]
+                                         ? highlightTargets[index].get()
+                                         : &control;
+    const engine::RectTransform* target = RectOf(pointedAt);
     if (mask == nullptr || target == nullptr) {
         engine::Log::Error("The tutorial highlight and every step need a RectTransform");
         return;
     }
-    const float height = target->screenRect().height();
-    mask->SetScreenPivot(target->screenPivot() + Vector2(0.0f, height));
+    // Just above the control, with room to bob; beside it on its left in the right thumb's
+    // corner, where the cell above holds another control; a control reaching the top of the
+    // screen (the look area) gets the marker in its middle. Never off the screen.
+    const engine::Rect pointed = target->screenRect();
+    const engine::Rect marker = mask->screenRect();
+    const float perUnit = PixelsPerUnit(*mask);
+    const Vector2 half = marker.size() * 0.5f;
+    const float gap = kMarkerGap * perUnit;
+    const auto screenW = static_cast<float>(engine::ScreenSize::width());
+    const auto screenH = static_cast<float>(engine::ScreenSize::height());
+    Vector2 at{pointed.center().x, pointed.max.y + gap + half.y};
+    if (at.y + half.y + kBobHeight * perUnit > screenH) {
+        at = pointed.center();
+    } else if (pointed.center().x > screenW * 0.5f) {
+        at = {pointed.min.x - gap - half.x, pointed.center().y};
+    }
+    at.x = std::clamp(at.x, half.x, std::max(half.x, screenW - half.x));
+    at.y = std::clamp(at.y, half.y, std::max(half.y, screenH - half.y - kBobHeight * perUnit));
+    // The marker's pivot may sit anywhere in its rectangle.
+    mask->SetScreenPivot(at - marker.center() + mask->screenPivot());
 }
 
 engine::Routine TutorialManager::PulseHighlight() {
@@ -153,6 +201,12 @@ engine::Routine TutorialManager::MonitorControl(engine::Ref<engine::SceneObject>
     }
 }
 
+bool TutorialManager::ShortcutUsed(std::int32_t s) const {
+    if (clickedStep == s) return true;
+    const auto index = static_cast<std::size_t>(s);
+    return index < stepShortcuts.size() && stepShortcuts[index] && stepShortcuts[index]();
+}
+
 engine::Routine TutorialManager::WaitForCorrectButtonPress() {
     bool stepDone = false;
     while (!stepDone) {
@@ -163,7 +217,9 @@ engine::Routine TutorialManager::WaitForCorrectButtonPress() {
             pressed = (touch && touch->isInProgress()) ||
                       input->mouseButton(engine::MouseButton::Left).held;
         }
-        if (pressed && IsPointerOverCorrectButton(currentStep)) stepDone = true;
+        if ((pressed && IsPointerOverCorrectButton(currentStep)) || ShortcutUsed(currentStep)) {
+            stepDone = true;
+        }
         co_await engine::NextFrame();
     }
     co_await engine::WaitSeconds(kStepDoneDelay);

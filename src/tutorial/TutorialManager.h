@@ -8,6 +8,7 @@
 // canvas units (the bob height, the control's height) are scaled to pixels by the canvas.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,16 @@ public:
     engine::Ref<engine::SceneObject> CatSound;      // plays a meow while active
     engine::Ref<engine::SceneObject> PausePanel;
 
-    static constexpr float kBobHeight = 250.0f;    // canvas units above the resting place
+    // Entry s (optional, may be empty): the part of step s's control the highlight points
+    // at, where it differs from the control (the stick's base rather than its catch zone).
+    std::vector<engine::Ref<engine::SceneObject>> highlightTargets;
+    // Entry s (optional): true on a frame on which the keyboard or mouse did what step s
+    // asks of its control (walking with W for the stick). A step's Button also counts as
+    // pressed when its key clicks it.
+    std::vector<std::function<bool()>> stepShortcuts;
+
+    static constexpr float kBobHeight = 40.0f;     // canvas units above the resting place
+    static constexpr float kMarkerGap = 10.0f;     // canvas units between control and marker
     static constexpr float kBobDuration = 0.3f;    // seconds each way, scaled time
     static constexpr float kStepDoneDelay = 0.5f;  // seconds after the press, scaled time
 
@@ -60,7 +70,11 @@ public:
 private:
     void ShowMessagePanel();
     void ShowStep(std::int32_t s);
-    void PositionOverlayMask(engine::SceneObject& control);
+    void PositionOverlayMask(std::int32_t s, engine::SceneObject& control);
+    // The step's last panel message, which its hint line repeats.
+    const std::string* HintOf(std::int32_t s) const;
+    // The press watcher's other ways in: the step's shortcut, or its button clicked.
+    bool ShortcutUsed(std::int32_t s) const;
     void NextStep();
     void EndTutorial();
     bool IsPointerOverCorrectButton(std::int32_t k) const;
@@ -75,4 +89,5 @@ private:
     std::int32_t currentStep = 0;
     std::int32_t messageCount = 0;
     engine::RoutineHandle pulseEffect;
+    std::int32_t clickedStep = -1;  // the step whose button was clicked since the watcher began
 };

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "Harness.h"
 #include "mischief/GrannyHitHandler.h"
 #include "platform/anim/Animator.h"
@@ -16,7 +19,10 @@
 #include "platform/ui/Selectable.h"
 #include "player/CatController.h"
 #include "player/CatHand.h"
+#include "player/Crosshair.h"
 #include "player/PlayerManager.h"
+#include "settings/LookSpeedSlider.h"
+#include "settings/PrefKeys.h"
 
 using namespace engine;
 
@@ -94,6 +100,12 @@ protected:
         Touch(9, TouchPhase::Ended, p);
     }
     float Yaw() const { return cat->transform().eulerAngles().y; }
+    // A tap on the view throws what the hand holds, far off to the side.
+    void ThrowAway() {
+        controller->LookingAround(true);
+        Touch(1, TouchPhase::Began, {1200, 600});
+        Touch(1, TouchPhase::Ended, {1200, 600});
+    }
 
     testing_support::Harness h;
     Input& input = h.engine().AddService<Input>();
@@ -103,6 +115,7 @@ protected:
     CatController* controller = nullptr;
     engine::Button* pickup = nullptr;
     engine::Button* tear = nullptr;
+    Crosshair* crosshair = nullptr;
 };
 
 TEST_F(HandTest, PicksUpWhatTheCentreRayHitsAndATapThrowsItUpwards) {
@@ -146,6 +159,32 @@ TEST_F(HandTest, OnTheDesktopAClickOnTheViewThrowsAndACapturedPointerLooks) {
     EXPECT_GT(DeltaAngle(yaw, Yaw()), 1.0f);
 }
 
+TEST_F(HandTest, ARightPressWithoutMovementLeavesTheViewWhereItWas) {
+    // The pointer rests off centre; the right button captures it, and the window puts it in
+    // the middle of the view, as it does on every press.
+    input.InjectMouseMove({300, 200});
+    h.Step();
+    const float yaw = Yaw();
+    const float pitch = controller->pitch();
+    input.SetPointerCaptured(true);
+    input.InjectMouseWarp({640, 360});
+    input.InjectMouseButton(MouseButton::Right, true);
+    h.Step(3);
+    EXPECT_FLOAT_EQ(Yaw(), yaw);
+    EXPECT_FLOAT_EQ(controller->pitch(), pitch);
+    // Only movement turns it: 40 pixels to the right.
+    input.InjectMouseMove({680, 360});
+    h.Step();
+    EXPECT_NEAR(DeltaAngle(yaw, Yaw()), 40.0f * CatController::kMouseDegreesPerPixel, 0.01f);
+    // Letting go puts the pointer back where the system shows it: no turn either.
+    const float turned = Yaw();
+    input.InjectMouseButton(MouseButton::Right, false);
+    input.SetPointerCaptured(false);
+    input.InjectMouseWarp({300, 200});
+    h.Step(2);
+    EXPECT_FLOAT_EQ(Yaw(), turned);
+}
+
 TEST_F(HandTest, ADragThatEndsOnTheRightTurnsTheViewButDoesNotThrow) {
     Prop("Ball", "Interactable", {0, 0.5f, 1.5f}, 0.25f, true);
     h.Step();
@@ -175,21 +214,133 @@ TEST_F(HandTest, TheRightFingerLooksEvenWhenItTouchedDownSecond) {
     EXPECT_FLOAT_EQ(Yaw(), still);
 }
 
-TEST_F(HandTest, TheTearReachesTwoMetresAndTheSphereFindsWhatTheRayMisses) {
-    SceneObject& far = Prop("Far cushion", "Tear", {0, 0.5f, 2.5f}, 0.3f, false);
-    h.Step();
-    EXPECT_TRUE(tear->sceneObject().activeSelf());  // shown at 2.5 m
-    Press(*tear);
-    h.Step();
-    EXPECT_TRUE(far.alive());  // nothing torn: the tear ray stops at 2 m
-    Destroy(far);
+TEST_F(HandTest, AButtonIsOfferedExactlyWhenItsPressWillWork) {
+    // What lies where, and whether its button shows; a shown button is then pressed and must
+    // do its job, and the crosshair lights up exactly while a button is offered.
+    struct Case {
+        const char* what;
+        const char* tag;
+        Vector3 at;
+        float size;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"a cushion beyond the claws' reach", "Tear", {0, 0.5f, 2.5f}, 0.3f, false},
+        {"a cushion within reach", "Tear", {0, 0.5f, 1.5f}, 0.3f, true},
+        {"a ball just beside the crosshair", "Interactable", {0.28f, 0.5f, 1.5f}, 0.2f, true},
+        {"a ball well beside it", "Interactable", {0.6f, 0.5f, 1.5f}, 0.2f, false},
+        {"a ball behind a wall", "Interactable", {0, 0.5f, 2.0f}, 0.2f, false},
+    };
+    h.Build([&](Scene& s) {
+        SceneObject& ring = s.CreateObject("Ring");
+        ring.AddComponent<RectTransform>();
+        crosshair = &ring.AddComponent<Crosshair>();
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject& prop = Prop(c.what, c.tag, c.at, c.size, false);
+        SceneObject* wall = nullptr;
+        if (std::string(c.what).find("wall") != std::string::npos) {
+            wall = &Prop("Wall", "Untagged", {0, 0.5f, 1.0f}, 0.8f, false);
+        }
+        h.Step(2);
+        engine::Button& button = std::string(c.tag) == "Tear" ? *tear : *pickup;
+        EXPECT_EQ(button.sceneObject().activeSelf(), c.offered);
+        EXPECT_EQ(crosshair->ready(), c.offered);
+        if (c.offered) {
+            h.log().Clear();
+            Press(button);
+            h.Step();
+            if (std::string(c.tag) == "Tear") {
+                EXPECT_TRUE(h.log().Contains("Tear sound clip is missing!"));  // the tear ran
+            } else {
+                EXPECT_EQ(hand->heldObject.get(), &prop);
+                ThrowAway();
+            }
+        }
+        Destroy(prop);
+        if (wall != nullptr) Destroy(*wall);
+        h.Step();
+    }
+}
 
-    // A ball just off the centre ray: the sphere offers it, the thin ray cannot take it.
-    Prop("Ball", "Interactable", {0.28f, 0.5f, 1.5f}, 0.2f, false);
-    h.Step(2);
-    EXPECT_TRUE(pickup->sceneObject().activeSelf());
-    Press(*pickup);
-    EXPECT_FALSE(hand->isHolding);
+// The same hand movement, spread over half a second of frames at `fps`, on one device; the
+// degrees the view turned sideways.
+enum class Device { Mouse, Finger, Stick };
+float TurnOf(Device device, double fps, float sensitivity) {
+    testing_support::Harness h(1.0 / fps);
+    Input& input = h.engine().AddService<Input>();
+    h.engine().AddService<EventSystem>(input);
+    PrefKeys::Set(PrefKeys::LookSensitivity, sensitivity);
+    CatController* controller = nullptr;
+    h.Build([&](Scene& s) {
+        SceneObject& cat = s.CreateObject("Cat");
+        cat.AddComponent<CharacterController>();
+        SceneObject& eye = s.CreateObject("Eye", &cat.transform());
+        eye.AddComponent<Camera>();
+        controller = &cat.AddComponent<CatController>();
+        controller->CameraTarget = &eye;
+    });
+    h.Step();
+    const float start = controller->transform().eulerAngles().y;
+    const int frames = static_cast<int>(fps / 2.0);
+    const float perFrame = 200.0f / static_cast<float>(frames);  // 200 pixels in all
+    if (device == Device::Mouse) {
+        input.InjectMouseMove({800, 300});
+        h.Step();
+        input.InjectMouseButton(MouseButton::Right, true);
+    } else if (device == Device::Finger) {
+        controller->LookingAround(true);
+        input.InjectTouch(1, TouchPhase::Began, {800, 300});
+    } else {
+        input.InjectGamepadConnected(true);
+        input.InjectGamepadStick(GamepadStick::Right, {0.5f, 0.0f});
+    }
+    h.Step();
+    for (int f = 1; f <= frames; ++f) {
+        const Vector2 at{800.0f + perFrame * static_cast<float>(f), 300.0f};
+        if (device == Device::Mouse) input.InjectMouseMove(at);
+        if (device == Device::Finger) input.InjectTouch(1, TouchPhase::Moved, at);
+        h.Step();
+        if (device == Device::Stick && f == frames - 1) {
+            input.InjectGamepadStick(GamepadStick::Right, {0.0f, 0.0f});
+        }
+    }
+    PrefKeys::Set(PrefKeys::LookSensitivity, PrefKeys::LookSensitivity.defaultValue);
+    return DeltaAngle(start, controller->transform().eulerAngles().y);
+}
+
+TEST(LookSpeed, TheSameHandMovementTurnsTheSameAtAnyFrameRateScaledByTheSetting) {
+    struct Case {
+        Device device;
+        const char* what;
+        float degrees;  // at the default setting
+    };
+    const Case cases[] = {
+        {Device::Mouse, "mouse", 200.0f * CatController::kMouseDegreesPerPixel},
+        {Device::Finger, "finger", 200.0f * CatController::kTouchDegreesPerPixel},
+        {Device::Stick, "stick half over", 0.5f * 0.5f * CatController::kStickDegreesPerSecond.x},
+    };
+    for (const Case& c : cases) {
+        for (double fps : {30.0, 60.0, 144.0}) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(fps) + " fps");
+            // A stick is read a frame at a time, so it may be a frame's turn off.
+            const float slack = c.device == Device::Stick ? c.degrees * 2.5f / 30.0f : 0.5f;
+            EXPECT_NEAR(TurnOf(c.device, fps, 1.0f), c.degrees, slack);
+            EXPECT_NEAR(TurnOf(c.device, fps, 2.0f), 2.0f * c.degrees, 2.0f * slack);
+        }
+    }
+}
+
+TEST(LookSpeed, AStoredValueNoSliderCanGiveReadsAsTheDefault) {
+    testing_support::Harness h;
+    for (float bad : {1000.0f, -1.0f, 0.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        PrefKeys::Set(PrefKeys::LookSensitivity, bad);
+        EXPECT_EQ(StoredLookSensitivity(), 1.0f) << bad;
+    }
+    PrefKeys::Set(PrefKeys::LookSensitivity, 2.5f);
+    EXPECT_EQ(StoredLookSensitivity(), 2.5f);
+    PrefKeys::Set(PrefKeys::LookSensitivity, PrefKeys::LookSensitivity.defaultValue);
 }
 
 }  // namespace

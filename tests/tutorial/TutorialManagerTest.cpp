@@ -13,6 +13,8 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "player/ContextKeys.h"
 #include "tutorial/TutorialManager.h"
 
 using namespace engine;
@@ -87,8 +89,9 @@ protected:
         return o;
     }
 
-    Vector2 Centre(const SceneObject& o) {
-        return o.GetComponent<RectTransform>()->screenRect().center();
+    Vector2 Centre(const SceneObject& o) { return Rect(o).center(); }
+    engine::Rect Rect(const SceneObject& o) {
+        return o.GetComponent<RectTransform>()->screenRect();
     }
 
     void Press(Vector2 at) {
@@ -141,8 +144,9 @@ TEST_F(TutorialTest, FourStepsWalkTheMessagesTwoTwoTwoOneAndStoreThePlayedKey) {
         EXPECT_EQ(Dismiss(), expected[static_cast<std::size_t>(s)]) << "step " << s;
         EXPECT_TRUE(controls[s]->activeSelf());
         EXPECT_TRUE(highlight->activeSelf());
-        // The hint line takes entry s, not the step's first panel text.
-        EXPECT_EQ(hint->text, "m" + std::to_string(s));
+        // The hint line repeats the step's last panel text.
+        const std::vector<std::string> hints = {"m1", "m3", "m5", "m6"};
+        EXPECT_EQ(hint->text, hints[static_cast<std::size_t>(s)]);
         // Steps 2 and 3 wait for their secondary hint before watching presses.
         if (s == 2 || s == 3) {
             h.Advance(1.05);
@@ -177,10 +181,12 @@ TEST_F(TutorialTest, TheMessagePanelStopsTimeAndEverythingThatWaitsOnIt) {
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_FALSE(catSound->activeSelf());
 
-    // The highlight rests one control height above the control, and bobs while the step waits...
+    // The highlight rests just above the control, and bobs while the step waits...
     const Vector2 rest = Centre(*highlight);
-    EXPECT_EQ(highlight->GetComponent<RectTransform>()->screenPivot(),
-              controls[0]->GetComponent<RectTransform>()->screenPivot() + Vector2(0.0f, 60.0f));
+    EXPECT_FLOAT_EQ(rest.x, Centre(*controls[0]).x);
+    const float gap = Rect(*highlight).min.y - Rect(*controls[0]).max.y;
+    EXPECT_GE(gap, 0.0f);
+    EXPECT_LE(gap, 20.0f);
     h.Advance(0.15);
     EXPECT_GT(Centre(*highlight).y, rest.y + 10.0f);
 
@@ -219,6 +225,80 @@ TEST_F(TutorialTest, OnlyAPressOnTheControlItselfCompletesTheStep) {
     EXPECT_EQ(Shown(), "m2");
 }
 
+TEST_F(TutorialTest, TheHighlightPointsAtTheControlAndStaysOnTheScreen) {
+    enum class Where { Above, Left, Inside };
+    struct Case {
+        const char* what;
+        Vector2 at;    // the control's centre
+        Vector2 size;  // and size
+        Where where;   // where the highlight sits
+    };
+    const Case cases[] = {
+        {"a button low on the left", {300, 100}, {80, 60}, Where::Above},
+        {"a button in the right thumb's corner", {1240, 40}, {80, 60}, Where::Left},
+        {"an area up to the top", {960, 360}, {640, 720}, Where::Inside},
+    };
+    Build(4, 7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* rect = controls[0]->GetComponent<RectTransform>();
+        rect->anchoredPosition = c.at;
+        rect->sizeDelta = c.size;
+        manager->SetTutorialOn();
+        Dismiss();
+        const engine::Rect marker = Rect(*highlight);
+        const engine::Rect control = Rect(*controls[0]);
+        if (c.where == Where::Above) {
+            EXPECT_GE(marker.min.y, control.max.y);
+            EXPECT_LE(marker.min.y, control.max.y + 20.0f);
+        } else if (c.where == Where::Left) {
+            EXPECT_LE(marker.max.x, control.min.x);
+            EXPECT_GE(marker.max.x, control.min.x - 20.0f);
+            EXPECT_NEAR(marker.center().y, control.center().y, 1.0f);
+        } else {
+            EXPECT_TRUE(control.Contains(marker.center()));
+        }
+        // Never off the screen, not even at the top of its bob.
+        for (int f = 0; f < 60; ++f) {
+            const engine::Rect now = Rect(*highlight);
+            EXPECT_GE(now.min.x, 0.0f);
+            EXPECT_LE(now.max.x, 1280.0f);
+            EXPECT_LE(now.max.y, 720.0f);
+            h.Step();
+        }
+    }
+}
+
+TEST_F(TutorialTest, KeysAndTheMouseCountWhereTheyDoWhatTheControlDoes) {
+    Build(4, 7);
+    // Step 0 is walked with the W key as well as its control; step 1's control is a button
+    // that the E key presses.
+    manager->stepShortcuts = {[this] { return input.GetKey(Key::W); }};
+    engine::Button& button = controls[1]->AddComponent<engine::Button>();
+    int clicks = 0;
+    button.onClick.AddListener([&clicks] { ++clicks; });
+    auto& keys = h.Create("Keys").AddComponent<ContextKeys>();
+    keys.bindings = {{Key::E, GamepadButton::West, &button}};
+    manager->Start();  // as on its first run, now that step 1 is a button
+    manager->SetTutorialOn();
+    Dismiss();
+    input.InjectKey(Key::W, true);
+    h.Step();
+    input.InjectKey(Key::W, false);
+    h.Advance(0.6);
+    EXPECT_EQ(manager->step(), 1);
+
+    // E pressed while the panel and the step wait: the press reaches the button once it is
+    // shown, and counts.
+    Dismiss();
+    input.InjectKey(Key::E, true);
+    h.Step();
+    input.InjectKey(Key::E, false);
+    h.Advance(0.6);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(manager->step(), 2);
+}
+
 TEST_F(TutorialTest, AMissingSecondaryMessageIsReportedAndTheStepGoesOn) {
     Build(4, 7, {"", "", "", "s3"});
     manager->SetTutorialOn();
@@ -230,7 +310,7 @@ TEST_F(TutorialTest, AMissingSecondaryMessageIsReportedAndTheStepGoesOn) {
     Dismiss();
     h.Advance(1.05);
     EXPECT_TRUE(h.log().Contains("Secondary message not found for step: 2"));
-    EXPECT_EQ(hint->text, "m2");
+    EXPECT_EQ(hint->text, "m5");
     h.Advance(2.0);
     Press(Centre(*controls[2]));
     h.Advance(0.6);

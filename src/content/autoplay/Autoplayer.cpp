@@ -18,9 +18,12 @@ namespace content::autoplay {
 
 namespace {
 
-constexpr float kCornerReached = 0.3f;  // metres: a path corner this close counts as passed
-constexpr float kWalkCone = 35.0f;      // degrees: the cat walks only when heading this well
-constexpr float kReplanSeconds = 0.5f;  // the path is planned again this often
+constexpr float kCornerReached = 0.3f;   // metres: a path corner this close counts as passed
+constexpr float kWalkCone = 35.0f;       // degrees: the cat walks only when heading this well
+constexpr float kReplanSeconds = 0.5f;   // the path is planned again this often
+constexpr float kStuckDistance = 0.05f;  // metres: less than this while walking is stuck
+constexpr float kStuckSeconds = 1.0f;    // game time stuck before a step to the side
+constexpr float kSidestepSeconds = 0.35f;
 
 Vector2 ScreenSize() {
     const Input* in = Input::Current();
@@ -113,10 +116,10 @@ void Autoplayer::Drag(float yaw, float pitch) {
     Input* in = Input::Current();
     CatController* cat = Cat();
     if (in == nullptr || cat == nullptr) return;
-    // The touch look step turns by pixels x look speed x frame time (degrees).
-    const float perPixel = std::max(cat->RotationSpeed, 0.05f) *
-                           std::max(Time::deltaTime(), static_cast<float>(1.0 / 240.0));
-    const Vector2 want(yaw / perPixel, -pitch / perPixel);
+    const float perPixel = std::max(cat->DegreesPerPixel(ControlScheme::Touch), 1e-3f);
+    // A move turns the view only on the next frame, when this frame's error is still seen:
+    // half of it each frame closes in without swinging past.
+    const Vector2 want(0.5f * yaw / perPixel, -0.5f * pitch / perPixel);
     const Vector2 size = ScreenSize();
     if (!lookDown_) {
         // Down where the whole way of the drag lies ahead of the finger.
@@ -171,6 +174,9 @@ Routine Autoplayer::WalkTo(Vector3 goal, float within, float seconds) {
     NavMeshPath path;
     float replanAt = 0.0f;
     std::size_t corner = 1;
+    Vector3 stuckAt{0.0f};
+    float stuckSince = Now();
+    Key sidestep = Key::D;
     while (Now() < end) {
         CatController* cat = Cat();
         if (cat == nullptr) break;
@@ -192,7 +198,21 @@ Routine Autoplayer::WalkTo(Vector3 goal, float within, float seconds) {
         const Vector3 next = corner < path.corners.size() ? path.corners[corner] : goal;
         const float heading = std::atan2(next.x - at.x, next.z - at.z) * kRad2Deg;
         const float error = Turn(Heading(), heading);
-        SetKey(Key::W, std::fabs(error) < kWalkCone);
+        const bool walking = std::fabs(error) < kWalkCone;
+        SetKey(Key::W, walking);
+        // Caught on an edge the path does not know (a door swung open): a step to the side,
+        // as a person would, then on again.
+        if (!walking || FlatDistance(at, stuckAt) > kStuckDistance) {
+            stuckAt = at;
+            stuckSince = Now();
+        } else if (Now() - stuckSince > kStuckSeconds) {
+            sidestep = sidestep == Key::A ? Key::D : Key::A;
+            SetKey(sidestep, true);
+            co_await WaitSeconds(kSidestepSeconds);
+            SetKey(sidestep, false);
+            stuckSince = Now();
+            continue;
+        }
         Drag(error, 0.0f);
         co_await NextFrame();
     }

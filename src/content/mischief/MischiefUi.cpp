@@ -10,6 +10,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "settings/LookSpeedSlider.h"
 
 namespace content::mischief {
 
@@ -144,8 +145,8 @@ MischiefUi BuildMischiefUi(engine::Scene& scene, MischiefGameplay& manager) {
                                            Vector2(0.95f, 0.92f), Vector2(96.0f));
     out.pauseButton = &pause;
     Bind(pause, manager, &MischiefGameplay::PauseOn, "PauseOn");
-    engine::Button& meow = ui::MakeButton(scene, hud, "Meow", "Meow", palette::Marmalade,
-                                          Vector2(0.93f, 0.34f), Vector2(170.0f, 110.0f));
+    engine::Button& meow =
+        ui::MakeThumbButton(scene, hud, "Meow", "Meow", "M", palette::Marmalade, ui::thumb::Meow);
     out.meowButton = &meow;
     Bind(meow, manager, &MischiefGameplay::MeowSoundOn, "meowSoundOn");
 
@@ -175,17 +176,9 @@ MischiefUi BuildMischiefUi(engine::Scene& scene, MischiefGameplay& manager) {
     out.settings = MakeSettingsToggles(scene, card, 0.71f, 0.12f);
     engine::Slider& look =
         ui::MakeSlider(scene, card, "LookSpeed", "Look speed", Vector2(0.5f, 0.34f), Vector2(0.0f));
-    look.SetMinValue(0.2f);
-    look.SetMaxValue(3.0f);
-    look.SetValueWithoutNotify(1.0f);
+    // The one look-speed setting of every scene, not a speed of this scene's own.
+    look.sceneObject().AddComponent<LookSpeedSlider>().slider = &look;
     out.lookSpeed = &look;
-    manager.playerRotationS = &look;
-    engine::Ref<MischiefGameplay> managerRef(&manager);
-    look.onValueChanged.AddListener(
-        [managerRef](float) {
-            if (MischiefGameplay* m = managerRef.get()) m->SetPlayerRotationSpeed();
-        },
-        "SetPlayerRotationSpeed");
     engine::Button& resume =
         ui::MakeButton(scene, card, "Resume", "Resume", palette::Mint, Vector2(0.5f, 0.12f),
                        Vector2(320.0f, 100.0f), Vector2(-180.0f, 0.0f));
@@ -229,11 +222,10 @@ BoxButtons MakeBoxButtons(engine::Scene& scene, const MischiefUi& screens, Box& 
     BoxButtons out;
     if (!screens.hud) return out;
     engine::SceneObject& hud = *screens.hud;
-    engine::Button& hide = ui::MakeButton(scene, hud, box.name() + "Hide", "Hide", palette::Plum,
-                                          Vector2(0.82f, 0.2f), Vector2(200.0f, 110.0f));
-    engine::Button& comeOut =
-        ui::MakeButton(scene, hud, box.name() + "ComeOut", "Come out", palette::Plum,
-                       Vector2(0.82f, 0.2f), Vector2(240.0f, 110.0f));
+    engine::Button& hide = ui::MakeThumbButton(scene, hud, box.name() + "Hide", "Hide", "H",
+                                               palette::Plum, ui::thumb::Hide);
+    engine::Button& comeOut = ui::MakeThumbButton(scene, hud, box.name() + "ComeOut", "Come out",
+                                                  "H", palette::Plum, ui::thumb::Hide, 34);
     Bind(hide, box, enter, enterName);
     Bind(comeOut, box, exit, exitName);
     box.hideButton = &hide.sceneObject();

@@ -29,6 +29,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "player/CatController.h"
+#include "player/ContextKeys.h"
 #include "player/PlayerBehavior.h"
 #include "story/LevelManager.h"
 #include "story/PunishmentBar.h"
@@ -168,7 +169,7 @@ void BuildErrands(engine::Scene& scene, TaskManager& errands, engine::SceneObjec
 
     // The toddler on the cat's back, as the heads-up display tells it.
     engine::Text& carried = ui::MakeText(scene, hud, "CarryingToddler", "Carrying the toddler", 40,
-                                         palette::Cream, Vector2(0.5f, 0.2f), Vector2(700, 60));
+                                         palette::Cream, Vector2(0.5f, 0.3f), Vector2(700, 60));
     carried.sceneObject().SetActive(false);
     errands.babyBoy = &carried.sceneObject();
 
@@ -185,8 +186,8 @@ void BuildErrands(engine::Scene& scene, TaskManager& errands, engine::SceneObjec
          &TaskManager::PlayBabyRoomCutscene},
     };
     for (const ErrandButton& b : buttons) {
-        engine::Button& button = ui::MakeButton(scene, hud, b.name, b.caption, palette::Mint,
-                                                Vector2(0.5f, 0.33f), Vector2(380, 120));
+        engine::Button& button = ui::MakeThumbButton(scene, hud, b.name, b.caption, "E",
+                                                     palette::Mint, ui::thumb::Errand, 34);
         Bind(button, errands, b.play, std::string("TaskManager.") + b.name);
         button.sceneObject().SetActive(false);
         *b.slot = &button.sceneObject();
@@ -344,6 +345,15 @@ StoryPlay BuildStoryPlay(engine::Scene& scene, const MainMenuParts& menu) {
     out.errands = &errands;
     BuildErrands(scene, errands, hud, layout, house);
     errands.itemsToDeactivateDuringCutscene = {player.controls, &hud};
+    // E does the errand that is offered (the pick-up button, bound first, is never offered
+    // with it: errand places hold nothing to pick up).
+    for (const engine::Ref<engine::SceneObject>* b :
+         {&errands.bedButton, &errands.kitchenButton, &errands.babyRoomButton}) {
+        if (*b) {
+            player.keys->bindings.push_back({engine::Key::E, engine::GamepadButton::West,
+                                             (*b)->GetComponent<engine::Button>()});
+        }
+    }
 
     PunishmentBar& bar = BuildBar(scene, hud);
     bar.objectsToDisableDuringCutscene = {player.controls};
@@ -375,7 +385,11 @@ StoryPlay BuildStoryPlay(engine::Scene& scene, const MainMenuParts& menu) {
         auto& box = object->AddComponent<HidingBox>();
         box.hidePosition = spot->position + Vector3(0.0f, 0.1f, 0.0f);
         box.hideRotation = {0.0f, spot->yaw, 0.0f};
-        mischief::AddBoxButtons(scene, boxScreens, box);
+        const mischief::BoxButtons buttons = mischief::AddBoxButtons(scene, boxScreens, box);
+        for (const engine::Ref<engine::Button>& b : {buttons.hide, buttons.comeOut}) {
+            player.keys->bindings.push_back(
+                {engine::Key::H, engine::GamepadButton::RightShoulder, b});
+        }
         boxes.emplace_back(&box);
     }
     StoryGranny& granny = BuildStoryGranny(scene, layout, boxes);

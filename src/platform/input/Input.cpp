@@ -77,6 +77,10 @@ void Input::InjectMouseMove(Vector2 screenPosition) {
     queue_.push_back({EventKind::MouseMove, 0, 0, screenPosition});
 }
 
+void Input::InjectMouseWarp(Vector2 screenPosition) {
+    queue_.push_back({EventKind::MouseWarp, 0, 0, screenPosition});
+}
+
 void Input::InjectMouseButton(MouseButton button, bool down) {
     queue_.push_back({EventKind::MouseButton, static_cast<int>(button), down ? 1 : 0, {}});
 }
@@ -219,6 +223,12 @@ bool Input::Apply(const Event& e) {
             } else {
                 scheme_ = ControlScheme::KeyboardMouse;
             }
+            return true;
+        case EventKind::MouseWarp:
+            // The frame's movement so far is kept; the jump itself is not movement.
+            mouseFrameStart_ += e.value - mousePosition_;
+            mousePosition_ = e.value;
+            mouseSeen_ = true;
             return true;
         case EventKind::MouseButton: {
             ButtonState& state = mouseButtons_[static_cast<std::size_t>(e.index)];

@@ -120,6 +120,9 @@ public:
     // finger that is not down is dropped, as is a second Began for a finger that is down.
     void InjectTouch(int fingerId, TouchPhase phase, Vector2 screenPosition);
     void InjectMouseMove(Vector2 screenPosition);
+    // The window put the pointer somewhere itself (capturing it re-centres it): the position
+    // changes, but the hand did not move, so mouseDelta() leaves the jump out.
+    void InjectMouseWarp(Vector2 screenPosition);
     void InjectMouseButton(MouseButton button, bool down);
     void InjectScroll(Vector2 amount);  // wheel steps, y up
     void InjectKey(Key key, bool down);
@@ -208,6 +211,7 @@ private:
     enum class EventKind {
         Touch,
         MouseMove,
+        MouseWarp,
         MouseButton,
         Scroll,
         Key,

@@ -16,6 +16,7 @@ const std::vector<ControlBinding>& DesktopBindings() {
         {"Door", Key::F, GamepadButton::North, "F", "Y"},
         {"Tear", Key::R, GamepadButton::East, "R", "B"},
         {"Hide", Key::H, GamepadButton::RightShoulder, "H", "RB"},
+        {"Meow", Key::M, GamepadButton::LeftShoulder, "M", "LB"},
     };
     return bindings;
 }

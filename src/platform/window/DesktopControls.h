@@ -5,7 +5,7 @@
 //
 // Keyboard and mouse: W A S D or the arrows move, the mouse looks while its right button is
 // held (the pointer is captured meanwhile; Tab keeps it captured, Esc lets go), Space jumps,
-// Shift sprints, E picks up and throws, F opens doors, R tears, H hides. A gamepad moves with its
+// Shift sprints, E picks up, F opens doors, R tears, H hides, M meows. A gamepad moves with its
 // left stick, looks with its right stick, and presses the context buttons with its face
 // buttons and shoulders.
 
@@ -24,7 +24,8 @@ class Button;
 class Text;
 
 struct ControlBinding {
-    const char* action;  // "Move", "Look", "Jump", "Sprint", "PickUp", "Door", "Tear", "Hide"
+    const char* action;  // "Move", "Look", "Jump", "Sprint", "PickUp", "Door", "Tear", "Hide",
+                         // "Meow"
     std::optional<Key> key;
     std::optional<GamepadButton> gamepadButton;
     const char* keyLabel;      // what a label on screen shows for the keyboard: "E"

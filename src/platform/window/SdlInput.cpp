@@ -195,8 +195,15 @@ void SdlInput::Capture(bool on) {
         int h = 0;
         SDL_GL_GetDrawableSize(window_, &w, &h);
         capturedPosition_ = {static_cast<float>(w) * 0.5f, static_cast<float>(h) * 0.5f};
-        if (input_ != nullptr) input_->InjectMouseMove(capturedPosition_);
+    } else {
+        // Let go, the pointer shows where the system left it.
+        int x = 0;
+        int y = 0;
+        SDL_GetMouseState(&x, &y);
+        capturedPosition_ = MousePixels(x, y);
     }
+    // The game put the pointer there, not the player's hand: no look comes of it.
+    if (input_ != nullptr) input_->InjectMouseWarp(capturedPosition_);
 }
 
 void SdlInput::LoseFocus() {

@@ -20,27 +20,24 @@ TEST(AutoplayRun, MischiefIsPlayedToTheCompletionPanel) {
     const std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("mc-autoplay-" + std::to_string(getpid()));
     std::filesystem::remove_all(data);
-    const GameRun run =
-        game_run::RunGameWith({"--headless", "--scene", "MischiefMode", "--autoplay", "mischief",
-                               "--data-dir", data.string()});
-    const Events events = game_run::AnalyticsEvents(data.string());
+    const GameRun run = game_run::RunGameWith(
+        {"--headless", "--autoplay", "mischief", "--data-dir", data.string()});
+    Events tasks;
+    for (const std::string& name : game_run::AnalyticsEvents(data.string())) {
+        if (name.ends_with("_TaskCompleted")) tasks.push_back(name);
+    }
     std::filesystem::remove_all(data);
     EXPECT_EQ(run.status, 0) << run.output;
-    // The last three tasks share their event name.
+    // Its scenario plays the board in its order from a returning player's menu. The last
+    // three tasks share their event name.
     EXPECT_EQ(
-        events,
+        tasks,
         (Events{"GD_Other_VaseBreak_TaskCompleted", "GD_Other_TearCushions_TaskCompleted",
                 "GD_Other_BreakPlates_TaskCompleted", "GD_Other_CurtainTeared_TaskCompleted",
                 "GD_Other_CurtainTeared_TaskCompleted", "GD_Other_CurtainTeared_TaskCompleted"}));
-    EXPECT_NE(run.output.find("autoplay: objective panel closed"), std::string::npos);
-    for (int task = 1; task <= 6; ++task) {
-        EXPECT_NE(run.output.find("autoplay: [" + std::to_string(task) + "/6] done in "),
-                  std::string::npos)
-            << "task " << task;
-    }
-    EXPECT_NE(run.output.find("autoplay: mischief complete: 6/6 tasks in "), std::string::npos)
+    EXPECT_NE(run.output.find("scenario: PASS mischief from a returning player's menu"),
+              std::string::npos)
         << run.output;
-    EXPECT_EQ(run.output.find("FAILED"), std::string::npos);
 }
 
 TEST(AutoplayRun, StoryIsPlayedFromTheMenuToTheCompletionPanel) {

@@ -149,6 +149,15 @@ TEST_F(InputTest, MouseDeltaAndScrollArePerFrame) {
     h.Step();
     EXPECT_EQ(input.mouseDelta(), Vector2(0, 0));
     EXPECT_EQ(input.mouseScroll(), Vector2(0, 0));
+
+    // The window putting the pointer elsewhere (capture re-centres it) is no movement; the
+    // hand's own movement in the same frame still is, before and after the jump.
+    input.InjectMouseMove({115, 90});
+    input.InjectMouseWarp({640, 360});
+    input.InjectMouseMove({643, 360});
+    h.Step();
+    EXPECT_EQ(input.mousePosition(), Vector2(643, 360));
+    EXPECT_EQ(input.mouseDelta(), Vector2(8, 0));
 }
 
 TEST_F(InputTest, ControlSchemeFollowsTheLastDeviceUsed) {

@@ -198,8 +198,8 @@ void ConsentService::Load() {
         for (int i = 0; i < 4; ++i) known = known || *status == kStatusNames[i];
         if (!known) return "unknown consentStatus " + json_read::Shown(*status);
         const auto answer = j.find("answer");
-        if (answer != j.end() && (!answer->is_string() ||
-                                  (*answer != "consent" && *answer != "do_not_consent"))) {
+        if (answer != j.end() &&
+            (!answer->is_string() || (*answer != "consent" && *answer != "do_not_consent"))) {
             return "unknown answer " + json_read::Shown(*answer);
         }
         return {};
@@ -207,9 +207,10 @@ void ConsentService::Load() {
     if (!damage.empty()) {
         std::string moveError;
         const auto aside = MoveAsideDamaged(path, {}, moveError);
-        Log::Error("Consent: " + path + " could not be read (" + damage + "); " +
-                   (aside ? "moved it to " + *aside : "could not move it aside (" + moveError + ")") +
-                   "; the player will be asked again");
+        Log::Error(
+            "Consent: " + path + " could not be read (" + damage + "); " +
+            (aside ? "moved it to " + *aside : "could not move it aside (" + moveError + ")") +
+            "; the player will be asked again");
         return;
     }
     for (int i = 0; i < 4; ++i) {
