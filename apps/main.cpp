@@ -28,6 +28,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/ModelAsset.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/UiPainter.h"
 #include "platform/sdk/SdkHost.h"
@@ -197,6 +198,17 @@ int main(int argc, char** argv) {
                      options.remoteConfigFile.c_str());
         return 2;
     }
+    // The house's props and the family are drawn headless too (pictures, rendered runs), and
+    // a run without them is not the game: a missing or damaged model stops the start.
+    const auto modelsBegan = std::chrono::steady_clock::now();
+    if (const std::string broken = engine::ModelAsset::Preload(engine::ModelAsset::ShippedModels());
+        !broken.empty()) {
+        std::fprintf(stderr, "mischief-cat: %s\n", broken.c_str());
+        return 2;
+    }
+    const double modelsMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - modelsBegan)
+            .count();
     const std::string templateFile = options.remoteConfigFile.empty()
                                          ? app::AssetsDir() + "/remote_config.json"
                                          : options.remoteConfigFile;
@@ -204,6 +216,11 @@ int main(int argc, char** argv) {
         engine::sdk::firebase::LoadRemoteTemplate(templateFile);
 
     if (options.verbose) engine::Log::SetConsoleLevel(engine::LogLevel::Debug);
+    {
+        char line[64];
+        std::snprintf(line, sizeof line, "models loaded in %.1f ms", modelsMs);
+        engine::Log::Debug(line);
+    }
     if (!options.logFile.empty() && !engine::Log::OpenFile(options.logFile)) {
         std::fprintf(stderr, "mischief-cat: cannot write the log file '%s'\n",
                      options.logFile.c_str());

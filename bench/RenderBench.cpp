@@ -2,10 +2,13 @@
 // It runs on the software rasteriser with LP_NUM_THREADS=2 (set here unless already set).
 // `render_bench --picture FILE` writes one frame of the room as a PNG instead, and
 // `render_bench --menu-picture FILE` one of the room under the opaque menu, and
-// `render_bench --low-picture FILE` the room at the lowest graphics quality.
+// `render_bench --low-picture FILE` the room at the lowest graphics quality, and
+// `render_bench --house-picture FILE` one of the game's house.
 //
 // BM_RenderRoom: the room with a HUD painted over it, or the 3D view alone, at a
 // graphics-quality level.
+// BM_RenderHouse: the game's own house (its models, Granny and the dog) from the living room,
+// at each graphics-quality level (its shadow map, render scale and meshes).
 // BM_RenderMenu: the room under the menu canvas, its backdrop opaque (the view is hidden)
 // or a translucent dim (the view shows through), for the cost of full-screen UI.
 
@@ -16,12 +19,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "RenderScene.h"
+#include "content/HouseBuilder.h"
+#include "content/HouseLayout.h"
 #include "platform/app/Application.h"
 #include "platform/input/Input.h"
+#include "platform/render/CharacterFigure.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/window/Window.h"
 
@@ -32,7 +39,7 @@ struct Setup {
     std::unique_ptr<engine::Engine> engine;
     engine::Renderer* renderer = nullptr;
 
-    enum class Ui { None, Hud, OpaqueMenu, DimMenu };
+    enum class Ui { None, Hud, OpaqueMenu, DimMenu, House };
 
     // `quality`: the application's graphics-quality level (0 Low, 1 Medium, 2 High).
     explicit Setup(int width, int height, Ui ui = Ui::Hud, int quality = 2) {
@@ -58,10 +65,36 @@ struct Setup {
         bench_scene::SetView(*renderer);
         engine::Scene& scene = engine->scenes().CreateScene("Room");
         engine::Engine::BuildScope build(*engine);
+        if (ui == Ui::House) {
+            BuildHouseView(scene);
+            return;
+        }
         bench_scene::BuildRoom(scene);
         if (ui == Ui::OpaqueMenu || ui == Ui::DimMenu) {
             bench_scene::BuildMenu(scene, ui == Ui::OpaqueMenu ? 1.0f : 0.6f);
         }
+    }
+    // The shipped house with Granny by the coffee table and the dog by the armchair, seen from
+    // the living room's doorway corner at a cat's height, as the game shows it.
+    void BuildHouseView(engine::Scene& scene) {
+        const std::optional<content::HouseLayout> layout = content::LoadShippedHouse();
+        if (!layout) return;
+        content::BuildHouse(scene, *layout);
+        const auto figure = [&](const char* file, engine::Vector3 at, float yaw, float height,
+                                engine::FigureBuild kind) {
+            engine::SceneObject& o = scene.CreateObject(file);
+            o.transform().SetPositionAndRotation(at, engine::Euler(0, yaw, 0));
+            auto& f = o.AddComponent<engine::CharacterFigure>();
+            f.model = file;
+            f.height = height;
+            f.build = kind;
+            f.pose = engine::FigurePose::Walk;
+        };
+        figure("granny.glb", {-4.5f, 0, -2.6f}, 150, 1.7f, engine::FigureBuild::Person);
+        figure("dog.glb", {-6.2f, 0, -2.0f}, 120, 0.7f, engine::FigureBuild::FourLegged);
+        renderer->fallbackView.position = {-1.2f, 0.45f, -0.8f};
+        renderer->fallbackView.rotation =
+            engine::LookRotation(engine::Vector3{-1.0f, -0.08f, -0.8f});
     }
     ~Setup() {
         engine.reset();
@@ -110,6 +143,20 @@ BENCHMARK(BM_RenderRoom_1280x720)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
 
+void BM_RenderHouse_1280x720(benchmark::State& state) {
+    Setup setup(1280, 720, Setup::Ui::House, static_cast<int>(state.range(0)));
+    TimeFrames(state, setup);
+}
+// Argument: the graphics-quality level (2 High, 1 Medium, 0 Low).
+BENCHMARK(BM_RenderHouse_1280x720)
+    ->ArgNames({"quality"})
+    ->Arg(2)
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
+
 void BM_RenderMenu_1280x720(benchmark::State& state) {
     Setup setup(1280, 720, state.range(0) != 0 ? Setup::Ui::OpaqueMenu : Setup::Ui::DimMenu);
     TimeFrames(state, setup);
@@ -130,8 +177,13 @@ int main(int argc, char** argv) {
     const bool room = argc == 3 && std::strcmp(argv[1], "--picture") == 0;
     const bool menu = argc == 3 && std::strcmp(argv[1], "--menu-picture") == 0;
     const bool low = argc == 3 && std::strcmp(argv[1], "--low-picture") == 0;
-    if (room || menu || low) {
-        Setup setup(1280, 720, menu ? Setup::Ui::OpaqueMenu : Setup::Ui::Hud, low ? 0 : 2);
+    const bool house = argc == 3 && std::strcmp(argv[1], "--house-picture") == 0;
+    if (room || menu || low || house) {
+        Setup setup(1280, 720,
+                    house  ? Setup::Ui::House
+                    : menu ? Setup::Ui::OpaqueMenu
+                           : Setup::Ui::Hud,
+                    low ? 0 : 2);
         if (setup.renderer == nullptr || !setup.renderer->ok()) return 1;
         setup.engine->RunFrames(30);
         const std::string error = engine::WritePng(setup.renderer->ReadPixels(), argv[2]);

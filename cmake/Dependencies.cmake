@@ -2,6 +2,7 @@
 find_package(glm CONFIG REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(nlohmann_json CONFIG REQUIRED)
+find_package(TinyGLTF CONFIG REQUIRED)
 find_package(Bullet REQUIRED)
 find_package(Recast REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)

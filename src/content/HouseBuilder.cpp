@@ -16,6 +16,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ModelRenderer.h"
 
 using namespace engine;
 
@@ -26,6 +27,12 @@ namespace {
 constexpr float kFloorThickness = 0.1f;
 constexpr float kDoorHeight = 2.05f;
 constexpr float kDoorThickness = 0.05f;
+constexpr float kCeilingThickness = 0.1f;
+const Vector4 kFrameColour{0.96f, 0.95f, 0.92f, 1.0f};
+const Vector4 kCeilingColour{0.98f, 0.97f, 0.95f, 1.0f};
+// The file of the house's furniture and props; a layout model ending in ".glb" is a file of
+// its own (the toddler, the baby).
+constexpr const char* kPropsFile = "house_props.glb";
 constexpr float kDoorwayDepth = 0.4f;     // metres of floor a door's gate adds to its wall's depth
 constexpr float kSwingClearance = 0.25f;  // metres kept clear round an open leaf
 
@@ -49,8 +56,8 @@ MeshShape ToMesh(Shape shape) {
 
 // A box with a collider, an optional navigation role and a picture.
 SceneObject& SolidBox(Scene& scene, Transform& parent, const std::string& name, Vector3 centre,
-                      float yaw, Vector3 size, Vector4 colour,
-                      std::optional<NavMeshSourceKind> nav) {
+                      float yaw, Vector3 size, Vector4 colour, std::optional<NavMeshSourceKind> nav,
+                      SurfacePattern pattern = SurfacePattern::None) {
     SceneObject& o = scene.CreateObject(name, &parent);
     o.transform().SetPositionAndRotation(centre, Euler(0.0f, yaw, 0.0f));
     o.AddComponent<BoxCollider>().size = size;
@@ -61,7 +68,23 @@ SceneObject& SolidBox(Scene& scene, Transform& parent, const std::string& name, 
     }
     auto& picture = o.AddComponent<MeshRenderer>(MeshShape::Box, colour);
     picture.size = size;
+    picture.pattern = pattern;
     return o;
+}
+
+// The picture of a layout object that has a model: fitted onto its box.
+void AddModel(SceneObject& o, const LayoutObject& layout) {
+    auto& picture = o.AddComponent<ModelRenderer>();
+    if (layout.model.ends_with(".glb")) {
+        picture.model = layout.model;
+        picture.clip = "Idle";
+    } else {
+        picture.model = kPropsFile;
+        picture.mesh = layout.model;
+    }
+    picture.fitBox = layout.size;
+    picture.yaw = layout.modelYaw;
+    if (layout.modelTint) picture.tint = ToColour(layout.colour);
 }
 
 Collider& AddCollider(SceneObject& o, const LayoutObject& layout) {
@@ -110,7 +133,8 @@ void BuildWall(Scene& scene, Transform& parent, const HouseLayout& layout, const
     auto segment = [&](float from, float to) {
         if (to - from < 0.01f) return;
         SolidBox(scene, parent, name + "." + std::to_string(piece++), at((from + to) / 2, h / 2),
-                 yaw, {to - from, h, t}, colour, NavMeshSourceKind::Obstacle);
+                 yaw, {to - from, h, t}, colour, NavMeshSourceKind::Obstacle,
+                 SurfacePattern::Wallpaper);
     };
     for (const Doorway& d : wall.doorways) {
         const float gapStart = d.at - d.width / 2;
@@ -118,7 +142,20 @@ void BuildWall(Scene& scene, Transform& parent, const HouseLayout& layout, const
         segment(start, gapStart);
         // The lintel over the gap is above every head: no navigation source.
         SolidBox(scene, parent, name + " lintel", at(d.at, (kDoorHeight + h) / 2), yaw,
-                 {d.width, h - kDoorHeight, t}, colour, std::nullopt);
+                 {d.width, h - kDoorHeight, t}, colour, std::nullopt, SurfacePattern::Wallpaper);
+        // A painted frame round the doorway (drawn only: the wall's pieces do the colliding).
+        for (const float side : {-1.0f, 1.0f}) {
+            SceneObject& post = scene.CreateObject(name + " frame", &parent);
+            post.transform().SetPositionAndRotation(
+                at(d.at + side * (d.width / 2 + 0.03f), kDoorHeight / 2), Euler(0.0f, yaw, 0.0f));
+            post.AddComponent<MeshRenderer>(MeshShape::Box, kFrameColour).size = {
+                0.07f, kDoorHeight, t + 0.04f};
+        }
+        SceneObject& head = scene.CreateObject(name + " frame", &parent);
+        head.transform().SetPositionAndRotation(at(d.at, kDoorHeight + 0.035f),
+                                                Euler(0.0f, yaw, 0.0f));
+        head.AddComponent<MeshRenderer>(MeshShape::Box, kFrameColour).size = {d.width + 0.13f,
+                                                                              0.07f, t + 0.04f};
         start = gapEnd;
         if (d.door.empty()) continue;
 
@@ -132,9 +169,11 @@ void BuildWall(Scene& scene, Transform& parent, const HouseLayout& layout, const
         leaf.transform().SetLocalPosition(
             {-d.hingeSide * (leafWidth / 2 + 0.02f), kDoorHeight / 2, 0.0f});
         leaf.AddComponent<BoxCollider>().size = {leafWidth, kDoorHeight, kDoorThickness};
-        auto& picture =
-            leaf.AddComponent<MeshRenderer>(MeshShape::Box, ToColour(layout.doorColour));
-        picture.size = {leafWidth, kDoorHeight, kDoorThickness};
+        auto& picture = leaf.AddComponent<ModelRenderer>();
+        picture.model = kPropsFile;
+        picture.mesh = "door";
+        picture.fitBox = Vector3{leafWidth, kDoorHeight, kDoorThickness};
+        picture.tint = ToColour(layout.doorColour) * Vector4(1.45f, 1.45f, 1.45f, 1.0f);
         BuiltDoor& door = built.doors.emplace_back();
         door.hinge = Ref<SceneObject>(&hinge);
         door.leaf = Ref<SceneObject>(&leaf);
@@ -172,7 +211,9 @@ void BuildObject(Scene& scene, Transform& parent, const LayoutObject& layout, Bu
     built.objects[layout.name] = Ref<SceneObject>(&o);
 
     const bool drawn = layout.kind != ObjectKind::Trigger;
-    if (drawn) {
+    if (drawn && !layout.model.empty()) {
+        AddModel(o, layout);
+    } else if (drawn) {
         auto& picture = o.AddComponent<MeshRenderer>(ToMesh(layout.shape), ToColour(layout.colour));
         picture.size = layout.size;
     }
@@ -233,11 +274,24 @@ BuiltHouse BuildHouse(Scene& scene, const HouseLayout& layout, const HouseNavSet
     for (const Room& room : layout.rooms) {
         const Vector2 size = room.max - room.min;
         const Vector2 middle = (room.min + room.max) * 0.5f;
-        SceneObject& floor = SolidBox(
-            scene, parent, "Floor: " + room.name, {middle.x, -kFloorThickness / 2, middle.y}, 0.0f,
-            {size.x, kFloorThickness, size.y}, ToColour(room.floor), NavMeshSourceKind::Walkable);
+        const SurfacePattern pattern = room.floorPattern == "wood"    ? SurfacePattern::WoodFloor
+                                       : room.floorPattern == "tiles" ? SurfacePattern::Tiles
+                                                                      : SurfacePattern::None;
+        SceneObject& floor = SolidBox(scene, parent, "Floor: " + room.name,
+                                      {middle.x, -kFloorThickness / 2, middle.y}, 0.0f,
+                                      {size.x, kFloorThickness, size.y}, ToColour(room.floor),
+                                      NavMeshSourceKind::Walkable, pattern);
         floor.SetTag("Ground");
+        // Nothing lies under a floor for it to shade.
+        if (auto* picture = floor.GetComponent<MeshRenderer>()) picture->castsShadow = false;
         built.floors.emplace_back(&floor);
+        // The ceiling is only seen: nothing reaches it, and the daylight comes in under it.
+        SceneObject& ceiling = scene.CreateObject("Ceiling: " + room.name, &parent);
+        ceiling.transform().SetPosition(
+            {middle.x, layout.wallHeight + kCeilingThickness / 2, middle.y});
+        auto& above = ceiling.AddComponent<MeshRenderer>(MeshShape::Box, kCeilingColour);
+        above.size = {size.x, kCeilingThickness, size.y};
+        above.castsShadow = false;
     }
     for (std::size_t i = 0; i < layout.walls.size(); ++i) {
         BuildWall(scene, parent, layout, layout.walls[i], static_cast<int>(i), nav.gatedDoors,

@@ -157,7 +157,7 @@ LayoutObject ParseObject(const json& o, const std::string& place, const std::vec
                          std::set<std::string>& names) {
     OnlyKeys(o, place,
              {"name", "kind", "tag", "role", "room", "shape", "position", "size", "yaw", "colour",
-              "mass"});
+              "mass", "model", "modelYaw", "modelTint"});
     LayoutObject object;
     object.name = Text(Require(o, place, "name"), At(place, "name"));
     if (object.name.empty()) throw LayoutError(At(place, "name"), "must not be empty");
@@ -172,6 +172,13 @@ LayoutObject ParseObject(const json& o, const std::string& place, const std::vec
     if (o.contains("yaw")) object.yaw = Number(o["yaw"], At(place, "yaw"));
     if (o.contains("colour")) object.colour = ParseColour(o["colour"], At(place, "colour"));
     if (o.contains("mass")) object.mass = Positive(o["mass"], At(place, "mass"));
+    if (o.contains("model")) object.model = Text(o["model"], At(place, "model"));
+    if (o.contains("modelYaw")) object.modelYaw = Number(o["modelYaw"], At(place, "modelYaw"));
+    if (o.contains("modelTint")) {
+        if (!o["modelTint"].is_boolean())
+            throw LayoutError(At(place, "modelTint"), "must be true or false");
+        object.modelTint = o["modelTint"].get<bool>();
+    }
     const bool falls = object.kind == ObjectKind::Breakable || object.kind == ObjectKind::Pickable;
     if (falls && object.mass <= 0)
         throw LayoutError(At(place, "mass"), "a body that falls needs a mass");
@@ -205,7 +212,7 @@ HouseLayout Parse(const json& root) {
     std::set<std::string> roomNames;
     for (std::size_t i = 0; i < rooms.size(); ++i) {
         const std::string place = At("rooms", i);
-        OnlyKeys(rooms[i], place, {"name", "min", "max", "floor", "wall"});
+        OnlyKeys(rooms[i], place, {"name", "min", "max", "floor", "wall", "floorPattern"});
         Room room;
         room.name = Text(Require(rooms[i], place, "name"), At(place, "name"));
         room.min = Vec2(Require(rooms[i], place, "min"), At(place, "min"));
@@ -216,6 +223,12 @@ HouseLayout Parse(const json& root) {
         if (rooms[i].contains("floor"))
             room.floor = ParseColour(rooms[i]["floor"], At(place, "floor"));
         if (rooms[i].contains("wall")) room.wall = ParseColour(rooms[i]["wall"], At(place, "wall"));
+        if (rooms[i].contains("floorPattern")) {
+            room.floorPattern = Text(rooms[i]["floorPattern"], At(place, "floorPattern"));
+            if (room.floorPattern != "wood" && room.floorPattern != "tiles") {
+                throw LayoutError(At(place, "floorPattern"), "must be \"wood\" or \"tiles\"");
+            }
+        }
         if (!roomNames.insert(room.name).second)
             throw LayoutError(At(place, "name"), "repeats an earlier room");
         layout.rooms.push_back(room);

@@ -46,6 +46,12 @@ struct LayoutObject {
     float yaw = 0;                // degrees about y
     Colour colour;
     float mass = 0;  // > 0 for bodies that fall
+    // What it looks like: a mesh of the house's props ("sofa"), or a model file of its own
+    // ("toddler.glb"); empty: its shape in its colour. The model is fitted onto the object's
+    // box, turned first by `modelYaw` degrees; `modelTint` paints it in the object's colour.
+    std::string model;
+    float modelYaw = 0;
+    bool modelTint = false;
 };
 
 struct Doorway {
@@ -68,6 +74,7 @@ struct Room {
     engine::Vector2 max{0};
     Colour floor;
     Colour wall;
+    std::string floorPattern;  // "wood", "tiles" or empty
 };
 
 struct Pose {

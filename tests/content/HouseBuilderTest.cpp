@@ -5,8 +5,11 @@
 #include "Harness.h"
 #include "content/HouseBuilder.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/ModelAsset.h"
+#include "platform/render/ModelRenderer.h"
 
 using namespace engine;
 
@@ -86,3 +89,35 @@ TEST_F(HouseBuilderTest, PropsRestWhereTheyStand) {
 }
 
 }  // namespace
+
+// What the cat bumps into is what it sees: every model of the house is found in its file and
+// fills exactly its object's collider box, each door's leaf included.
+TEST_F(HouseBuilderTest, EveryModelFillsItsCollider) {
+    int checked = 0;
+    const auto check = [&](SceneObject& o) {
+        const auto* picture = o.GetComponent<ModelRenderer>();
+        if (picture == nullptr) return;
+        SCOPED_TRACE(o.name());
+        const auto asset = ModelAsset::Find(picture->model);
+        ASSERT_NE(asset, nullptr);
+        const ModelMesh* mesh = asset->FindMesh(picture->mesh);
+        ASSERT_NE(mesh, nullptr) << "no mesh \"" << picture->mesh << "\"";
+        const Vector3 drawn = picture->PlacedSize(*mesh);
+        if (const auto* box = o.GetComponent<BoxCollider>()) {
+            EXPECT_NEAR(drawn.x, box->size.x, 1e-3f);
+            EXPECT_NEAR(drawn.y, box->size.y, 1e-3f);
+            EXPECT_NEAR(drawn.z, box->size.z, 1e-3f);
+            ++checked;
+        } else if (const auto* collider = o.GetComponent<Collider>()) {
+            // Round bodies: the model fits inside the layout's box that sized the collider.
+            const Vector3 bounds = collider->bounds().size();
+            EXPECT_LT(drawn.y, bounds.y * 1.5f + 0.05f);
+            ++checked;
+        }
+    };
+    for (const content::LayoutObject& object : layout.objects) {
+        if (SceneObject* o = house.Object(object.name)) check(*o);
+    }
+    for (const auto& door : house.doors) check(*door.leaf);
+    EXPECT_GT(checked, 40);
+}

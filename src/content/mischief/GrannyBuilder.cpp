@@ -84,6 +84,7 @@ MischiefGranny& BuildGranny(Scene& scene, const HouseLayout& layout, const Grann
     auto& figure = body.AddComponent<CharacterFigure>();
     figure.build = FigureBuild::Person;
     figure.height = kHeight;
+    figure.model = "granny.glb";
     figure.followAnimator = true;  // shows the controller's state
     auto& animator = body.AddComponent<Animator>();
     SetUpAnimator(animator);

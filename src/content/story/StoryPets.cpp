@@ -106,6 +106,7 @@ StoryGranny& BuildStoryGranny(Scene& scene, const HouseLayout& layout,
     auto& figure = body.AddComponent<CharacterFigure>();
     figure.build = FigureBuild::Person;
     figure.height = kGrannyHeight;
+    figure.model = "granny.glb";
     figure.followAnimator = true;
     auto& animator = body.AddComponent<Animator>();
     animator.AddFloat("Walk");
@@ -191,6 +192,7 @@ DogMovement& BuildDog(Scene& scene, const HouseLayout& layout) {
     auto& figure = model.AddComponent<CharacterFigure>();
     figure.build = FigureBuild::FourLegged;
     figure.height = kDogHeight;
+    figure.model = "dog.glb";
     auto& animator = dog.AddComponent<Animator>();
     animator.AddBool("isWalking");
     auto& capsule = dog.AddComponent<CapsuleCollider>();

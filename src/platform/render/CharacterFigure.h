@@ -5,6 +5,7 @@
 // on its object's origin and faces the object's forward (+z). No GL here: the renderer asks
 // for the parts each frame.
 
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -35,6 +36,9 @@ public:
     Vector4 limbColor{0.35f, 0.30f, 0.45f, 1.0f};
     Vector4 hairColor{0.92f, 0.92f, 0.95f, 1.0f};
     bool visible = true;
+    // A rigged model (a file under the assets' models folder) drawn instead of the built-in
+    // shapes, scaled to `height`, playing the clip of the pose; empty: the shapes.
+    std::string model;
 
     // The parts of the figure in `shown` at `seconds` of animation time (walk cycles, head
     // turns).

@@ -4,17 +4,23 @@
 
 namespace engine::shaders {
 
-// Lit shapes: one colour per draw, a directional light and a two-colour sky ambient. The
-// light is worked out per vertex: the shapes are simple and a software rasteriser spends
-// its time per pixel, so the pixel stage only passes the colour on.
+// Lit shapes and models: a colour per instance (sRGB, like every colour the game is given)
+// times a colour per vertex (linear: the model's materials and baked shading), lit in linear
+// light by one key light and a two-colour sky ambient. The light is worked out per vertex (a
+// software rasteriser spends its time per pixel); the pixel stage adds the key light's shadow,
+// the surface pattern, the fog, and writes sRGB (a gamma of 2, squared in and rooted out). Built
+// with SHADOWS defined or not.
 inline constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-// Per instance: object to world, its normal matrix, and the colour.
+// Per instance: object to world, its normal matrix, the colour and the surface pattern.
 layout(location = 2) in mat4 aModel;
 layout(location = 6) in mat3 aNormalMatrix;
 layout(location = 9) in vec3 aColor;
+layout(location = 10) in vec3 aVertexColor;
+layout(location = 11) in float aPattern;
 uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uSkyTop;
@@ -22,28 +28,109 @@ uniform vec3 uSkyGround;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform vec3 uCamera;
+#ifdef SHADOWS
+out vec3 vAmbient;  // what the key light's shadow leaves, fog included
+out vec3 vDirect;   // what the key light adds where it reaches
+out vec3 vShadow;
+#else
 out vec3 vColor;
+#endif
+out vec3 vPattern;  // the pattern's coordinates on the surface, and which pattern
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vec3 n = normalize(aNormalMatrix * aNormal);
+    vec3 albedo = aColor * aColor * aVertexColor;
     // Hemispheric ambient: sky colour from above, floor bounce from below.
     vec3 ambient = mix(uSkyGround, uSkyTop, n.y * 0.5 + 0.5);
-    // Soft, slightly banded diffuse for a painted look.
     float ndl = max(dot(n, uToLight), 0.0);
-    float diffuse = smoothstep(0.0, 0.6, ndl) * 0.6 + ndl * 0.4;
     vec3 toEye = uCamera - world.xyz;
     float distance = length(toEye);
-    float rim = pow(1.0 - max(dot(n, toEye / max(distance, 1e-4)), 0.0), 3.0) * 0.18;
-    vec3 color = aColor * (ambient + uLightColor * diffuse) + rim * uSkyTop;
-    // A soft exposure curve: lifts the shadows towards pastel, never clips the highlights.
-    color = (1.0 - exp(-1.6 * color)) / (1.0 - exp(-1.6));
+    float rim = pow(1.0 - max(dot(n, toEye / max(distance, 1e-4)), 0.0), 3.0) * 0.12;
     float fog = 1.0 - exp(-uFogDensity * distance);
-    vColor = mix(color, uFogColor, fog);
+    vec3 shade = mix(albedo * ambient + rim * uSkyTop, uFogColor, fog);
+    vec3 direct = albedo * uLightColor * ndl * (1.0 - fog);
+#ifdef SHADOWS
+    vAmbient = shade;
+    vDirect = direct;
+    // Moved a little along the normal so a surface does not shadow itself.
+    vec4 shadow = uLightViewProjection * vec4(world.xyz + n * 0.02, 1.0);
+    vShadow = shadow.xyz * 0.5 + 0.5;
+#else
+    vColor = shade + direct;
+#endif
+    // Floors are patterned across x and z, walls along their length and up.
+    vec2 across = abs(n.y) > 0.5 ? world.xz : vec2(world.x + world.z, world.y);
+    vPattern = vec3(across, aPattern);
     gl_Position = uViewProjection * world;
 }
 )";
 
-// The pixel stage of the lit shapes and the sky: the colour worked out per vertex.
+inline constexpr const char* kLitFragment = R"(
+#ifdef SHADOWS
+uniform highp sampler2DShadow uShadowMap;
+in vec3 vAmbient;
+in vec3 vDirect;
+in vec3 vShadow;
+#else
+in vec3 vColor;
+#endif
+in vec3 vPattern;
+out vec4 fragColor;
+// Boards along x with darker seams and a tone that differs from board to board.
+float Boards(vec2 p) {
+    float row = floor(p.y / 0.16);
+    float along = p.x + row * 0.73;
+    float seam = min(fract(p.y / 0.16), fract(along / 1.3));
+    float tone = fract(row * 0.618 + floor(along / 1.3) * 0.377);
+    return (0.9 + 0.16 * tone) * (seam < 0.04 ? 0.72 : 1.0);
+}
+float Tiles(vec2 p) {
+    vec2 cell = fract(p / 0.3);
+    float grout = min(min(cell.x, 1.0 - cell.x), min(cell.y, 1.0 - cell.y));
+    vec2 which = floor(p / 0.3);
+    float check = mod(which.x + which.y, 2.0);
+    return grout < 0.03 ? 0.78 : 0.96 + 0.06 * check;
+}
+// Soft stripes up the paper, and a darker skirting board along the floor.
+float Paper(vec2 p) {
+    return (fract(p.x * 5.0) < 0.5 ? 1.0 : 0.95) * (p.y < 0.12 ? 0.75 : 1.0);
+}
+void main() {
+#ifdef SHADOWS
+    float lit = 1.0;
+    if (vShadow.x > 0.0 && vShadow.x < 1.0 && vShadow.y > 0.0 && vShadow.y < 1.0) {
+        lit = texture(uShadowMap, vShadow);
+    }
+    vec3 color = vAmbient + vDirect * lit;
+#else
+    vec3 color = vColor;
+#endif
+    if (vPattern.z > 0.5) {
+        if (vPattern.z < 1.5) color *= Boards(vPattern.xy);
+        else if (vPattern.z < 2.5) color *= Tiles(vPattern.xy);
+        else color *= Paper(vPattern.xy);
+    }
+    // sRGB out; the square root is close to its curve and far cheaper per pixel.
+    fragColor = vec4(sqrt(color), 1.0);
+}
+)";
+
+// The key light's depth, seen from the light.
+inline constexpr const char* kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in mat4 aModel;
+uniform mat4 uLightViewProjection;
+void main() {
+    gl_Position = uLightViewProjection * (aModel * vec4(aPosition, 1.0));
+}
+)";
+
+inline constexpr const char* kShadowFragment = R"(
+void main() {
+}
+)";
+
+// The pixel stage of the sky: the colour worked out per vertex.
 inline constexpr const char* kVertexColorFragment = R"(
 in vec3 vColor;
 out vec4 fragColor;

@@ -10,11 +10,14 @@ namespace engine {
 
 namespace {
 // Low, Medium, High. The lowest keeps a 1280 x 720 frame well inside 60 frames a second on a
-// software rasteriser: a quarter of the pixels, and the coarse meshes throughout.
+// software rasteriser: a quarter of the pixels, the coarse meshes throughout and no shadows.
 constexpr std::array<GraphicsLook, 3> kLooks{{
-    {.renderScale = 0.5f, .particleStride = 4, .coarseMeshBelow = 1.0f},
-    {.renderScale = 0.75f, .particleStride = 2, .coarseMeshBelow = 0.25f},
-    {.renderScale = 1.0f, .particleStride = 1, .coarseMeshBelow = 0.12247449f},
+    {.renderScale = 0.5f, .particleStride = 4, .coarseMeshBelow = 1.0f, .shadowMapSize = 0},
+    {.renderScale = 0.75f, .particleStride = 2, .coarseMeshBelow = 0.25f, .shadowMapSize = 512},
+    {.renderScale = 1.0f,
+     .particleStride = 1,
+     .coarseMeshBelow = 0.12247449f,
+     .shadowMapSize = 768},
 }};
 }  // namespace
 

@@ -14,6 +14,8 @@ struct GraphicsLook {
     // A shape whose size is below this fraction of its distance gets the coarse mesh; at 1 or
     // more every shape does.
     float coarseMeshBelow = 0.12247449f;
+    // Side in texels of the key light's shadow map (0: no shadows).
+    int shadowMapSize = 768;
 };
 
 // The look of quality level `level` out of `levelCount` (0 is the lowest); levels outside

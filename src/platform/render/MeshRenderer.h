@@ -1,13 +1,16 @@
 #pragma once
 // MeshRenderer: draws one built-in shape at its object's transform with a flat colour
-// material. The shape is unit sized (see Primitives.h); `size` stretches it in the object's
-// own axes before the transform's scale applies.
+// material, optionally patterned. The shape is unit sized (see Primitives.h); `size` stretches it
+// in the object's own axes before the transform's scale applies.
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/render/Primitives.h"
 
 namespace engine {
+
+// A pattern painted over the colour, in world space: boards, tiles or striped paper.
+enum class SurfacePattern { None, WoodFloor, Tiles, Wallpaper };
 
 class MeshRenderer final : public Component {
 public:
@@ -18,6 +21,8 @@ public:
     Vector4 color{0.9f, 0.9f, 0.9f, 1.0f};  // linear-ish RGBA in 0..1 (alpha is ignored)
     Vector3 size{1.0f};                     // local stretch before the transform's scale
     bool visible = true;                    // hidden renderers are skipped, the object stays
+    bool castsShadow = true;
+    SurfacePattern pattern = SurfacePattern::None;
 
     // Object to world, including `size`.
     Matrix4 ModelMatrix() const;

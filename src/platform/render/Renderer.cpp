@@ -7,10 +7,13 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/gtc/matrix_inverse.hpp>
@@ -23,6 +26,8 @@
 #include "platform/render/GlShaders.h"
 #include "platform/render/GraphicsQuality.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ModelAsset.h"
+#include "platform/render/ModelRenderer.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/UiDraw.h"
@@ -39,7 +44,18 @@ struct GpuMesh {
     GLuint vbo = 0;
     GLuint ibo = 0;
     GLsizei indexCount = 0;
+    bool twoSided = false;  // drawn with both faces (the one-sided plane)
 };
+
+// The uniforms of one build of the lit program.
+struct LitProgram {
+    GLuint program = 0;
+    GLint viewProjection = -1, lightViewProjection = -1, toLight = -1, lightColor = -1, skyTop = -1,
+          skyGround = -1, fogColor = -1, fogDensity = -1, camera = -1, shadowMap = -1;
+};
+
+// Half the side of the square the key light's shadows cover, centred ahead of the camera.
+constexpr float kShadowReach = 6.5f;
 
 struct SpriteVertex {
     Vector3 position;
@@ -50,6 +66,13 @@ struct SpriteVertex {
 
 Vector3 Rgb(const Vector4& c) {
     return {c.r, c.g, c.b};
+}
+
+// An sRGB colour in linear light (the lit program's inputs and the light it adds up).
+Vector3 Linear(const Vector3& c) {
+    // The lit program's own gamma of 2 (see GlShaders.h), so sky and shapes agree.
+    const Vector3 positive = glm::max(c, Vector3(0.0f));
+    return positive * positive;
 }
 
 }  // namespace
@@ -66,9 +89,17 @@ struct Renderer::Impl {
     int width = 1280;
     int height = 720;
 
-    GLuint lit = 0;
-    GLint litViewProjection = -1, litToLight = -1, litLightColor = -1, litSkyTop = -1,
-          litSkyGround = -1, litFogColor = -1, litFogDensity = -1, litCamera = -1;
+    LitProgram litShadowed;
+    LitProgram litPlain;
+    GLuint shadowProgram = 0;
+    GLint shadowViewProjection = -1;
+    GLuint shadowFbo = 0;
+    GLuint shadowTexture = 0;
+    int shadowSize = 0;  // of the texture made
+    // The shadow map is drawn at the end of a frame for the next one, so the lit pass never
+    // waits for the rasteriser to finish it: the shadows are a frame behind what casts them.
+    bool shadowReady = false;
+    Matrix4 worldToShadow{1.0f};
     GLuint sky = 0;
     GLint skyInverse = -1, skyCamera = -1, skyTop = -1, skyHorizon = -1, skyGround = -1,
           skyToLight = -1, skyLightColor = -1;
@@ -79,7 +110,13 @@ struct Renderer::Impl {
     GLuint spriteVao = 0;
     GLuint spriteVbo = 0;
     static constexpr std::size_t kShapes = 5;
-    std::array<GpuMesh, kShapes * 2> meshes{};  // [shape * 2 + detail]
+    std::array<GpuMesh, kShapes * 2> meshes{};        // [shape * 2 + detail]
+    std::map<const ModelMesh*, GpuMesh> modelMeshes;  // static meshes of models, uploaded once
+    std::map<const ModelMesh*, std::shared_ptr<const ModelAsset>> modelOwners;
+    std::deque<GpuMesh>
+        skinned;  // this frame's posed meshes, reused frame to frame (kept in place)
+    std::size_t skinnedUsed = 0;
+    std::vector<ModelVertex> posed;
     std::vector<SpriteVertex> sprites;
     std::unique_ptr<UiLayer> ui;
     std::function<void(UiPainter&)> overlay;
@@ -91,10 +128,23 @@ struct Renderer::Impl {
     std::string captureError;
 
     bool Setup();
+    bool SetupLit(LitProgram& p, bool shadows);
     void Release();
     void Upload(MeshShape shape, MeshDetail detail);
-    // Draws every collected shape with the lit program bound.
-    void DrawShapes();
+    const GpuMesh* UploadModel(const std::shared_ptr<const ModelAsset>& asset,
+                               const ModelMesh& mesh);
+    const GpuMesh* UploadPosed(const ModelMesh& mesh, const std::vector<ModelVertex>& vertices);
+    void AddModel(const ModelRenderer& renderer, const RenderView& view, float seconds);
+    void AddFigureModel(const CharacterFigure& figure, const Matrix4& world, const RenderView& view,
+                        float seconds);
+    // Draws the key light's depth into the shadow map; returns its view-projection.
+    Matrix4 DrawShadows(const RenderView& view, const Vector3& toLight, int size);
+    void SortAndUploadInstances();
+    // The shadow map's size at the current graphics quality (0: no shadows).
+    int ShadowSize() const;
+    std::optional<int> shadowOverride;
+    // Draws the collected instances, group by group: all of them, or only the shadow casters.
+    void DrawGroups(bool castersOnly);
     void AddSprite(const Vector3& centre, float size, const Vector4& color, bool rim,
                    const Vector3& right, const Vector3& up);
     // Gathers this frame's shapes and sprites from the active objects.
@@ -104,17 +154,20 @@ struct Renderer::Impl {
                   const LightLook& light);
 
     struct ShapeDraw {
-        MeshShape shape;
-        MeshDetail detail;
+        const GpuMesh* mesh;
         Matrix4 model;
         Vector4 color;
+        float pattern;
+        bool castsShadow;
         float distance;  // squared, from the camera to the shape's origin
     };
     std::vector<ShapeDraw> draws;
+    std::unordered_map<const GpuMesh*, float> nearest;  // of each mesh's instances, this frame
     struct ShapeInstance {
         Matrix4 model;
         glm::mat3 normal;
         Vector3 color;
+        float pattern;
     };
     std::vector<ShapeInstance> instances;
     SkySource skySource;
@@ -184,7 +237,9 @@ void Renderer::Impl::Collect(const RenderView& view, float seconds) {
     if (!Engine::HasCurrent()) return;
     const Vector3 camRight = view.rotation * kRight;
     const Vector3 camUp = view.rotation * kUp;
-    const auto addShape = [&](MeshShape shape, const Matrix4& model, const Vector4& color) {
+    skinnedUsed = 0;
+    const auto addShape = [&](MeshShape shape, const Matrix4& model, const Vector4& color,
+                              SurfacePattern pattern, bool castsShadow) {
         const Vector3 at(model[3]);
         const float distance2 = SqrMagnitude(at - view.position);
         // Shapes that cover only a few degrees of the view get the coarse mesh.
@@ -195,18 +250,30 @@ void Renderer::Impl::Collect(const RenderView& view, float seconds) {
         const MeshDetail detail = below >= 1.0f || extent * extent < below * below * distance2
                                       ? MeshDetail::Coarse
                                       : MeshDetail::Fine;
-        draws.push_back({shape, detail, model, color, distance2});
+        const GpuMesh* mesh =
+            &meshes[static_cast<std::size_t>(shape) * 2 + static_cast<std::size_t>(detail)];
+        draws.push_back({mesh, model, color, static_cast<float>(pattern), castsShadow, distance2});
     };
     ForEachObject([&](SceneObject& object) {
         for (const auto& component : object.components()) {
             Component* c = component.get();
             if (auto* mesh = dynamic_cast<MeshRenderer*>(c)) {
-                if (mesh->visible) addShape(mesh->shape, mesh->ModelMatrix(), mesh->color);
+                if (mesh->visible) {
+                    addShape(mesh->shape, mesh->ModelMatrix(), mesh->color, mesh->pattern,
+                             mesh->castsShadow);
+                }
+            } else if (auto* model = dynamic_cast<ModelRenderer*>(c)) {
+                if (model->visible) AddModel(*model, view, seconds);
             } else if (auto* figure = dynamic_cast<CharacterFigure*>(c)) {
                 if (!figure->visible) continue;
                 const Matrix4 world = object.transform().localToWorldMatrix();
+                if (!figure->model.empty() && ModelAsset::Find(figure->model)) {
+                    AddFigureModel(*figure, world, view, seconds);
+                    continue;
+                }
                 for (const FigurePart& part : figure->Parts(PoseOf(*figure), seconds)) {
-                    addShape(part.shape, world * part.local, part.color);
+                    addShape(part.shape, world * part.local, part.color, SurfacePattern::None,
+                             true);
                 }
             } else if (auto* burst = dynamic_cast<ParticleBurst*>(c)) {
                 if (!burst->isActiveAndEnabled()) continue;
@@ -231,17 +298,30 @@ void Renderer::Impl::Collect(const RenderView& view, float seconds) {
     });
 }
 
+bool Renderer::Impl::SetupLit(LitProgram& p, bool shadows) {
+    const std::string define = shadows ? "#define SHADOWS 1\n" : "";
+    const std::string vertex = define + shaders::kLitVertex;
+    const std::string fragment = define + shaders::kLitFragment;
+    p.program = LinkProgram(vertex.c_str(), fragment.c_str(), error);
+    if (p.program == 0) return false;
+    p.viewProjection = glGetUniformLocation(p.program, "uViewProjection");
+    p.lightViewProjection = glGetUniformLocation(p.program, "uLightViewProjection");
+    p.toLight = glGetUniformLocation(p.program, "uToLight");
+    p.lightColor = glGetUniformLocation(p.program, "uLightColor");
+    p.skyTop = glGetUniformLocation(p.program, "uSkyTop");
+    p.skyGround = glGetUniformLocation(p.program, "uSkyGround");
+    p.fogColor = glGetUniformLocation(p.program, "uFogColor");
+    p.fogDensity = glGetUniformLocation(p.program, "uFogDensity");
+    p.camera = glGetUniformLocation(p.program, "uCamera");
+    p.shadowMap = glGetUniformLocation(p.program, "uShadowMap");
+    return true;
+}
+
 bool Renderer::Impl::Setup() {
-    lit = LinkProgram(shaders::kLitVertex, shaders::kVertexColorFragment, error);
-    if (lit == 0) return false;
-    litViewProjection = glGetUniformLocation(lit, "uViewProjection");
-    litToLight = glGetUniformLocation(lit, "uToLight");
-    litLightColor = glGetUniformLocation(lit, "uLightColor");
-    litSkyTop = glGetUniformLocation(lit, "uSkyTop");
-    litSkyGround = glGetUniformLocation(lit, "uSkyGround");
-    litFogColor = glGetUniformLocation(lit, "uFogColor");
-    litFogDensity = glGetUniformLocation(lit, "uFogDensity");
-    litCamera = glGetUniformLocation(lit, "uCamera");
+    if (!SetupLit(litShadowed, true) || !SetupLit(litPlain, false)) return false;
+    shadowProgram = LinkProgram(shaders::kShadowVertex, shaders::kShadowFragment, error);
+    if (shadowProgram == 0) return false;
+    shadowViewProjection = glGetUniformLocation(shadowProgram, "uLightViewProjection");
 
     sky = LinkProgram(shaders::kSkyVertex, shaders::kVertexColorFragment, error);
     if (sky == 0) return false;
@@ -296,53 +376,175 @@ bool Renderer::Impl::Setup() {
     return true;
 }
 
-void Renderer::Impl::Upload(MeshShape shape, MeshDetail detail) {
-    const MeshData data = BuildMesh(shape, detail);
-    GpuMesh& m = meshes[static_cast<std::size_t>(shape) * 2 + static_cast<std::size_t>(detail)];
-    glGenVertexArrays(1, &m.vao);
-    glGenBuffers(1, &m.vbo);
-    glGenBuffers(1, &m.ibo);
+namespace {
+
+// Fills `m` with `vertices` (positions and normals first; colours at `colorOffset` when they
+// have them) and `indices`, and readies the per-instance attributes.
+template <typename Vertex>
+void Fill(GpuMesh& m, GLuint instanceVbo, const std::vector<Vertex>& vertices,
+          const std::vector<std::uint32_t>& indices, std::optional<std::size_t> colorOffset,
+          GLenum usage) {
+    if (m.vao == 0) {
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ibo);
+    }
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                 data.vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
+                 vertices.data(), usage);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
-    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 usage);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-    // Per-instance attributes; their pointers are set at each draw (DrawShapes).
+                          reinterpret_cast<const void*>(sizeof(Vector3)));
+    if (colorOffset) {
+        glEnableVertexAttribArray(10);
+        glVertexAttribPointer(10, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(*colorOffset));
+    } else {
+        glDisableVertexAttribArray(10);  // reads the constant white set before drawing
+    }
+    // Per-instance attributes; their pointers are set at each draw (DrawGroups).
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    for (GLuint location = 2; location <= 9; ++location) {
+    for (GLuint location : {2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 11u}) {
         glEnableVertexAttribArray(location);
         glVertexAttribDivisor(location, 1);
     }
-    m.indexCount = static_cast<GLsizei>(data.indices.size());
+    m.indexCount = static_cast<GLsizei>(indices.size());
+}
+
+}  // namespace
+
+void Renderer::Impl::Upload(MeshShape shape, MeshDetail detail) {
+    const MeshData data = BuildMesh(shape, detail);
+    GpuMesh& m = meshes[static_cast<std::size_t>(shape) * 2 + static_cast<std::size_t>(detail)];
+    Fill(m, instanceVbo, data.vertices, data.indices, std::nullopt, GL_STATIC_DRAW);
+    m.twoSided = shape == MeshShape::Plane;
+}
+
+const GpuMesh* Renderer::Impl::UploadModel(const std::shared_ptr<const ModelAsset>& asset,
+                                           const ModelMesh& mesh) {
+    const auto it = modelMeshes.find(&mesh);
+    if (it != modelMeshes.end()) return &it->second;
+    GpuMesh& m = modelMeshes[&mesh];
+    modelOwners[&mesh] = asset;  // the mesh lives as long as its upload
+    Fill(m, instanceVbo, mesh.vertices, mesh.indices, offsetof(ModelVertex, color), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    return &m;
+}
+
+const GpuMesh* Renderer::Impl::UploadPosed(const ModelMesh& mesh,
+                                           const std::vector<ModelVertex>& vertices) {
+    if (skinnedUsed == skinned.size()) skinned.emplace_back();
+    GpuMesh& m = skinned[skinnedUsed++];
+    Fill(m, instanceVbo, vertices, mesh.indices, offsetof(ModelVertex, color), GL_STREAM_DRAW);
+    glBindVertexArray(0);
+    return &m;
+}
+
+void Renderer::Impl::AddModel(const ModelRenderer& renderer, const RenderView& view,
+                              float seconds) {
+    const std::shared_ptr<const ModelAsset> asset = ModelAsset::Find(renderer.model);
+    if (!asset) return;
+    const ModelMesh* mesh = asset->FindMesh(renderer.mesh);
+    if (mesh == nullptr) return;
+    const Matrix4 model = renderer.ModelMatrix(*mesh);
+    const GpuMesh* gpu = nullptr;
+    if (mesh->skinned()) {
+        asset->Pose(*mesh, {{asset->FindClip(renderer.clip), seconds, 1.0f}}, posed);
+        gpu = UploadPosed(*mesh, posed);
+    } else {
+        gpu = UploadModel(asset, *mesh);
+    }
+    const Vector3 at(model[3]);
+    draws.push_back(
+        {gpu, model, renderer.tint, 0.0f, renderer.castsShadow, SqrMagnitude(at - view.position)});
+}
+
+void Renderer::Impl::AddFigureModel(const CharacterFigure& figure, const Matrix4& world,
+                                    const RenderView& view, float seconds) {
+    const std::shared_ptr<const ModelAsset> asset = ModelAsset::Find(figure.model);
+    const ModelMesh* mesh = asset->FindMesh("");
+    if (mesh == nullptr) return;
+    const bool fourLegged = figure.build == FigureBuild::FourLegged;
+    const auto clip = [&](const char* name) { return asset->FindClip(name); };
+    std::vector<ClipWeight> blend;
+    switch (PoseOf(figure)) {
+        case FigurePose::Idle:
+            blend.push_back({clip("Idle"), seconds, 1.0f});
+            break;
+        case FigurePose::Walk: {
+            // Walking blends into running with speed; the stride keeps pace with the feet.
+            const float speed = SpeedOf(figure).value_or(fourLegged ? 1.4f : 1.2f);
+            const float run = Clamp01((speed - 1.7f) / 1.3f);
+            const float cycles = seconds * std::max(speed, 0.6f) / (fourLegged ? 1.0f : 1.2f);
+            const float phase = cycles - std::floor(cycles);
+            const int walk = clip("Walk");
+            const int runClip = clip("Run");
+            blend.push_back({walk, phase * asset->ClipSeconds(walk), 1.0f - run});
+            blend.push_back({runClip, phase * asset->ClipSeconds(runClip), run});
+            break;
+        }
+        case FigurePose::Sit:
+            blend.push_back({clip("Sit"), seconds, 1.0f});
+            break;
+        case FigurePose::LookAround:
+            blend.push_back({clip("LookAround"), seconds, 1.0f});
+            break;
+        case FigurePose::Angry:
+            blend.push_back({clip(fourLegged ? "Bark" : "Angry"), seconds, 1.0f});
+            break;
+        case FigurePose::Hit:
+            blend.push_back({clip(fourLegged ? "Bark" : "Hit"), seconds, 1.0f});
+            break;
+    }
+    asset->Pose(*mesh, blend, posed);
+    const GpuMesh* gpu = UploadPosed(*mesh, posed);
+    // Feet on the object's origin, as tall as the figure.
+    const float tall = std::max(mesh->bounds.Size().y, 1e-3f);
+    const float k = figure.height / tall;
+    const Matrix4 model = world * glm::scale(Matrix4(1.0f), Vector3(k)) *
+                          glm::translate(Matrix4(1.0f), {0.0f, -mesh->bounds.min.y, 0.0f});
+    const Vector3 at(model[3]);
+    draws.push_back({gpu, model, Vector4(1.0f), 0.0f, true, SqrMagnitude(at - view.position)});
 }
 
 void Renderer::Impl::Release() {
     ui.reset();
-    for (GpuMesh& m : meshes) {
+    const auto drop = [](GpuMesh& m) {
         if (m.vao != 0) glDeleteVertexArrays(1, &m.vao);
         if (m.vbo != 0) glDeleteBuffers(1, &m.vbo);
         if (m.ibo != 0) glDeleteBuffers(1, &m.ibo);
         m = {};
-    }
+    };
+    for (GpuMesh& m : meshes) drop(m);
+    for (auto& [mesh, m] : modelMeshes) drop(m);
+    for (GpuMesh& m : skinned) drop(m);
+    modelMeshes.clear();
+    modelOwners.clear();
+    skinned.clear();
+    if (shadowFbo != 0) glDeleteFramebuffers(1, &shadowFbo);
+    if (shadowTexture != 0) glDeleteTextures(1, &shadowTexture);
+    shadowFbo = shadowTexture = 0;
+    shadowSize = 0;
     if (spriteVbo != 0) glDeleteBuffers(1, &spriteVbo);
     if (instanceVbo != 0) glDeleteBuffers(1, &instanceVbo);
     if (spriteVao != 0) glDeleteVertexArrays(1, &spriteVao);
     if (emptyVao != 0) glDeleteVertexArrays(1, &emptyVao);
-    if (lit != 0) glDeleteProgram(lit);
+    for (LitProgram* p : {&litShadowed, &litPlain}) {
+        if (p->program != 0) glDeleteProgram(p->program);
+        p->program = 0;
+    }
+    if (shadowProgram != 0) glDeleteProgram(shadowProgram);
     if (sky != 0) glDeleteProgram(sky);
     if (sprite != 0) glDeleteProgram(sprite);
-    spriteVbo = spriteVao = emptyVao = instanceVbo = lit = sky = sprite = 0;
+    spriteVbo = spriteVao = emptyVao = instanceVbo = shadowProgram = sky = sprite = 0;
     if (viewFramebuffer != 0) glDeleteFramebuffers(1, &viewFramebuffer);
     if (viewColor != 0) glDeleteTextures(1, &viewColor);
     if (stretch != 0) glDeleteProgram(stretch);
@@ -352,12 +554,29 @@ void Renderer::Impl::Release() {
     viewWidth = viewHeight = 0;
 }
 
-void Renderer::Impl::DrawShapes() {
-    // One instanced draw per shape: group the instances by shape, nearest first within each
-    // group so hidden pixels are rejected before they are filled.
-    std::sort(draws.begin(), draws.end(), [](const ShapeDraw& x, const ShapeDraw& y) {
-        if (x.shape != y.shape) return x.shape < y.shape;
-        if (x.detail != y.detail) return x.detail < y.detail;
+int Renderer::Impl::ShadowSize() const {
+    if (shadowOverride) return *shadowOverride;
+    return CurrentGraphicsLook().shadowMapSize;
+}
+
+void Renderer::Impl::SortAndUploadInstances() {
+    // One instanced draw per mesh: group the instances by mesh, the shadow casters first in
+    // each group, nearest first so hidden pixels are rejected before they are filled; the
+    // groups go in the order of their nearest instance, so what stands close (the room's
+    // walls and floor) hides what lies behind it before that is shaded.
+    nearest.clear();
+    for (const ShapeDraw& d : draws) {
+        const auto [it, added] = nearest.try_emplace(d.mesh, d.distance);
+        if (!added) it->second = std::min(it->second, d.distance);
+    }
+    std::sort(draws.begin(), draws.end(), [this](const ShapeDraw& x, const ShapeDraw& y) {
+        if (x.mesh != y.mesh) {
+            const float nx = nearest[x.mesh];
+            const float ny = nearest[y.mesh];
+            if (nx != ny) return nx < ny;
+            return x.mesh < y.mesh;
+        }
+        if (x.castsShadow != y.castsShadow) return x.castsShadow;
         return x.distance < y.distance;
     });
     instances.clear();
@@ -366,46 +585,112 @@ void Renderer::Impl::DrawShapes() {
         i.model = d.model;
         i.normal = glm::inverseTranspose(glm::mat3(d.model));
         i.color = Rgb(d.color);
+        i.pattern = d.pattern;
         instances.push_back(i);
     }
     if (instances.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(ShapeInstance)),
                  instances.data(), GL_STREAM_DRAW);
+}
+
+void Renderer::Impl::DrawGroups(bool castersOnly) {
+    if (instances.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     const auto stride = static_cast<GLsizei>(sizeof(ShapeInstance));
     std::size_t first = 0;
     while (first < draws.size()) {
-        const MeshShape shape = draws[first].shape;
-        const MeshDetail detail = draws[first].detail;
+        const GpuMesh* mesh = draws[first].mesh;
         std::size_t end = first;
-        while (end < draws.size() && draws[end].shape == shape && draws[end].detail == detail) {
+        std::size_t casters = first;
+        while (end < draws.size() && draws[end].mesh == mesh) {
+            if (draws[end].castsShadow) casters = end + 1;
             ++end;
         }
-        const GpuMesh& m =
-            meshes[static_cast<std::size_t>(shape) * 2 + static_cast<std::size_t>(detail)];
-        glBindVertexArray(m.vao);
-        const std::size_t base = first * sizeof(ShapeInstance);
-        for (GLuint column = 0; column < 4; ++column) {
+        const std::size_t last = castersOnly ? casters : end;
+        if (last > first) {
+            glBindVertexArray(mesh->vao);
+            const std::size_t base = first * sizeof(ShapeInstance);
+            for (GLuint column = 0; column < 4; ++column) {
+                glVertexAttribPointer(
+                    2 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                    reinterpret_cast<const void*>(base + offsetof(ShapeInstance, model) +
+                                                  column * sizeof(glm::vec4)));
+            }
+            for (GLuint column = 0; column < 3; ++column) {
+                glVertexAttribPointer(
+                    6 + column, 3, GL_FLOAT, GL_FALSE, stride,
+                    reinterpret_cast<const void*>(base + offsetof(ShapeInstance, normal) +
+                                                  column * sizeof(glm::vec3)));
+            }
             glVertexAttribPointer(
-                2 + column, 4, GL_FLOAT, GL_FALSE, stride,
-                reinterpret_cast<const void*>(base + offsetof(ShapeInstance, model) +
-                                              column * sizeof(glm::vec4)));
-        }
-        for (GLuint column = 0; column < 3; ++column) {
+                9, 3, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<const void*>(base + offsetof(ShapeInstance, color)));
             glVertexAttribPointer(
-                6 + column, 3, GL_FLOAT, GL_FALSE, stride,
-                reinterpret_cast<const void*>(base + offsetof(ShapeInstance, normal) +
-                                              column * sizeof(glm::vec3)));
+                11, 1, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<const void*>(base + offsetof(ShapeInstance, pattern)));
+            // A plane is one-sided; show its underside too rather than let it vanish.
+            if (mesh->twoSided && !castersOnly) glDisable(GL_CULL_FACE);
+            glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(last - first));
+            if (mesh->twoSided && !castersOnly) glEnable(GL_CULL_FACE);
         }
-        glVertexAttribPointer(9, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(base + offsetof(ShapeInstance, color)));
-        // A plane is one-sided; show its underside too rather than let it vanish.
-        if (shape == MeshShape::Plane) glDisable(GL_CULL_FACE);
-        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(end - first));
-        if (shape == MeshShape::Plane) glEnable(GL_CULL_FACE);
         first = end;
     }
+}
+
+Matrix4 Renderer::Impl::DrawShadows(const RenderView& view, const Vector3& toLight, int size) {
+    if (shadowSize != size) {
+        if (shadowTexture == 0) glGenTextures(1, &shadowTexture);
+        if (shadowFbo == 0) glGenFramebuffers(1, &shadowFbo);
+        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_SHORT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture,
+                               0);
+        glDrawBuffers(0, nullptr);
+        glReadBuffer(GL_NONE);
+        shadowSize = size;
+    }
+    // The light looks along its direction at a square ahead of the camera; the square moves
+    // in whole texels so the shadows' edges stay still while the camera turns and walks.
+    const Vector3 ahead = view.position + Vector3(view.rotation * kForward) * (kShadowReach * 0.5f);
+    const Vector3 up = std::abs(toLight.y) > 0.95f ? kForward : kUp;
+    const Matrix4 lightView = glm::lookAt(Vector3(0.0f), -toLight, up);
+    Vector3 centre = Vector3(lightView * Vector4(ahead.x, 1.2f, ahead.z, 1.0f));
+    const float texel = 2.0f * kShadowReach / static_cast<float>(size);
+    centre.x = std::round(centre.x / texel) * texel;
+    centre.y = std::round(centre.y / texel) * texel;
+    const Matrix4 projection =
+        glm::ortho(centre.x - kShadowReach, centre.x + kShadowReach, centre.y - kShadowReach,
+                   centre.y + kShadowReach, -centre.z - 30.0f, -centre.z + 30.0f);
+    const Matrix4 lightViewProjection = projection * lightView;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, size, size);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // Seen from the light the view is not mirrored: the meshes' front faces are
+    // counter-clockwise, and only they are drawn.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(shadowProgram);
+    glUniformMatrix4fv(shadowViewProjection, 1, GL_FALSE, &lightViewProjection[0][0]);
+    DrawGroups(true);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    return lightViewProjection;
 }
 
 void Renderer::Impl::AddSprite(const Vector3& centre, float size, const Vector4& color, bool rim,
@@ -467,6 +752,13 @@ void Renderer::SetOverlay(std::function<void(UiPainter&)> overlay) {
     impl_->overlay = std::move(overlay);
 }
 
+void Renderer::SetShadowMapSize(std::optional<int> texels) {
+    impl_->shadowOverride = texels;
+}
+int Renderer::shadowMapSize() const {
+    return impl_->ShadowSize();
+}
+
 RenderView Renderer::CurrentView() const {
     RenderView view = fallbackView;
     FindActiveView(view);
@@ -503,9 +795,25 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
     const float seconds = Engine::HasCurrent() ? Engine::Current().clock().time() : 0.0f;
 
     Collect(view, seconds);
+    SortAndUploadInstances();
 
+    // Where the view goes: the bound framebuffer and viewport, restored after the shadow map.
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    std::array<GLint, 4> viewport{};
+    glGetIntegerv(GL_VIEWPORT, viewport.data());
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
+    const int shadowMapSize = ShadowSize();
+    const bool shadows = shadowMapSize > 0 && !instances.empty();
+    const auto drawShadows = [&] {
+        worldToShadow = DrawShadows(view, toLight, shadowMapSize);
+        shadowReady = true;
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    };
+    if (!shadows) shadowReady = false;
+    if (shadows && (!shadowReady || shadowSize != shadowMapSize)) drawShadows();
     glDepthMask(GL_TRUE);
     // Only depth: the sky below paints every pixel the shapes leave open, so clearing the
     // colour too would be a second full-screen write for a software rasteriser.
@@ -518,20 +826,38 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    glUseProgram(lit);
-    glUniformMatrix4fv(litViewProjection, 1, GL_FALSE, &viewProjection[0][0]);
-    glUniform3fv(litToLight, 1, &toLight[0]);
-    glUniform3fv(litLightColor, 1, &lightColor[0]);
+    const LitProgram& lit = shadows ? litShadowed : litPlain;
+    glUseProgram(lit.program);
+    if (shadows) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+        glUniform1i(lit.shadowMap, 0);
+    }
+    glUniformMatrix4fv(lit.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+    glUniformMatrix4fv(lit.lightViewProjection, 1, GL_FALSE, &worldToShadow[0][0]);
+    glUniform3fv(lit.toLight, 1, &toLight[0]);
+    // Linear light needs a stronger key than the painted colours did to read as sunshine.
+    const Vector3 linearLight = Linear(Rgb(light.color)) * (light.intensity * 2.2f);
+    glUniform3fv(lit.lightColor, 1, &linearLight[0]);
     // Indoors the sky's blue reaches the walls mixed with the warmer light of the horizon.
+    // Walls and ceilings hand the light on paler than it came in: half its tint is kept.
+    const auto indoors = [](const Vector3& c) {
+        const float grey = glm::dot(c, Vector3(0.2126f, 0.7152f, 0.0722f));
+        return glm::mix(Vector3(grey), c, 0.5f);
+    };
     const Vector3 ambientTop =
-        glm::mix(Rgb(lightingSky.top), Rgb(lightingSky.horizon), 0.4f) * light.ambient;
-    const Vector3 ambientGround = Rgb(lightingSky.ground) * light.ambient;
-    glUniform3fv(litSkyTop, 1, &ambientTop[0]);
-    glUniform3fv(litSkyGround, 1, &ambientGround[0]);
-    glUniform3f(litFogColor, drawnSky.horizon.r, drawnSky.horizon.g, drawnSky.horizon.b);
-    glUniform1f(litFogDensity, light.fogDensity);
-    glUniform3fv(litCamera, 1, &view.position[0]);
-    DrawShapes();
+        indoors(Linear(glm::mix(Rgb(lightingSky.top), Rgb(lightingSky.horizon), 0.4f))) *
+        light.ambient;
+    const Vector3 ambientGround = indoors(Linear(Rgb(lightingSky.ground))) * light.ambient;
+    glUniform3fv(lit.skyTop, 1, &ambientTop[0]);
+    glUniform3fv(lit.skyGround, 1, &ambientGround[0]);
+    const Vector3 fog = Linear(Rgb(drawnSky.horizon));
+    glUniform3fv(lit.fogColor, 1, &fog[0]);
+    glUniform1f(lit.fogDensity, light.fogDensity);
+    glUniform3fv(lit.camera, 1, &view.position[0]);
+    // Shapes without colours of their own read white.
+    glVertexAttrib3f(10, 1.0f, 1.0f, 1.0f);
+    DrawGroups(false);
 
     // The sky fills what the shapes left open (depth still at the far plane).
     glDisable(GL_CULL_FACE);
@@ -562,6 +888,10 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
         glDisable(GL_BLEND);
     }
     glDepthMask(GL_TRUE);
+    if (shadows) {
+        drawShadows();  // for the next frame
+        glDisable(GL_CULL_FACE);
+    }
     glBindVertexArray(0);
     glFrontFace(GL_CCW);
 }

@@ -3,9 +3,10 @@
 // to what GLES 3 also runs). It is an engine service: it draws in the render phase (10),
 // into whatever framebuffer is bound, with the GL context of the thread that made it.
 //
-// What it draws, in this order: every visible MeshRenderer and CharacterFigure of the active
-// objects (nearest first), lit by one directional light and a two-colour ambient taken from
-// the sky; the gradient sky in the pixels they left open; particles and billboards
+// What it draws, in this order: the key light's shadow map; every visible MeshRenderer,
+// ModelRenderer and CharacterFigure of the active objects (nearest first), lit in linear light
+// by one directional light with its shadows and a two-colour ambient taken from the sky, and
+// written as sRGB; the gradient sky in the pixels they left open; particles and billboards
 // (camera-facing, blended); then the UI. The view is the active camera (Camera::Active());
 // without one, `fallbackView`. With application settings, the sky is their sky material and
 // the ambient follows it when the environment is refreshed; without, `sky`. The application's
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,12 @@ public:
     void Finish() const;
     // The bound framebuffer's pixels (call after Draw, before the buffers are swapped).
     PixelImage ReadPixels() const;
+
+    // The key light's shadow map: its side in texels, chosen by the graphics-quality level
+    // (none at the lowest, larger at higher levels; the highest without application settings)
+    // unless set here. 0 draws no shadows.
+    void SetShadowMapSize(std::optional<int> texels);
+    int shadowMapSize() const;
 
     // The view the next frame is drawn from.
     RenderView CurrentView() const;

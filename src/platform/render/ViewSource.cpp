@@ -69,4 +69,12 @@ FigurePose PoseOf(const CharacterFigure& figure) {
     return figure.pose;
 }
 
+std::optional<float> SpeedOf(const CharacterFigure& figure) {
+    const auto* animator = figure.sceneObject().GetComponentInParent<Animator>();
+    if (animator == nullptr || animator->ParameterType("Walk") != AnimatorParameterType::Float) {
+        return std::nullopt;
+    }
+    return animator->GetFloat("Walk");
+}
+
 }  // namespace engine

@@ -4,6 +4,7 @@
 // renderer.
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/render/CharacterFigure.h"
 #include "platform/render/Renderer.h"
@@ -26,5 +27,9 @@ bool ReadSky(SkySource& source);
 
 // The pose `figure` shows: its Animator's state when it follows one, else its own pose.
 FigurePose PoseOf(const CharacterFigure& figure);
+
+// How fast `figure` moves, in metres a second, from its Animator's "Walk" float (what the
+// walkers set from their navigation agents); none when there is no such parameter.
+std::optional<float> SpeedOf(const CharacterFigure& figure);
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "platform/render/CharacterFigure.h"
 #include "platform/render/GraphicsQuality.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ModelRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
@@ -257,6 +258,102 @@ TEST_F(OffscreenRender, CaptureWritesThePictureOnceItsTimeComes) {
     EXPECT_NE(renderer().captureError(), "") << "a failed write is reported, not thrown";
 }
 
+TEST_F(OffscreenRender, TheFamilyIsDrawnFromItsModelsWithFacesOfTheirOwn) {
+    // Granny, the toddler and the dog side by side facing the camera, the baby on a stool in
+    // front: each covers its own place in the picture, and no two are in the same colours.
+    renderer().fallbackView.position = {0, 0.9f, -2.6f};
+    h().Build([](engine::Scene& s) {
+        const auto figure = [&](const char* file, Vector3 at, float yaw, float height,
+                                engine::FigureBuild build) {
+            engine::SceneObject& o = s.CreateObject(file);
+            o.transform().SetPositionAndRotation(at, engine::Euler(0, yaw, 0));
+            auto& f = o.AddComponent<engine::CharacterFigure>();
+            f.model = file;
+            f.height = height;
+            f.build = build;
+        };
+        figure("granny.glb", {-0.6f, 0, 0}, 180, 1.7f, engine::FigureBuild::Person);
+        figure("toddler.glb", {0.15f, 0, -0.4f}, 180, 0.75f, engine::FigureBuild::Person);
+        figure("dog.glb", {0.75f, 0, 0}, 150, 0.7f, engine::FigureBuild::FourLegged);
+        engine::SceneObject& baby = s.CreateObject("Baby");
+        baby.transform().SetPositionAndRotation({-0.05f, 0.25f, -1.2f}, engine::Euler(-60, 180, 0));
+        auto& picture = baby.AddComponent<engine::ModelRenderer>();
+        picture.model = "baby.glb";
+        picture.clip = "Idle";
+        picture.fitBox = Vector3{0.3f, 0.25f, 0.5f};
+    });
+    const engine::PixelImage image = Frame();
+    if (const char* keep = std::getenv("MC_TEST_PICTURES")) {
+        engine::WritePng(image, std::string(keep) + "/family.png");
+    }
+    const glm::u8vec4 sky = image.At(kWidth / 2, 4);
+    const glm::u8vec4 granny = image.At(kWidth / 2 - 45, kHeight / 2 - 10);
+    const glm::u8vec4 dog = image.At(kWidth / 2 + 62, kHeight * 3 / 4);
+    const auto differ = [](glm::u8vec4 a, glm::u8vec4 b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    };
+    EXPECT_GT(differ(granny, sky), 60) << "Granny stands in the middle of her place";
+    EXPECT_GT(differ(dog, sky), 60) << "the dog stands in his";
+    EXPECT_GT(differ(granny, dog), 60) << "in colours of their own";
+}
+
+TEST_F(OffscreenRender, TheKeyLightCastsAShadowThatTheLowestQualityLeavesOut) {
+    // A slab in the sun above a floor: the floor in its shadow is darker than beside it.
+    renderer().light.direction = {1, -1, 0};
+    renderer().fallbackView.position = {0, 4.0f, -0.01f};
+    renderer().fallbackView.rotation = engine::LookRotation(Vector3{0, -1, 0.001f});
+    h().Build([](engine::Scene& s) {
+        AddShape(s, MeshShape::Box, {0, -0.05f, 0}, {0.8f, 0.8f, 0.8f, 1})
+            .GetComponent<MeshRenderer>()
+            ->size = {8, 0.1f, 8};
+        engine::SceneObject& slab =
+            AddShape(s, MeshShape::Box, {-1.0f, 1.5f, 0}, {0.2f, 0.4f, 0.9f, 1});
+        slab.GetComponent<MeshRenderer>()->size = {0.6f, 0.05f, 0.6f};
+    });
+    // Seen from straight above, the sun's slant throws the slab's shadow clear of the slab.
+    renderer().SetShadowMapSize(512);
+    engine::PixelImage image = Frame();
+    int shadowed = 3 * 255;
+    int lit = 0;
+    for (int y = kHeight / 2 - 10; y <= kHeight / 2 + 10; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const glm::u8vec4 c = image.At(x, y);
+            if (c.b > c.r + 40) continue;  // the blue slab itself
+            shadowed = std::min(shadowed, Brightness(c));
+            lit = std::max(lit, Brightness(c));
+        }
+    }
+    EXPECT_GT(lit - shadowed, 60) << "a shadow darkens the floor";
+
+    renderer().SetShadowMapSize(0);
+    image = Frame();
+    int least = 3 * 255;
+    int most = 0;
+    for (int y = kHeight / 2 - 10; y <= kHeight / 2 + 10; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const glm::u8vec4 c = image.At(x, y);
+            if (c.b > c.r + 40) continue;
+            least = std::min(least, Brightness(c));
+            most = std::max(most, Brightness(c));
+        }
+    }
+    EXPECT_LT(most - least, 20) << "without a shadow map the floor is evenly lit";
+}
+
+TEST_F(OffscreenRender, TheGraphicsQualityChoosesTheShadowMap) {
+    auto& app = h().engine().AddService<engine::ApplicationService>();
+    const std::vector<std::pair<int, int>> levels{{0, 0}, {1, 512}, {2, 768}};
+    for (const auto& [level, texels] : levels) {
+        app.SetQualityLevel(level);
+        EXPECT_EQ(renderer().shadowMapSize(), texels) << "level " << level;
+        Frame();  // and a frame draws at that size
+    }
+    renderer().SetShadowMapSize(256);
+    EXPECT_EQ(renderer().shadowMapSize(), 256) << "a size set on the renderer wins";
+    renderer().SetShadowMapSize(std::nullopt);
+    EXPECT_EQ(renderer().shadowMapSize(), 768);
+}
+
 // The graphics-quality level of the application sets how many pixels the view is drawn at;
 // the picture stays the same scene, and the interface is not touched.
 TEST_F(OffscreenRender, QualityLevelSetsTheViewsResolution) {
@@ -317,4 +414,5 @@ TEST(GraphicsLook, LevelsRunFromTheCheapestToTheFinest) {
     EXPECT_EQ(engine::GraphicsLookFor(0, 3).renderScale, 0.5f);
     EXPECT_EQ(engine::GraphicsLookFor(-4, 3).renderScale, 0.5f);  // clamped
     EXPECT_EQ(engine::GraphicsLookFor(9, 3).renderScale, 1.0f);
+    EXPECT_EQ(engine::GraphicsLookFor(0, 3).shadowMapSize, 0) << "the lowest draws no shadows";
 }
