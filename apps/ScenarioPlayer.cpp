@@ -49,7 +49,8 @@ namespace {
 
 constexpr int kTapFinger = 21;
 constexpr int kLookFinger = 22;
-constexpr float kCornerReached = 0.3f;  // metres: a path corner this close counts as passed
+constexpr float kCornerReached = 0.3f;  // metres: a path corner this close and gone by is passed
+constexpr float kCornerBeside = 0.1f;   // metres: a path corner this close is passed
 constexpr float kWalkCone = 35.0f;      // degrees: the cat walks only when heading this well
 constexpr double kReplanSeconds = 0.5;  // the path is planned again this often
 constexpr float kAimTolerance = 1.5f;   // degrees
@@ -96,6 +97,18 @@ float Heading() {
 
 float FlatDistance(Vector3 a, Vector3 b) {
     return glm::length(Vector2(a.x - b.x, a.z - b.z));
+}
+
+// Whether a walker at `at`, on the leg of a path from `from` to `corner`, has passed the
+// corner. The path keeps clear of furniture by only a little more than the cat's width, so
+// turning for the next leg while still short of a corner cuts it into the furniture there:
+// like a person, the walker turns once beside the corner or gone past it along the leg.
+bool CornerPassed(Vector3 at, Vector3 from, Vector3 corner) {
+    const float distance = FlatDistance(at, corner);
+    if (distance < kCornerBeside) return true;
+    if (distance >= kCornerReached) return false;
+    const Vector2 leg(corner.x - from.x, corner.z - from.z);
+    return glm::dot(leg, Vector2(at.x - corner.x, at.z - corner.z)) >= 0.0f;
 }
 
 // The object of that name in the active scene (or one kept over scene loads), shown or not.
@@ -751,7 +764,7 @@ ScenarioPlayer::Progress ScenarioPlayer::Run(const Step& step) {
                 phase_ = 1;
             }
             while (corner_ + 1 < path_.size() &&
-                   FlatDistance(at, path_[corner_]) < kCornerReached) {
+                   CornerPassed(at, path_[corner_ - 1], path_[corner_])) {
                 ++corner_;
             }
             const Vector3 next = corner_ < path_.size() ? path_[corner_] : goal;

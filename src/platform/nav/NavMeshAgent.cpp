@@ -46,6 +46,7 @@ void NavMeshAgent::OnDisable() {
 
 void NavMeshAgent::Unplace() {
     state_->placed = false;
+    cornersFresh_ = false;
     hasPath_ = false;
     partial_ = false;
     remaining_ = 0.0f;
@@ -64,6 +65,7 @@ bool NavMeshAgent::Place(NavMesh& mesh, const Vector3& position) {
     if (!nearest) return false;
     state_->corridor.reset(nearest->ref, Ptr(nearest->position));
     state_->placed = true;
+    cornersFresh_ = false;
     lastWritten_ = position;
     return true;
 }
@@ -132,6 +134,7 @@ void NavMeshAgent::ResetPath() {
         const Vector3 here = ToVector(state_->corridor.getPos());
         state_->corridor.reset(state_->corridor.getFirstPoly(), Ptr(here));
     }
+    cornersFresh_ = false;
 }
 
 bool NavMeshAgent::Warp(const Vector3& position) {
@@ -147,6 +150,7 @@ bool NavMeshAgent::Warp(const Vector3& position) {
 }
 
 void NavMeshAgent::RefreshCorners(NavMesh& mesh) {
+    cornersFresh_ = true;
     if (!hasPath_) {
         remaining_ = 0.0f;
         return;
@@ -196,7 +200,8 @@ void NavMeshAgent::Step(NavMesh& mesh, float dt) {
 
     dtPathCorridor& corridor = state_->corridor;
     const Vector3 pos = ToVector(corridor.getPos());
-    RefreshCorners(mesh);
+    // The corridor changes only by the calls that clear the flag, and by the move below.
+    if (!cornersFresh_) RefreshCorners(mesh);
 
     // 1. Desired velocity: towards the next corner at top speed, braking before the end.
     Vector3 desired{0.0f};

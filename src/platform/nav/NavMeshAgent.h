@@ -78,6 +78,7 @@ private:
     Vector3 velocity_{0.0f};
     Vector3 lastWritten_{0.0f};
     float remaining_ = 0.0f;
+    bool cornersFresh_ = false;  // remaining_ was measured on the corridor as it is now
     bool stopped_ = false;
     bool hasPath_ = false;
     bool partial_ = false;

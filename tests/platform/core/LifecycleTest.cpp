@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,7 +61,8 @@ TEST_F(LifecycleTest, SceneBuildCreatesBehavioursInOrderAfterTheWholeBuild) {
         b = &AddRecorder(s.CreateObject("b"), "b");
         EXPECT_TRUE(g_calls.empty());
     });
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"a:Awake", "a:OnEnable", "b:Awake", "b:OnEnable"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"a:Awake", "a:OnEnable", "b:Awake", "b:OnEnable"}));
     g_calls.clear();
     h.Step();
     EXPECT_EQ(g_calls, (std::vector<std::string>{"a:Start", "b:Start", "a:Update", "b:Update",
@@ -89,10 +92,10 @@ TEST_F(LifecycleTest, ObjectsMadeAndDestroyedMidFrame) {
     h.Step();
     // The newcomer is created at once but joins the frame calls only from the next frame; the
     // destroyed object still gets this frame's calls and is removed at the end of the frame.
-    EXPECT_EQ(g_calls, (std::vector<std::string>{
-                           "spawner:Update", "late:Awake", "late:OnEnable", "victim:Update",
-                           "spawner:LateUpdate", "victim:LateUpdate", "victim:OnDisable",
-                           "victim:OnDestroy"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"spawner:Update", "late:Awake", "late:OnEnable",
+                                        "victim:Update", "spawner:LateUpdate", "victim:LateUpdate",
+                                        "victim:OnDisable", "victim:OnDestroy"}));
     g_calls.clear();
     h.Step();
     EXPECT_EQ(g_calls, (std::vector<std::string>{"late:Start", "spawner:Update", "late:Update",
@@ -151,7 +154,8 @@ TEST_F(LifecycleTest, ActivationRunsEnableCallsForTheSubtreeAndInactiveObjectsWa
     EXPECT_TRUE(child->activeSelf());
 
     parent->SetActive(true);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"p:Awake", "p:OnEnable", "c:Awake", "c:OnEnable"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"p:Awake", "p:OnEnable", "c:Awake", "c:OnEnable"}));
     g_calls.clear();
     parent->SetActive(false);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"p:OnDisable", "c:OnDisable"}));
@@ -206,6 +210,51 @@ TEST_F(LifecycleTest, FindingSkipsInactiveObjectsUnlessAsked) {
     EXPECT_EQ(FindObjectByName("b"), nullptr);
     EXPECT_NE(FindObjectOfType<Recorder>(), nullptr);
     EXPECT_EQ(FindObjectsOfType<Recorder>(true).size(), 1u);
+}
+
+// Has a late tick and a fixed tick of its own, and no frame tick.
+class LateOnly : public Behaviour {
+public:
+    std::vector<std::string>* calls = nullptr;
+    std::string label;
+    void FixedUpdate() override { calls->push_back(label + ":Fixed"); }
+    void LateUpdate() override { calls->push_back(label + ":Late"); }
+};
+
+TEST_F(LifecycleTest, EachTickReachesExactlyTheBehavioursThatHaveItInCreationOrder) {
+    std::vector<std::string> calls;
+    Recorder* first = nullptr;
+    LateOnly* second = nullptr;
+    Recorder* third = nullptr;
+    h.Build([&](Scene& s) {
+        first = &AddRecorder(s.CreateObject("a"), "a");
+        second = &s.CreateObject("b").AddComponent<LateOnly>();
+        second->calls = &calls;
+        second->label = "b";
+        third = &AddRecorder(s.CreateObject("c"), "c");
+    });
+    first->onUpdate = [&](Recorder& r) { calls.push_back(r.label + ":Update"); };
+    third->onUpdate = first->onUpdate;
+    h.Step(3);  // a frame of 1/90 s: the fixed step comes every few frames
+    h.Advance(0.1);
+    calls.clear();
+    h.Step();
+    // Whatever ran in the fixed step came first; then frame ticks, then late ticks.
+    std::erase(calls, "b:Fixed");
+    EXPECT_EQ(calls, (std::vector<std::string>{"a:Update", "c:Update", "b:Late"}));
+
+    // Switching off and on again keeps a behaviour in its ticks; removing one takes it out.
+    second->SetEnabled(false);
+    h.Step();
+    second->SetEnabled(true);
+    Destroy(first->sceneObject());
+    h.Step();
+    calls.clear();
+    h.Advance(0.1);
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "b:Fixed"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "b:Late"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "c:Update"), calls.end());
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), "a:Update"), calls.end());
 }
 
 }  // namespace

@@ -182,5 +182,31 @@ TEST(ContactsTest, IgnoredLayerPairPassesThrough) {
     EXPECT_TRUE(Physics::GetIgnoreLayerCollision(10, 8));
 }
 
+// Hears only the end of a contact.
+class ExitOnly : public Behaviour {
+public:
+    int exits = 0;
+    void OnCollisionExit(const Collision&) override { ++exits; }
+};
+
+TEST(ContactsTest, ABehaviourWithOneContactCallHearsItAndOneAddedLaterHearsTheNextContacts) {
+    Harness h;
+    Rigidbody* ball = nullptr;
+    ExitOnly* exitOnly = nullptr;
+    h.Build([&](Scene& s) {
+        MakeFloor(s, "Ground");
+        ball = &MakeBall(s, "Vase", Vector3(0.0f, 0.6f, 0.0f));
+        exitOnly = &ball->sceneObject().AddComponent<ExitOnly>();
+    });
+    h.Advance(1.0);  // lands and rests: enter and stays reach it and find nothing of its own
+    ContactLog* lateLog = &ball->sceneObject().AddComponent<ContactLog>();
+    ball->SetVelocity(Vector3(0.0f, 8.0f, 0.0f));
+    h.Step(5);
+    EXPECT_EQ(exitOnly->exits, 1);
+    EXPECT_EQ(lateLog->Count("exit:Ground"), 1);
+    h.Advance(2.0);
+    EXPECT_EQ(lateLog->Count("enter:Ground"), 1);  // it comes down again
+}
+
 }  // namespace
 }  // namespace physics_test

@@ -145,5 +145,55 @@ TEST(QueriesTest, ColliderShapeAccessorsAreInWorldSpace) {
     EXPECT_NEAR(tris[1].y, 1.0f, 1e-5f);
 }
 
+TEST(QueriesTest, AColliderMovedByItsTransformOrItsParentIsFoundThereByTheNextQuery) {
+    Harness h;
+    BoxCollider* shelf = nullptr;
+    SceneObject* room = nullptr;
+    BoxCollider* lamp = nullptr;
+    h.Build([&](Scene& s) {
+        shelf = &MakeBox(s, "Shelf", Vector3(0.0f, 1.0f, 2.0f), Vector3(1.0f));
+        room = &s.CreateObject("Room");
+        lamp = &MakeBox(s, "Lamp", Vector3(10.0f, 1.0f, 2.0f), Vector3(0.5f));
+        lamp->transform().SetParent(&room->transform());
+    });
+    h.Step();
+    ASSERT_EQ(Physics::Raycast(Vector3(0.0f, 1.0f, 0.0f), kForward, 5.0f)->collider, shelf);
+
+    // Between two queries of one frame, with no step in between.
+    shelf->transform().SetPosition(Vector3(3.0f, 1.0f, 2.0f));
+    EXPECT_FALSE(Physics::Raycast(Vector3(0.0f, 1.0f, 0.0f), kForward, 5.0f).has_value());
+    EXPECT_EQ(Physics::Raycast(Vector3(3.0f, 1.0f, 0.0f), kForward, 5.0f)->collider, shelf);
+
+    room->transform().SetPosition(Vector3(-10.0f, 0.0f, 0.0f));  // the lamp goes with it
+    const auto near = Physics::OverlapSphere(Vector3(0.0f, 1.0f, 2.0f), 0.5f);
+    ASSERT_EQ(near.size(), 1u);
+    EXPECT_EQ(near.front(), lamp);
+}
+
+TEST(QueriesTest, ATaggedOverlapSeesOnlyTaggedCollidersTriggersIncluded) {
+    Harness h;
+    BoxCollider* wall = nullptr;
+    BoxCollider* cat = nullptr;
+    BoxCollider* catWhiskers = nullptr;
+    h.Build([&](Scene& s) {
+        wall = &MakeBox(s, "Wall", Vector3(0.0f, 1.0f, 0.5f), Vector3(4.0f, 2.0f, 0.2f));
+        cat = &MakeBox(s, "Cat", Vector3(0.0f, 0.5f, 1.5f), Vector3(0.5f));
+        cat->sceneObject().SetTag("Player");
+        catWhiskers = &MakeBox(s, "Whiskers", Vector3(0.5f, 0.5f, 1.5f), Vector3(0.2f));
+        catWhiskers->isTrigger = true;
+        catWhiskers->sceneObject().SetTag("Player");
+    });
+    const Vector3 box(0.0f, 0.5f, 0.0f);
+    EXPECT_EQ(Physics::OverlapSphere(box, 3.0f).size(), 3u);
+    const auto tagged = Physics::OverlapSphereWithTag(box, 3.0f, "Player");
+    ASSERT_EQ(tagged.size(), 2u);
+    EXPECT_EQ(tagged[0], cat);  // registration order
+    EXPECT_EQ(tagged[1], catWhiskers);
+    EXPECT_TRUE(Physics::OverlapSphereWithTag(box, 1.0f, "Player").empty());  // only the wall
+    cat->SetEnabled(false);
+    EXPECT_EQ(Physics::OverlapSphereWithTag(box, 3.0f, "Player").size(), 1u);
+    (void)wall;
+}
+
 }  // namespace
 }  // namespace physics_test

@@ -68,5 +68,53 @@ TEST(RigidbodyTest, FrozenAxesAndForceModes) {
     }
 }
 
+TEST(RigidbodyTest, ABodyAtRestSleepsAndWakesWhenSomethingLandsOnIt) {
+    Harness h;
+    Rigidbody* crate = nullptr;
+    Rigidbody* ball = nullptr;
+    h.Build([&](Scene& s) {
+        MakeFloor(s);
+        SceneObject& o = s.CreateObject("Crate");
+        o.transform().SetPosition(Vector3(0.0f, 0.25f, 0.0f));
+        o.AddComponent<BoxCollider>().size = Vector3(0.5f);
+        crate = &o.AddComponent<Rigidbody>();
+    });
+    h.Advance(4.0);
+    ASSERT_TRUE(crate->IsSleeping());
+    const Vector3 rest = crate->transform().position();
+
+    h.Build([&](Scene& s) { ball = &MakeBall(s, "Ball", Vector3(0.2f, 1.5f, 0.0f), 0.2f); });
+    h.Advance(0.5);  // falls onto a corner of the crate
+    EXPECT_FALSE(crate->IsSleeping());
+    EXPECT_GT(Distance(crate->transform().position(), rest), 1.0e-3f);
+    (void)ball;
+}
+
+struct FastThrow {
+    const char* name;
+    float speed;  // metres per second, towards the wall
+};
+
+class ThinWallTest : public ::testing::TestWithParam<FastThrow> {};
+
+TEST_P(ThinWallTest, ASmallFastBodyStopsAtAThinWallInsteadOfPassingThrough) {
+    Harness h;
+    Rigidbody* pebble = nullptr;
+    h.Build([&](Scene& s) {
+        MakeBox(s, "Wall", Vector3(0.0f, 1.0f, 3.0f), Vector3(4.0f, 2.0f, 0.05f));
+        pebble = &MakeBall(s, "Pebble", Vector3(0.0f, 1.0f, 0.0f), 0.05f);
+        pebble->useGravity = false;
+    });
+    h.Step();
+    // At 50 steps a second, even the slowest throw moves four times the pebble's size a step.
+    pebble->SetVelocity(Vector3(0.0f, 0.0f, GetParam().speed));
+    h.Advance(1.0);
+    EXPECT_LT(pebble->transform().position().z, 3.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, ThinWallTest,
+                         ::testing::Values(FastThrow{"Brisk", 20.0f}, FastThrow{"Hurled", 60.0f}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 }  // namespace
 }  // namespace physics_test
