@@ -71,6 +71,22 @@ engine::Button& MakeButton(engine::Scene& scene, engine::SceneObject& parent,
     return button;
 }
 
+ObjectiveCard MakeObjectiveCard(engine::Scene& scene, engine::SceneObject& parent,
+                                const std::string& prefix, Vector2 cardSize,
+                                const std::string& title, const std::string& goal, int goalFontSize,
+                                Vector2 goalSize) {
+    engine::Image& card = MakeImage(scene, parent, prefix + "ObjectivePanel", palette::Cream,
+                                    Vector2(0.5f), cardSize);
+    engine::SceneObject& panel = card.sceneObject();
+    MakeText(scene, panel, prefix + "ObjectiveTitle", title, 64, palette::Marmalade,
+             Vector2(0.5f, 0.82f), Vector2(cardSize.x - 80.0f, 90.0f));
+    MakeText(scene, panel, prefix + "ObjectiveText", goal, goalFontSize, palette::Ink,
+             Vector2(0.5f, 0.5f), goalSize);
+    engine::Button& ok = MakeButton(scene, panel, prefix + "ObjectiveOk", "Let's go", palette::Mint,
+                                    Vector2(0.5f, 0.15f), Vector2(320.0f, 100.0f));
+    return {&panel, &ok};
+}
+
 engine::RectTransform& PlaceInThumbSlot(engine::SceneObject& object, ThumbSlot slot) {
     const Vector2 offset{-(kThumbMargin.x + static_cast<float>(slot.column) * kThumbPitch.x),
                          kThumbMargin.y + static_cast<float>(slot.row) * kThumbPitch.y};

@@ -95,6 +95,19 @@ engine::Button& MakeThumbButton(engine::Scene& scene, engine::SceneObject& paren
 engine::Text& AddKeyBadge(engine::Scene& scene, engine::SceneObject& control,
                           const std::string& key);
 
+// The objective card a mode shows when the cat first gets control: a cream card of
+// `cardSize` centred on `parent` with a title, the goal in `goalFontSize` inside `goalSize`,
+// and a "Let's go" button. Its parts are named `prefix` + "ObjectivePanel", "ObjectiveTitle",
+// "ObjectiveText" and "ObjectiveOk".
+struct ObjectiveCard {
+    engine::SceneObject* panel;
+    engine::Button* ok;
+};
+ObjectiveCard MakeObjectiveCard(engine::Scene& scene, engine::SceneObject& parent,
+                                const std::string& prefix, engine::Vector2 cardSize,
+                                const std::string& title, const std::string& goal, int goalFontSize,
+                                engine::Vector2 goalSize);
+
 // Calls `action` on `target` when `button` is pressed, while `target` lives; `name` names the
 // listener.
 template <class T>

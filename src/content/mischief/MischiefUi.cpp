@@ -148,23 +148,18 @@ MischiefUi BuildMischiefUi(engine::Scene& scene, MischiefGameplay& manager) {
     engine::Button& meow =
         ui::MakeThumbButton(scene, hud, "Meow", "Meow", "M", palette::Marmalade, ui::thumb::Meow);
     out.meowButton = &meow;
-    Bind(meow, manager, &MischiefGameplay::MeowSoundOn, "meowSoundOn");
+    Bind(meow, manager, &MischiefGameplay::MeowSoundOn, "MischiefGameplay.MeowSoundOn");
 
     // The objective, shown over the heads-up display when play begins.
-    engine::SceneObject& objective = MakePanel(scene, hud, "ObjectivePanel", Vector2(0.5f),
-                                               Vector2(980.0f, 520.0f), palette::Cream);
-    out.objectivePanel = &objective;
-    manager.ObjectivePanel = &objective;
-    ui::MakeText(scene, objective, "ObjectiveTitle", "Mischief time!", 64, palette::Marmalade,
-                 Vector2(0.5f, 0.82f), Vector2(900.0f, 90.0f));
-    ui::MakeText(scene, objective, "ObjectiveText",
-                 "Finish every prank on the board. Every noise brings Granny running, so hide "
-                 "in a box when she chases you!",
-                 38, palette::Ink, Vector2(0.5f, 0.5f), Vector2(860.0f, 220.0f));
-    engine::Button& ok = ui::MakeButton(scene, objective, "ObjectiveOk", "Let's go", palette::Mint,
-                                        Vector2(0.5f, 0.15f), Vector2(320.0f, 100.0f));
-    out.objectiveOkButton = &ok;
-    Bind(ok, manager, &MischiefGameplay::ObjPanel, "ObjPanel");
+    const ui::ObjectiveCard objective = ui::MakeObjectiveCard(
+        scene, hud, "", Vector2(980.0f, 520.0f), "Mischief time!",
+        "Finish every prank on the board. Every noise brings Granny running, so hide in a box "
+        "when she chases you!",
+        38, Vector2(860.0f, 220.0f));
+    out.objectivePanel = objective.panel;
+    manager.ObjectivePanel = objective.panel;
+    out.objectiveOkButton = objective.ok;
+    Bind(*objective.ok, manager, &MischiefGameplay::ObjPanel, "MischiefGameplay.ObjPanel");
 
     // Pause panel over everything: the settings, the look speed, and the ways on.
     const Dialog pauseDialog =

@@ -252,19 +252,13 @@ StoryTaskBoard& BuildBoard(engine::Scene& scene, StoryGameplay& manager, engine:
 
 // The objective of story play, over the heads-up display when the cat first gets control.
 void BuildObjective(engine::Scene& scene, StoryGameplay& manager, engine::SceneObject& hud) {
-    engine::Image& card = ui::MakeImage(scene, hud, "StoryObjectivePanel", palette::Cream,
-                                        Vector2(0.5f), Vector2(1000.0f, 520.0f));
-    engine::SceneObject& panel = card.sceneObject();
-    ui::MakeText(scene, panel, "StoryObjectiveTitle", "Granny needs a paw", 64, palette::Marmalade,
-                 Vector2(0.5f, 0.82f), Vector2(920.0f, 90.0f));
-    ui::MakeText(scene, panel, "StoryObjectiveText",
-                 "Do the errands on the board. Granny comes running at every crash, and three "
-                 "catches of the cat or the dog end the level - hide in a box when she chases!",
-                 36, palette::Ink, Vector2(0.5f, 0.5f), Vector2(900.0f, 230.0f));
-    engine::Button& ok = ui::MakeButton(scene, panel, "StoryObjectiveOk", "Let's go", palette::Mint,
-                                        Vector2(0.5f, 0.15f), Vector2(320.0f, 100.0f));
-    Bind(ok, manager, &StoryGameplay::ObjPanel, "StoryGameplay.ObjPanel");
-    manager.ObjectivePanel = &panel;
+    const ui::ObjectiveCard card = ui::MakeObjectiveCard(
+        scene, hud, "Story", Vector2(1000.0f, 520.0f), "Granny needs a paw",
+        "Do the errands on the board. Granny comes running at every crash, and three catches of "
+        "the cat or the dog end the level - hide in a box when she chases!",
+        36, Vector2(900.0f, 230.0f));
+    Bind(*card.ok, manager, &StoryGameplay::ObjPanel, "StoryGameplay.ObjPanel");
+    manager.ObjectivePanel = card.panel;
 }
 
 void BuildControls(engine::Scene& scene, StoryGameplay& manager, engine::SceneObject& hud) {
