@@ -130,15 +130,18 @@ std::optional<HouseData> Load(const std::string& descriptionPath, const std::str
     return h;
 }
 
-void AddHouse(engine::Scene& scene, const HouseData& house) {
+std::vector<engine::SceneObject*> AddHouse(engine::Scene& scene, const HouseData& house) {
+    std::vector<engine::SceneObject*> objects;
     for (const Box& box : house.boxes) {
         auto& o = scene.CreateObject(box.kind);
+        objects.push_back(&o);
         o.transform().SetPosition(box.center);
         o.AddComponent<engine::BoxCollider>().size = box.size;
         auto& source = o.AddComponent<engine::NavMeshSource>();
         source.kind = box.kind == "floor" ? engine::NavMeshSourceKind::Walkable
                                           : engine::NavMeshSourceKind::Obstacle;
     }
+    return objects;
 }
 
 }  // namespace house_bench

@@ -11,7 +11,8 @@
 
 namespace engine {
 class Scene;
-}
+class SceneObject;
+}  // namespace engine
 
 namespace house_bench {
 
@@ -58,7 +59,7 @@ std::string DefaultDataDir();
 
 // Adds the floor and the static boxes to `scene`, each an object of its own at its centre with
 // a static BoxCollider and a navmesh source taking its box (the floor walkable, the rest
-// obstacles).
-void AddHouse(engine::Scene& scene, const HouseData& house);
+// obstacles). Returns the objects in the order of the boxes.
+std::vector<engine::SceneObject*> AddHouse(engine::Scene& scene, const HouseData& house);
 
 }  // namespace house_bench

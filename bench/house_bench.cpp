@@ -1,9 +1,12 @@
 // The whole-house run: the benchmark house built in the engine and run headless on the manual
 // clock, timed frame by frame. Prints one JSON line (see the README, "House benchmark").
+// With --render the same run is also drawn in a window by the game's renderer, seen from the
+// walking agent's eyes, and each frame's drawing is timed apart from its simulation.
 //
 // Exit status: 0 when the run's checks hold, 1 when one does not, 2 for a bad setting or a
 // damaged data file (one line on stderr, nothing else written).
 
+#include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -23,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "HouseData.h"
+#include "platform/app/Application.h"
 #include "platform/app/FrameStats.h"
 #include "platform/app/ProcessClock.h"
 #include "platform/app/ProcessMemory.h"
@@ -34,6 +38,9 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
+#include "platform/window/Window.h"
 
 using namespace engine;
 using WallClock = std::chrono::steady_clock;
@@ -112,6 +119,7 @@ public:
     int reached = 0;
     int failures = 0;
     std::vector<double> queryUs;
+    std::size_t queriesBeforeFigures = 0;  // the queries of the warm-up frames
 
     void Update() override {
         Vector3 offset = points[target] - agent->transform().position();
@@ -127,25 +135,68 @@ public:
     }
 };
 
+// Frames at the start of a drawn run left out of its figures: the driver compiles its shaders
+// and fills its caches on the first ones.
+constexpr int kDrawnWarmUpFrames = 60;
+// How far above its feet the walker's eyes are, in metres.
+constexpr float kEyeHeight = 1.6f;
+
 struct Options {
     std::optional<int> frames;
     std::optional<int> bodies;
     std::optional<int> behaviours;
     std::optional<int> agents;
     std::string dataDir = house_bench::DefaultDataDir();
+    // Drawn in a window.
+    bool render = false;
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    bool windowGiven = false;
+    bool shadows = true;
+    std::string picture;  // the last frame as a PNG; empty: none
 };
 
 int Usage(std::FILE* out) {
     std::fprintf(
         out,
         "usage: house_bench [--frames N] [--bodies N] [--behaviours N] [--agents N] [--data DIR]\n"
+        "                   [--render [--window WxH] [--no-shadows] [--picture FILE]]\n"
         "  --frames N      run N frames instead of the description's count (1..1000000)\n"
         "  --bodies N      N thrown bodies instead of the description's (0..100000)\n"
         "  --behaviours N  N behaviours with a frame tick instead of the description's "
         "(0..1000000)\n"
         "  --agents N      N agents walking the patrol loop instead of one (1..1000)\n"
-        "  --data DIR      folder holding house_bench_v1.json and house_bench_v1.resolved.json\n");
+        "  --data DIR      folder holding house_bench_v1.json and house_bench_v1.resolved.json\n"
+        "  --render        also draw every frame in a window (needs a display) and time it;\n"
+        "                  the first %d frames are a warm-up left out of the figures\n"
+        "  --window WxH    the window's size with --render (default 1280x720)\n"
+        "  --no-shadows    draw with --render but without the light's shadow map\n"
+        "  --picture FILE  with --render, write the last frame as a PNG\n",
+        kDrawnWarmUpFrames);
     return out == stdout ? 0 : 2;
+}
+
+// "WxH" from 160x160 to 7680x4320, or a one-line complaint and false.
+bool WindowSize(const char* text, int& width, int& height) {
+    const std::string_view v = text;
+    const auto x = v.find('x');
+    const auto number = [](std::string_view part, int& n) {
+        const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), n);
+        return !part.empty() && ec == std::errc() && end == part.data() + part.size();
+    };
+    int w = 0;
+    int h = 0;
+    if (x == std::string_view::npos || !number(v.substr(0, x), w) || !number(v.substr(x + 1), h) ||
+        w < 160 || h < 160 || w > 7680 || h > 4320) {
+        std::fprintf(stderr,
+                     "house_bench: --window needs a size like 1280x720, from 160x160 to "
+                     "7680x4320, not \"%s\"\n",
+                     text);
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
 }
 
 // A whole number from `low` to `high`, or a one-line complaint and nothing.
@@ -170,7 +221,8 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
             return std::nullopt;
         }
         const bool takesValue = arg == "--frames" || arg == "--bodies" || arg == "--behaviours" ||
-                                arg == "--agents" || arg == "--data";
+                                arg == "--agents" || arg == "--data" || arg == "--window" ||
+                                arg == "--picture";
         if (takesValue && i + 1 >= argc) {
             std::fprintf(stderr, "house_bench: %s needs a value\n", argv[i]);
             exitCode = 2;
@@ -192,11 +244,37 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
             }
         } else if (arg == "--data") {
             o.dataDir = argv[++i];
+        } else if (arg == "--render") {
+            o.render = true;
+        } else if (arg == "--no-shadows") {
+            o.shadows = false;
+        } else if (arg == "--window") {
+            if (!WindowSize(argv[++i], o.windowWidth, o.windowHeight)) {
+                exitCode = 2;
+                return std::nullopt;
+            }
+            o.windowGiven = true;
+        } else if (arg == "--picture") {
+            o.picture = argv[++i];
+            if (o.picture.empty()) {
+                std::fprintf(stderr, "house_bench: --picture needs a file name\n");
+                exitCode = 2;
+                return std::nullopt;
+            }
         } else {
             std::fprintf(stderr, "house_bench: unknown setting \"%s\"\n", argv[i]);
             exitCode = Usage(stderr);
             return std::nullopt;
         }
+    }
+    const char* drawnOnly = o.windowGiven        ? "--window"
+                            : !o.shadows         ? "--no-shadows"
+                            : !o.picture.empty() ? "--picture"
+                                                 : nullptr;
+    if (!o.render && drawnOnly != nullptr) {
+        std::fprintf(stderr, "house_bench: %s needs --render\n", drawnOnly);
+        exitCode = 2;
+        return std::nullopt;
     }
     return o;
 }
@@ -214,6 +292,29 @@ std::vector<house_bench::Body> BodiesOf(const house_bench::HouseData& house,
         out.push_back(b);
     }
     return out;
+}
+
+// The drawn house: every box a lit box and every body a box or a ball, one flat colour for
+// each kind of thing (floor, walls, furniture, bodies).
+void AddBoxMeshes(const std::vector<SceneObject*>& objects, const house_bench::HouseData& house) {
+    const Vector4 floorColor{0.74f, 0.56f, 0.40f, 1.0f};
+    const Vector4 wallColor{0.93f, 0.88f, 0.80f, 1.0f};
+    const Vector4 furnitureColor{0.45f, 0.58f, 0.74f, 1.0f};
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const house_bench::Box& box = house.boxes[i];
+        const Vector4& color = box.kind == "floor"  ? floorColor
+                               : box.kind == "wall" ? wallColor
+                                                    : furnitureColor;
+        objects[i]->AddComponent<MeshRenderer>(MeshShape::Box, color).size = box.size;
+    }
+}
+
+void AddBodyMesh(SceneObject& body, bool sphere, const house_bench::HouseData& house) {
+    auto& mesh = body.AddComponent<MeshRenderer>(sphere ? MeshShape::Sphere : MeshShape::Box,
+                                                 Vector4{0.90f, 0.40f, 0.28f, 1.0f});
+    mesh.size = Vector3(sphere ? 2.0f * house.sphereRadius : house.boxSize);
+    // The balls stay round however far away they roll (24 slices by 12 bands).
+    mesh.detail = MeshDetail::Fine;
 }
 
 }  // namespace
@@ -234,11 +335,54 @@ int main(int argc, char** argv) {
     }
     const house_bench::HouseData& house = *loaded;
     const int frames = options->frames.value_or(house.frames);
+    // A drawn run leaves its warm-up out of every figure; a headless one only its first frame
+    // out of the frame times.
+    const int warmUp = options->render ? kDrawnWarmUpFrames : 0;
+    if (options->render && frames <= warmUp) {
+        std::fprintf(stderr, "house_bench: --render needs more than %d frames (its warm-up)\n",
+                     warmUp);
+        return 2;
+    }
 
     Log::SetConsoleLevel(LogLevel::Warning);
+    // The window first: it must outlive the engine that draws into it.
+    std::unique_ptr<Window> window;
+    if (options->render) {
+        // The figures are quoted for the software rasteriser on two threads unless told
+        // otherwise.
+        setenv("LP_NUM_THREADS", "2", 0);
+        std::string windowError;
+        window = Window::Open({.width = options->windowWidth,
+                               .height = options->windowHeight,
+                               .title = "House benchmark"},
+                              windowError);
+        if (!window) {
+            std::fprintf(stderr, "house_bench: --render: %s\n", windowError.c_str());
+            return 2;
+        }
+    }
     Engine engine({.clock = ClockMode::Manual, .manualFrameTime = 1.0 / house.fixedFps});
     engine.clock().SetFixedDeltaTime(1.0f / static_cast<float>(house.physicsHz));
     Scene& scene = engine.scenes().CreateScene("HouseBench");
+
+    // The game's renderer at its highest quality, under the game's sky; it draws when told to
+    // below, so its time is kept apart from the simulation's.
+    Renderer* renderer = nullptr;
+    if (window) {
+        engine.AddService<ApplicationService>();
+        renderer = &engine.AddService<Renderer>();
+        if (!renderer->ok()) {
+            std::fprintf(stderr, "house_bench: --render: %s\n", renderer->error().c_str());
+            return 2;
+        }
+        renderer->drawEveryFrame = false;
+        renderer->SetFramebufferSize(window->pixelWidth(), window->pixelHeight());
+        if (!options->shadows) renderer->SetShadowMapSize(0);
+        // The first-person camera's lens.
+        renderer->fallbackView.fieldOfView = 70.0f;
+        renderer->fallbackView.nearClip = 0.1f;
+        renderer->fallbackView.farClip = 500.0f;
+    }
 
     // The physics world between two marks that time each of its steps.
     WallClock::time_point stepBegan;
@@ -253,7 +397,8 @@ int main(int argc, char** argv) {
     std::vector<PatrolWalker*> walkers;
     {
         Engine::BuildScope build(engine);
-        house_bench::AddHouse(scene, house);
+        const std::vector<SceneObject*> boxObjects = house_bench::AddHouse(scene, house);
+        if (renderer != nullptr) AddBoxMeshes(boxObjects, house);
 
         auto& throwerObject = scene.CreateObject("Thrower");
         thrower = &throwerObject.AddComponent<Thrower>();
@@ -271,6 +416,7 @@ int main(int argc, char** argv) {
                 o.AddComponent<BoxCollider>().size = Vector3(house.boxSize);
             }
             thrower->bodies.emplace_back(&body);
+            if (renderer != nullptr) AddBodyMesh(o, b.sphere, house);
         }
 
         // The first walker starts at the first patrol point; the others each one point on.
@@ -307,21 +453,61 @@ int main(int argc, char** argv) {
 
     std::vector<double> frameUs;
     frameUs.reserve(static_cast<std::size_t>(frames));
+    std::vector<double> renderUs;
+    std::vector<double> drawCalls;
+    std::vector<double> triangles;
+    int wholeViews = 0;  // drawn frames whose view filled the window
+    std::size_t stepsBeforeFigures = 0;
+    std::string pictureError;
     double startToFirstFrameMs = 0.0;
     for (int f = 0; f < frames; ++f) {
+        if (f == warmUp) {
+            stepsBeforeFigures = physicsUs.size();
+            for (PatrolWalker* w : walkers) w->queriesBeforeFigures = w->queryUs.size();
+        }
         const auto began = WallClock::now();
         engine.Frame();
         const auto ended = WallClock::now();
         if (f == 0) {
             const auto age = ProcessAgeMs();
             startToFirstFrameMs = age ? *age : Micros(mainEntered, ended) / 1e3;
-        } else {
+        } else if (f >= warmUp) {
             frameUs.push_back(Micros(began, ended));
         }
+        if (renderer == nullptr) continue;
+
+        // The camera at the walker's eyes, looking the way it walks (it turns to face that
+        // way as it goes).
+        const Transform& walkerAt = walker->transform();
+        renderer->fallbackView.position = walkerAt.position() + Vector3(0.0f, kEyeHeight, 0.0f);
+        renderer->fallbackView.rotation = walkerAt.rotation();
+        const auto drawBegan = WallClock::now();
+        renderer->Draw();
+        renderer->Finish();
+        const auto drawEnded = WallClock::now();
+        if (f >= warmUp) {
+            renderUs.push_back(Micros(drawBegan, drawEnded));
+            drawCalls.push_back(renderer->lastFrameCounts().drawCalls);
+            triangles.push_back(static_cast<double>(renderer->lastFrameCounts().triangles));
+            if (renderer->viewWidth() == renderer->width() &&
+                renderer->viewHeight() == renderer->height()) {
+                ++wholeViews;
+            }
+        }
+        if (f + 1 == frames && !options->picture.empty()) {
+            pictureError = WritePng(renderer->ReadPixels(), options->picture);
+        }
+        window->ShowFrame();
     }
+    if (!pictureError.empty()) {
+        std::fprintf(stderr, "house_bench: --picture: %s\n", pictureError.c_str());
+        return 2;
+    }
+    physicsUs.erase(physicsUs.begin(),
+                    physicsUs.begin() + static_cast<std::ptrdiff_t>(stepsBeforeFigures));
 
     // What the run must have done, scaled to its length.
-    const int physicsSteps = static_cast<int>(physicsUs.size());
+    const int physicsSteps = static_cast<int>(stepsBeforeFigures + physicsUs.size());
     const double seconds = static_cast<double>(frames) / house.fixedFps;
     const int expectedSteps = static_cast<int>(std::floor(seconds * house.physicsHz + 1e-6));
     const int expectedThrows = static_cast<int>(std::floor(seconds / house.throwEvery + 1e-6));
@@ -330,10 +516,13 @@ int main(int argc, char** argv) {
     std::vector<double> queryUs;
     for (const PatrolWalker* w : walkers) {
         failures += w->failures;
-        queryUs.insert(queryUs.end(), w->queryUs.begin(), w->queryUs.end());
+        queryUs.insert(queryUs.end(),
+                       w->queryUs.begin() + static_cast<std::ptrdiff_t>(w->queriesBeforeFigures),
+                       w->queryUs.end());
     }
+    const bool drawn = renderer == nullptr || wholeViews == frames - warmUp;
     const bool passed = physicsSteps == expectedSteps && thrower->throws == expectedThrows &&
-                        failures == 0 && walker->reached >= expectedPoints;
+                        failures == 0 && walker->reached >= expectedPoints && drawn;
 
     nlohmann::ordered_json out;
     out["frames"] = frames;
@@ -353,6 +542,15 @@ int main(int argc, char** argv) {
     out["path_failures"] = failures;
     out["patrol_points_reached"] = walker->reached;
     out["checks_passed"] = passed;
+    if (renderer != nullptr) {
+        out["window"] =
+            std::to_string(renderer->width()) + "x" + std::to_string(renderer->height());
+        out["shadows"] = renderer->shadowMapSize() > 0;
+        out["render_us_p50"] = engine::NearestRankPercentile(renderUs, 50);
+        out["render_us_p99"] = engine::NearestRankPercentile(renderUs, 99);
+        out["draw_calls"] = std::lround(engine::NearestRankPercentile(drawCalls, 50));
+        out["triangles"] = std::lround(engine::NearestRankPercentile(triangles, 50));
+    }
     std::printf("%s\n", out.dump().c_str());
     return passed ? 0 : 1;
 }

@@ -3,6 +3,8 @@
 // material, optionally patterned. The shape is unit sized (see Primitives.h); `size` stretches it
 // in the object's own axes before the transform's scale applies.
 
+#include <optional>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/render/Primitives.h"
@@ -23,6 +25,9 @@ public:
     bool visible = true;                    // hidden renderers are skipped, the object stays
     bool castsShadow = true;
     SurfacePattern pattern = SurfacePattern::None;
+    // The round shapes' level of detail; unset, the renderer picks it from the shape's size on
+    // screen and the graphics quality.
+    std::optional<MeshDetail> detail;
 
     // Object to world, including `size`.
     Matrix4 ModelMatrix() const;

@@ -185,6 +185,14 @@ struct Renderer::Impl {
     void StretchView();
     GLuint stretch = 0;
     GLint stretchView = -1;
+
+    // This frame's draws so far, and the last whole frame's.
+    FrameDrawCounts counting;
+    FrameDrawCounts counted;
+    void CountDraw(GLsizei vertices, GLsizei copies = 1) {
+        ++counting.drawCalls;
+        counting.triangles += static_cast<std::int64_t>(vertices / 3) * copies;
+    }
 };
 
 void Renderer::Impl::StretchView() {
@@ -198,6 +206,7 @@ void Renderer::Impl::StretchView() {
     glUniform1i(stretchView, 0);
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    CountDraw(3);
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDepthMask(GL_TRUE);
@@ -239,7 +248,8 @@ void Renderer::Impl::Collect(const RenderView& view, float seconds) {
     const Vector3 camUp = view.rotation * kUp;
     skinnedUsed = 0;
     const auto addShape = [&](MeshShape shape, const Matrix4& model, const Vector4& color,
-                              SurfacePattern pattern, bool castsShadow) {
+                              SurfacePattern pattern, bool castsShadow,
+                              std::optional<MeshDetail> chosen) {
         const Vector3 at(model[3]);
         const float distance2 = SqrMagnitude(at - view.position);
         // Shapes that cover only a few degrees of the view get the coarse mesh.
@@ -247,7 +257,8 @@ void Renderer::Impl::Collect(const RenderView& view, float seconds) {
             std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
                       glm::length(Vector3(model[2]))});
         const float below = look.coarseMeshBelow;
-        const MeshDetail detail = below >= 1.0f || extent * extent < below * below * distance2
+        const MeshDetail detail = chosen ? *chosen
+                                  : below >= 1.0f || extent * extent < below * below * distance2
                                       ? MeshDetail::Coarse
                                       : MeshDetail::Fine;
         const GpuMesh* mesh =
@@ -260,7 +271,7 @@ void Renderer::Impl::Collect(const RenderView& view, float seconds) {
             if (auto* mesh = dynamic_cast<MeshRenderer*>(c)) {
                 if (mesh->visible) {
                     addShape(mesh->shape, mesh->ModelMatrix(), mesh->color, mesh->pattern,
-                             mesh->castsShadow);
+                             mesh->castsShadow, mesh->detail);
                 }
             } else if (auto* model = dynamic_cast<ModelRenderer*>(c)) {
                 if (model->visible) AddModel(*model, view, seconds);
@@ -272,8 +283,8 @@ void Renderer::Impl::Collect(const RenderView& view, float seconds) {
                     continue;
                 }
                 for (const FigurePart& part : figure->Parts(PoseOf(*figure), seconds)) {
-                    addShape(part.shape, world * part.local, part.color, SurfacePattern::None,
-                             true);
+                    addShape(part.shape, world * part.local, part.color, SurfacePattern::None, true,
+                             std::nullopt);
                 }
             } else if (auto* burst = dynamic_cast<ParticleBurst*>(c)) {
                 if (!burst->isActiveAndEnabled()) continue;
@@ -633,6 +644,7 @@ void Renderer::Impl::DrawGroups(bool castersOnly) {
             if (mesh->twoSided && !castersOnly) glDisable(GL_CULL_FACE);
             glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(last - first));
+            CountDraw(mesh->indexCount, static_cast<GLsizei>(last - first));
             if (mesh->twoSided && !castersOnly) glEnable(GL_CULL_FACE);
         }
         first = end;
@@ -872,6 +884,7 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
     glUniform3fv(skyLightColor, 1, &lightColor[0]);
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 6 * shaders::kSkyColumns * shaders::kSkyRows);
+    CountDraw(6 * shaders::kSkyColumns * shaders::kSkyRows);
 
     // Particles and markers: blended over the shapes, not hiding each other.
     if (!sprites.empty()) {
@@ -885,6 +898,7 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
                      static_cast<GLsizeiptr>(sprites.size() * sizeof(SpriteVertex)), sprites.data(),
                      GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(sprites.size()));
+        CountDraw(static_cast<GLsizei>(sprites.size()));
         glDisable(GL_BLEND);
     }
     glDepthMask(GL_TRUE);
@@ -915,6 +929,7 @@ void Renderer::Draw() {
     }
     d.look = CurrentGraphicsLook();
     d.drawnWidth = d.drawnHeight = 0;
+    d.counting = {};
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, d.width, d.height);
     // An opaque backdrop over the whole frame (a menu, a loading screen) hides the view: then
@@ -956,6 +971,7 @@ void Renderer::Draw() {
     DrawUi(painter, items, cover ? cover->item + 1 : 0, d.height);
     if (d.overlay) d.overlay(painter);
     d.ui->End();
+    d.counted = d.counting;
 }
 
 int Renderer::viewWidth() const {
@@ -963,6 +979,9 @@ int Renderer::viewWidth() const {
 }
 int Renderer::viewHeight() const {
     return impl_->drawnHeight;
+}
+const FrameDrawCounts& Renderer::lastFrameCounts() const {
+    return impl_->counted;
 }
 
 void Renderer::Finish() const {

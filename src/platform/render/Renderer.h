@@ -59,6 +59,13 @@ struct PixelImage {
     glm::u8vec4 At(int x, int y) const;
 };
 
+// What one frame drew: its draw calls and the triangles they drew (an instanced call counts
+// once, with the triangles of all its instances).
+struct FrameDrawCounts {
+    int drawCalls = 0;
+    std::int64_t triangles = 0;
+};
+
 // Writes `image` as a PNG at `path` (through a temporary file, so a failed write leaves any
 // older file whole). Returns an empty text, or what went wrong.
 std::string WritePng(const PixelImage& image, const std::string& path);
@@ -115,6 +122,9 @@ public:
     // no view (an opaque backdrop covered it).
     int viewWidth() const;
     int viewHeight() const;
+    // The 3D view's draws of the last frame: the shadow map, the shapes, the sky, particles and
+    // markers, and the stretch of a smaller view over the frame (not the UI).
+    const FrameDrawCounts& lastFrameCounts() const;
 
 private:
     struct Impl;

@@ -169,8 +169,12 @@ void Window::PumpEvents(Engine& engine) {
     }
 }
 
-void Window::Present() {
+void Window::ShowFrame() {
     SDL_GL_SwapWindow(impl_->window);
+}
+
+void Window::Present() {
+    ShowFrame();
     using SteadyClock = std::chrono::steady_clock;
     const auto period = std::chrono::duration_cast<SteadyClock::duration>(
         std::chrono::duration<double>(1.0 / impl_->targetFps));

@@ -41,6 +41,9 @@ public:
     void PumpEvents(Engine& engine);
     // Shows the frame just drawn, then waits for the next frame's turn.
     void Present();
+    // Shows the frame just drawn at once, without waiting for a turn (for runs that time
+    // every frame and must not be paced).
+    void ShowFrame();
 
     // Frames per second to pace to; 0 or less means 60, a phone's usual rate. PumpEvents
     // sets it from the application settings when the engine has them.

@@ -1,6 +1,7 @@
 // The renderer draws into a real GL context; the tests read the picture back.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 
@@ -352,6 +353,50 @@ TEST_F(OffscreenRender, TheGraphicsQualityChoosesTheShadowMap) {
     EXPECT_EQ(renderer().shadowMapSize(), 256) << "a size set on the renderer wins";
     renderer().SetShadowMapSize(std::nullopt);
     EXPECT_EQ(renderer().shadowMapSize(), 768);
+}
+
+// The frame's counts are what its draws drew: the shapes' triangles on top of an empty
+// frame's (the sky), a sphere far away coarse unless it asks for the fine mesh, and the
+// counts of the last frame only.
+TEST_F(OffscreenRender, TheFrameCountsWhatItsDrawsDrew) {
+    renderer().SetShadowMapSize(0);
+    renderer().fallbackView.position = {0, 1, -3};
+    Frame();
+    const engine::FrameDrawCounts empty = renderer().lastFrameCounts();
+    EXPECT_GE(empty.drawCalls, 1) << "the sky";
+
+    const auto triangles = [](MeshShape shape, engine::MeshDetail detail) {
+        return static_cast<std::int64_t>(engine::BuildMesh(shape, detail).indices.size() / 3);
+    };
+    engine::MeshRenderer* far = nullptr;
+    h().Build([&](engine::Scene& s) {
+        AddShape(s, MeshShape::Box, {-1, 0, 0}, {0.8f, 0.8f, 0.8f, 1});
+        AddShape(s, MeshShape::Box, {1, 0, 0}, {0.8f, 0.8f, 0.8f, 1});
+        // A 0.3 m ball 40 m away covers well under a degree.
+        engine::SceneObject& ball = AddShape(s, MeshShape::Sphere, {0, 0, 37}, {1, 0, 0, 1});
+        far = ball.GetComponent<MeshRenderer>();
+        far->size = Vector3(0.3f);
+    });
+    Frame();
+    const engine::FrameDrawCounts coarse = renderer().lastFrameCounts();
+    EXPECT_EQ(coarse.triangles - empty.triangles,
+              2 * triangles(MeshShape::Box, engine::MeshDetail::Fine) +
+                  triangles(MeshShape::Sphere, engine::MeshDetail::Coarse));
+    EXPECT_GT(coarse.drawCalls, empty.drawCalls);
+
+    far->detail = engine::MeshDetail::Fine;
+    Frame();
+    EXPECT_EQ(renderer().lastFrameCounts().triangles - empty.triangles,
+              2 * triangles(MeshShape::Box, engine::MeshDetail::Fine) +
+                  triangles(MeshShape::Sphere, engine::MeshDetail::Fine));
+    EXPECT_GT(triangles(MeshShape::Sphere, engine::MeshDetail::Fine),
+              triangles(MeshShape::Sphere, engine::MeshDetail::Coarse));
+
+    far->visible = false;
+    Frame();
+    EXPECT_EQ(renderer().lastFrameCounts().triangles - empty.triangles,
+              2 * triangles(MeshShape::Box, engine::MeshDetail::Fine))
+        << "a hidden shape is not counted, nor are the frames before";
 }
 
 // The graphics-quality level of the application sets how many pixels the view is drawn at;
