@@ -497,6 +497,8 @@ int main(int argc, char** argv) {
         if (f + 1 == frames && !options->picture.empty()) {
             pictureError = WritePng(renderer->ReadPixels(), options->picture);
         }
+        // Shown unpaced. The window's events are left unread: the run takes no input, and a
+        // lost focus must not pause it.
         window->ShowFrame();
     }
     if (!pictureError.empty()) {
