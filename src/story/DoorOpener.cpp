@@ -54,24 +54,14 @@ bool FullyOpen(const DoorHandler& door) {
 
 void DoorOpener::Update() {
     if (!agent) return;
-    if (door_) {
-        // A new path (a noise elsewhere, the chase turned) may not lead through it any more.
-        if (DoorAhead() != door_.get()) {
-            Release();
-            return;
-        }
-        if (FullyOpen(*door_)) {
-            Release();
-            return;
-        }
-        // Shut again before her (the cat's button): she opens it once more.
-        if (door_->OpenIfShut() && doorSound && SoundSettingOn()) doorSound->Play();
-        agent->SetIsStopped(true);
+    DoorHandler* ahead = DoorAhead();
+    if (ahead == nullptr) {
+        // Through it, or on a new path (a noise elsewhere, the chase turned) that avoids it.
+        if (door_) Release();
         return;
     }
-    DoorHandler* ahead = DoorAhead();
-    if (ahead == nullptr) return;
     door_ = ahead;
+    // A shut door is opened; one the cat shut again in front of her is opened once more.
     if (ahead->OpenIfShut() && doorSound && SoundSettingOn()) doorSound->Play();
     agent->SetIsStopped(true);
 }
