@@ -337,6 +337,28 @@ TEST_F(StoryDoorsTest, ADoorTheCatShutsInHerFaceIsOpenedAgainAndSheGoesThrough) 
     EXPECT_TRUE(walkedThrough.empty()) << *walkedThrough.begin();
 }
 
+TEST_F(StoryDoorsTest, SentToANoiseTwoShutDoorsAwaySheOpensBothAndGetsThere) {
+    for (DoorHandler* door : engine::FindObjectsOfType<DoorHandler>()) {
+        if (door->isOpen) door->Open();  // the cat has shut every door again
+    }
+    Watch(1.0);
+    // The room across the house from hers, diagonally: two doorways either way round.
+    const engine::Vector3 at = granny->agent->transform().position();
+    const engine::Vector3 noise(at.x > 0.0f ? -4.0f : 4.0f, 0.0f, at.z > 0.0f ? -3.0f : 3.0f);
+    granny->MoveToBrokenObject(noise);
+    const auto there = [&] {
+        const engine::Vector3 p = granny->agent->transform().position();
+        return engine::Distance(engine::Vector3(p.x, 0.0f, p.z), noise) < 1.0f;
+    };
+    Watch(30.0, there);
+    EXPECT_TRUE(there()) << "she stopped at " << granny->agent->transform().position().x << ", "
+                         << granny->agent->transform().position().z;
+    int opened = 0;
+    for (const DoorHandler* door : engine::FindObjectsOfType<DoorHandler>()) opened += door->isOpen;
+    EXPECT_EQ(opened, 2);
+    EXPECT_TRUE(walkedThrough.empty()) << *walkedThrough.begin();
+}
+
 TEST_F(StoryDoorsTest, TheDogStopsAtAShutDoorAndGoesOnToHisNextPoint) {
     // A round whose every other point lies in the kitchen, behind its shut door.
     engine::SceneObject& kitchen = f.active().CreateObject("KitchenSpot");
