@@ -21,6 +21,7 @@ constexpr float kHeapHeight = 0.1f;
 constexpr float kHeapSide = 0.35f;  // metres: the narrowest side of a heap
 constexpr float kShade = 0.88f;     // the torn cloth shows its darker inside
 constexpr float kTurn = 14.0f;      // degrees the remains lie turned from the object
+constexpr float kRecheck = 1.0f;    // seconds between looks for a whole one put back
 
 // The height of the surface under `from`, other than `torn` itself and what moves or only
 // triggers; the floor's height when there is none.
@@ -36,8 +37,16 @@ float SurfaceBelow(const Vector3& from, const SceneObject& torn) {
 
 }  // namespace
 
+bool TornRemains::PutBack() const {
+    for (SceneObject* candidate : FindGameObjectsWithTag(tearTag)) {
+        if (Distance(candidate->transform().position(), spot_) < kFound) return true;
+    }
+    return false;
+}
+
 void TornRemains::Awake() {
     const Vector3 at = transform().position();
+    spot_ = at;
     SceneObject* torn = nullptr;
     for (SceneObject* candidate : FindGameObjectsWithTag(tearTag)) {
         if (Distance(candidate->transform().position(), at) < kFound) torn = candidate;
@@ -82,7 +91,10 @@ void TornRemains::Start() {
 Routine TornRemains::LayDown() {
     // The tear removes its object at the end of the frame it happened in.
     co_await NextFrame();
-    if (!torn_ && look_) Build(*look_);
+    if (torn_ || !look_) co_return;
+    Build(*look_);
+    while (!PutBack()) co_await WaitSeconds(kRecheck);
+    Destroy(sceneObject());
 }
 
 void TornRemains::Build(const Look& look) {

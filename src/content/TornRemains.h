@@ -5,6 +5,7 @@
 // it standing, and then nothing is left), it lays down a ripped version of it: squashed flat
 // where it lay, or in a heap on whatever is below where it hung, with tufts of its stuffing
 // on top. Only seen: the remains have no collider and no tag, so nothing can tear them again.
+// When a whole one is put back in its place (a story level played again), they are cleared.
 
 #include <optional>
 #include <string>
@@ -45,8 +46,10 @@ private:
     };
     engine::Routine LayDown();
     void Build(const Look& look);
+    bool PutBack() const;  // a whole object to tear stands on the torn one's spot again
 
     engine::Ref<engine::SceneObject> torn_;
+    engine::Vector3 spot_{0.0f};
     std::optional<Look> look_;
     engine::Ref<engine::SceneObject> remains_;
 };

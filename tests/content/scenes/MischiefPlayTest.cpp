@@ -293,6 +293,13 @@ TEST_F(MischiefPlayTest, ATornCushionBurstsItsStuffingThatDriftsDownFadesAndLeav
     EXPECT_NEAR(remains->transform().position().y - rag->fitBox->y / 2, laid->position.y, 0.02f)
         << "on the seat where it lay";
     EXPECT_GE(remains->transform().childCount(), 3) << "tufts of stuffing on it";
+
+    // A whole cushion put back on its spot (as a story level played again does) clears them.
+    SceneObject& fresh = f.active().CreateObject("New cushion");
+    fresh.SetTag("Tear");
+    fresh.transform().SetPosition(cushion);
+    f.Advance(1.5);
+    EXPECT_EQ(f.Find("Torn Cushion 2"), nullptr);
 }
 
 TEST_F(MischiefPlayTest, TheCurtainTornEarlyStaysForItsTask) {
