@@ -110,7 +110,7 @@ SurfacePattern FloorPattern(const Room& room) {
 }
 
 // A window of the layout in its wall: the frame, and the daylight it lets onto the floor of the
-// room it opens from. `along` is the wall's direction, `yaw` its turn.
+// room it opens from. `yaw` is the wall's turn (see BuildWall).
 void BuildWindow(Scene& scene, Transform& parent, const HouseLayout& layout, const Wall& wall,
                  const WallWindow& w, float yaw, const std::string& name) {
     const Vector2 along = (wall.to - wall.from) / wall.length();
@@ -184,11 +184,12 @@ void BuildGarden(Scene& scene, Transform& parent, const HouseLayout& layout, con
                 .castsShadow = false;
         }
     };
-    // The lawn lies a little under the floors' top, so that it never shows through a doorstep.
+    // The lawn lies a little below the floors' top, so that the two never fight at a wall's foot.
     ring("Lawn", 0.0f, garden.hedgeDistance + kHedgeThickness + kLawnBeyondHedge, kLawnDepth,
          -0.02f, ToColour(garden.lawn));
     ring("Hedge", garden.hedgeDistance, kHedgeThickness, kHedgeHeight, kHedgeHeight,
          ToColour(garden.hedge));
+    // The trees, each turned its own way so that no two look alike through the windows.
     for (std::size_t i = 0; i < garden.trees.size(); ++i) {
         SceneObject& tree = scene.CreateObject("Tree " + std::to_string(i + 1), &root.transform());
         tree.transform().SetPositionAndRotation({garden.trees[i].x, 0.0f, garden.trees[i].y},
