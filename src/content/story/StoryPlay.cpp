@@ -376,6 +376,7 @@ StoryPlay BuildStoryPlay(engine::Scene& scene, const MainMenuParts& menu) {
         return layout.starts.count(key) ? layout.starts.at(key) : Pose{};
     };
     const PlayerRig player = BuildPlayer(scene, startOf("story1"));
+    ui::MakeCutsceneFade(scene);
     PlayerBehavior* doors = &player.cat->AddComponent<PlayerBehavior>();
     player.doorButton->onClick.AddListener([doors] { doors->OpenDoor(); }, "OpenDoor");
     std::vector<engine::Ref<DoorHandler>> doorHandlers;
