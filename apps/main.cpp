@@ -29,6 +29,7 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/ModelAsset.h"
+#include "platform/render/Picture.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/UiPainter.h"
 #include "platform/sdk/SdkHost.h"
@@ -206,6 +207,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mischief-cat: %s\n", broken.c_str());
         return 2;
     }
+    // So are the pictures of the menu and the title screen.
+    if (const std::string broken = engine::Pictures::Preload(engine::Pictures::Shipped());
+        !broken.empty()) {
+        std::fprintf(stderr, "mischief-cat: %s\n", broken.c_str());
+        return 2;
+    }
     const double modelsMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - modelsBegan)
             .count();
@@ -249,6 +256,10 @@ int main(int argc, char** argv) {
                              error.c_str());
             }
             return 1;
+        }
+        // The cat's face in the title bar and the task bar.
+        if (const auto icon = engine::Pictures::Find("cat_face.png")) {
+            window->SetIcon(icon->width, icon->height, icon->rgba);
         }
     }
 

@@ -6,11 +6,13 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/character/CharacterController.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/ModelRenderer.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/ui/OnScreenStick.h"
 #include "player/CatController.h"
 #include "player/CatEye.h"
 #include "player/CatHand.h"
+#include "player/CatPaws.h"
 #include "player/ContextKeys.h"
 #include "player/Crosshair.h"
 #include "player/JoystickMovement.h"
@@ -155,6 +157,23 @@ PlayerRig BuildPlayer(Scene& scene, const Pose& start) {
         return puff;
     };
     rig.hand = &hand;
+
+    // The front paws in the view, one mesh drawn left and right, in front of everything.
+    auto& paws = cat.AddComponent<CatPaws>();
+    paws.hand = &hand;
+    paws.eye = eye.GetComponent<Camera>();
+    paws.body = &capsule;
+    for (const char* name : {"Left Paw", "Right Paw"}) {
+        SceneObject& paw = scene.CreateObject(name, &eye.transform());
+        paw.transform().SetLocalPosition({0.0f, -1.0f, 0.0f});  // below the view until used
+        auto& drawn = paw.AddComponent<ModelRenderer>();
+        drawn.model = "cat_paws.glb";
+        drawn.mesh = "CatPaw";
+        drawn.castsShadow = false;
+        drawn.inFrontOfView = true;
+        drawn.visible = false;
+        (paws.leftPaw ? paws.rightPaw : paws.leftPaw) = &drawn;
+    }
     auto& controller = cat.AddComponent<CatController>();
     controller.CameraTarget = &eye;
     controller.pThrow = &hand;

@@ -412,7 +412,7 @@ std::string ModelAsset::Preload(const std::vector<std::string>& files) {
 
 const std::vector<std::string>& ModelAsset::ShippedModels() {
     static const std::vector<std::string> files{"house_props.glb", "granny.glb", "dog.glb",
-                                                "toddler.glb", "baby.glb"};
+                                                "toddler.glb",     "baby.glb",   "cat_paws.glb"};
     return files;
 }
 

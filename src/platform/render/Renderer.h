@@ -84,6 +84,7 @@ public:
     LightLook light;
     RenderView fallbackView;
     bool drawEveryFrame = true;  // false: draw only frames that are captured
+    bool drawInterface = true;   // false: the 3D view alone, without the UI (scene pictures)
 
     // Captures the first frame whose unscaled time reaches `seconds` into the PNG `path`.
     void CaptureAt(std::string path, double seconds);
