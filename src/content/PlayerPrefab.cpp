@@ -165,7 +165,6 @@ PlayerRig BuildPlayer(Scene& scene, const Pose& start) {
     paws.body = &capsule;
     for (const char* name : {"Left Paw", "Right Paw"}) {
         SceneObject& paw = scene.CreateObject(name, &eye.transform());
-        paw.transform().SetLocalPosition({0.0f, -1.0f, 0.0f});  // below the view until used
         auto& drawn = paw.AddComponent<ModelRenderer>();
         drawn.model = "cat_paws.glb";
         drawn.mesh = "CatPaw";

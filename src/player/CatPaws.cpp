@@ -83,6 +83,18 @@ PawPose CatPaws::Wanted() const {
     return PawPose::Away;
 }
 
+void CatPaws::Start() {
+    // Both paws wait below the view, out of sight.
+    for (ModelRenderer* paw : {leftPaw.get(), rightPaw.get()}) {
+        if (paw == nullptr) continue;
+        const PawPlace away =
+            paw == leftPaw.get() ? Mirrored(RightPlace(PawPose::Away)) : RightPlace(PawPose::Away);
+        paw->transform().SetLocalPosition(away.position);
+        paw->transform().SetLocalRotation(away.Rotation());
+        paw->visible = false;
+    }
+}
+
 void CatPaws::Update() {
     const float dt = Time::deltaTime();
     // A new tear press starts a swipe, from whatever the paws were doing.
@@ -131,7 +143,10 @@ void CatPaws::Place(ModelRenderer& paw, bool left, float dt) {
     const float k = Clamp01(dt * settleRate);
     t.SetLocalPosition(Lerp(t.localPosition(), target.position, k));
     t.SetLocalRotation(Slerp(t.localRotation(), target.Rotation(), k));
-    // Out of sight once it has slid back below the view.
-    const bool away = target.position == own(RightPlace(PawPose::Away)).position;
-    paw.visible = !(away && Distance(t.localPosition(), target.position) < 0.02f);
+    // A paw going away is seen sliding out, and out of sight once below the view.
+    if (settled_ != PawPose::Away) {
+        paw.visible = true;
+    } else if (Distance(t.localPosition(), target.position) < 0.02f) {
+        paw.visible = false;
+    }
 }

@@ -29,6 +29,7 @@ public:
     float swipeSeconds = 0.32f;  // one scratch of the right paw
     float settleRate = 14.0f;    // how fast a paw finds its pose, per second
 
+    void Start() override;
     void Update() override;
 
     PawPose pose() const { return pose_; }

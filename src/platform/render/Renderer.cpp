@@ -485,39 +485,7 @@ void Renderer::Impl::AddFigureModel(const CharacterFigure& figure, const Matrix4
     const std::shared_ptr<const ModelAsset> asset = ModelAsset::Find(figure.model);
     const ModelMesh* mesh = asset->FindMesh("");
     if (mesh == nullptr) return;
-    const bool fourLegged = figure.build == FigureBuild::FourLegged;
-    const auto clip = [&](const char* name) { return asset->FindClip(name); };
-    std::vector<ClipWeight> blend;
-    switch (PoseOf(figure)) {
-        case FigurePose::Idle:
-            blend.push_back({clip("Idle"), seconds, 1.0f});
-            break;
-        case FigurePose::Walk: {
-            // Walking blends into running with speed; the stride keeps pace with the feet.
-            const float speed = SpeedOf(figure).value_or(fourLegged ? 1.4f : 1.2f);
-            const float run = Clamp01((speed - 1.7f) / 1.3f);
-            const float cycles = seconds * std::max(speed, 0.6f) / (fourLegged ? 1.0f : 1.2f);
-            const float phase = cycles - std::floor(cycles);
-            const int walk = clip("Walk");
-            const int runClip = clip("Run");
-            blend.push_back({walk, phase * asset->ClipSeconds(walk), 1.0f - run});
-            blend.push_back({runClip, phase * asset->ClipSeconds(runClip), run});
-            break;
-        }
-        case FigurePose::Sit:
-            blend.push_back({clip("Sit"), seconds, 1.0f});
-            break;
-        case FigurePose::LookAround:
-            blend.push_back({clip("LookAround"), seconds, 1.0f});
-            break;
-        case FigurePose::Angry:
-            blend.push_back({clip(fourLegged ? "Bark" : "Angry"), seconds, 1.0f});
-            break;
-        case FigurePose::Hit:
-            blend.push_back({clip(fourLegged ? "Bark" : "Hit"), seconds, 1.0f});
-            break;
-    }
-    asset->Pose(*mesh, blend, posed);
+    asset->Pose(*mesh, figure.ModelClips(*asset, seconds), posed);
     const GpuMesh* gpu = UploadPosed(*mesh, posed);
     // Feet on the object's origin, as tall as the figure.
     const float tall = std::max(mesh->bounds.Size().y, 1e-3f);
