@@ -1,5 +1,7 @@
 #include "ScenarioRun.h"
 
+#include "WindowIcon.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include "AdScreen.h"
 #include "Scenario.h"
 #include "ScenarioPlayer.h"
+#include "WindowIcon.h"
 #include "content/BuildList.h"
 #include "platform/app/Application.h"
 #include "platform/app/Haptics.h"
@@ -92,6 +95,7 @@ StartEnd PlayOneStart(const Options& options, const Scenario& scenario, const st
         std::fprintf(stderr, "mischief-cat: %s\n", error.c_str());
         return StartEnd::Broken;
     }
+    ShowCatIcon(*window);
     engine::Engine engine(
         {.clock = options.headless ? engine::ClockMode::Manual : engine::ClockMode::Real,
          .manualFrameTime = options.fixedDt,

@@ -15,6 +15,7 @@
 #include "AdScreen.h"
 #include "Options.h"
 #include "ScenarioRun.h"
+#include "WindowIcon.h"
 #include "content/BuildList.h"
 #include "content/autoplay/AutoplayService.h"
 #include "platform/app/Application.h"
@@ -257,10 +258,7 @@ int main(int argc, char** argv) {
             }
             return 1;
         }
-        // The cat's face in the title bar and the task bar.
-        if (const auto icon = engine::Pictures::Find("cat_face.png")) {
-            window->SetIcon(icon->width, icon->height, icon->rgba);
-        }
+        app::ShowCatIcon(*window);
     }
 
     engine::Engine engine(
