@@ -1,5 +1,5 @@
-// The models are read before anything else starts: a missing or damaged one stops the start
-// with one line naming it, and nothing is written.
+// The models and pictures are read before anything else starts: a missing or damaged one
+// stops the start with one line naming it, and nothing is written.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -48,6 +48,31 @@ TEST(ModelFiles, AMissingOrDamagedModelStopsTheStartNamingIt) {
     run = RunGameWith(args, env);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.output.rfind("mischief-cat: The model dog.glb is missing", 0), 0u) << run.output;
+    EXPECT_FALSE(fs::exists(data));
+
+    // The menu's and the title's pictures alike.
+    fs::copy_file(engine::AssetPath("models/dog.glb"), assets / "models" / "dog.glb");
+    {
+        std::ofstream(assets / "pictures" / "story_card.png", std::ios::binary | std::ios::trunc)
+            << "\x89PNG\r\n\x1a\n and then nothing a picture holds";
+    }
+    run = RunGameWith(args, env);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.output.rfind("mischief-cat: The picture story_card.png is damaged", 0), 0u)
+        << run.output;
+    EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << "one line: " << run.output;
+    // A scripted play-through is the game too.
+    run = RunGameWith({"--headless", "--autoplay", "mischief", "--data-dir", data}, env);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.output.rfind("mischief-cat: The picture story_card.png is damaged", 0), 0u)
+        << run.output;
+    fs::remove(assets / "pictures" / "cat_face.png");
+    fs::copy_file(engine::AssetPath("pictures/story_card.png"),
+                  assets / "pictures" / "story_card.png", fs::copy_options::overwrite_existing);
+    run = RunGameWith(args, env);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.output.rfind("mischief-cat: The picture cat_face.png is missing", 0), 0u)
+        << run.output;
     EXPECT_FALSE(fs::exists(data));
     fs::remove_all(base);
 }

@@ -23,27 +23,28 @@ constexpr int kMaxPictureSide = 4096;
 }  // namespace
 
 std::shared_ptr<const PixelImage> ReadPng(const std::string& path, std::string& error) {
+    const std::string name = std::filesystem::path(path).filename().string();
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (ec) {
-        error = "The picture " + path + " is missing";
+        error = "The picture " + name + " is missing (" + path + ")";
         return nullptr;
     }
     if (size > kMaxPictureBytes) {
-        error = "The picture " + path + " is damaged: it is larger than 4 MB";
+        error = "The picture " + name + " is damaged: it is larger than 4 MB";
         return nullptr;
     }
     std::ifstream in(path, std::ios::binary);
     const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in),
                                            std::istreambuf_iterator<char>()};
     if (!in.good() && !in.eof()) {
-        error = "The picture " + path + " cannot be read";
+        error = "The picture " + name + " cannot be read (" + path + ")";
         return nullptr;
     }
     static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (bytes.size() < sizeof kSignature ||
         !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin())) {
-        error = "The picture " + path + " is damaged: it is not a PNG file";
+        error = "The picture " + name + " is damaged: it is not a PNG file";
         return nullptr;
     }
     int width = 0;
@@ -54,7 +55,7 @@ std::shared_ptr<const PixelImage> ReadPng(const std::string& path, std::string& 
     if (pixels == nullptr || width <= 0 || height <= 0 || width > kMaxPictureSide ||
         height > kMaxPictureSide) {
         stbi_image_free(pixels);
-        error = "The picture " + path + " is damaged: its pixels cannot be read";
+        error = "The picture " + name + " is damaged: its pixels cannot be read";
         return nullptr;
     }
     auto image = std::make_shared<PixelImage>();
