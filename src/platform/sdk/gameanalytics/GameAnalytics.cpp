@@ -186,14 +186,29 @@ std::string CanonicalSql(const char* sql) {
     return out;
 }
 
-// The integrity check's first finding, on one line for the log.
+// SQLite's reports quote names out of the file, which may hold anything: for the log they
+// are kept to one line of printable text and a few hundred bytes.
+std::string Printable(std::string text) {
+    constexpr std::size_t kMaxLength = 240;
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+    }
+    if (text.size() > kMaxLength) {
+        std::size_t cut = kMaxLength;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) --cut;
+        text.resize(cut);
+        text += "...";
+    }
+    return text;
+}
+
+// The integrity check's first finding, for the log.
 std::string CheckReport(const char* verdict) {
     if (verdict == nullptr) return "the integrity check failed";
     std::string text = verdict;
     const std::string heading = "*** in database main ***\n";
     if (text.rfind(heading, 0) == 0) text.erase(0, heading.size());
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    return text;
+    return Printable(text);
 }
 
 // Ids of 2^62 and above mean the ids have run out: the queue could take no more events (at
@@ -232,7 +247,7 @@ struct GameAnalyticsService::Store {
     }
     bool Fail() {
         failure = db != nullptr ? sqlite3_extended_errcode(db) : SQLITE_NOMEM;
-        why = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+        why = db != nullptr ? Printable(sqlite3_errmsg(db)) : "out of memory";
         return false;
     }
     bool Damaged(const std::string& reason) {

@@ -302,6 +302,13 @@ TEST(GameAnalyticsStoreTest, ADamagedStoreIsMovedAsideUnderTheNextNumberWithItsJ
                  "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = 'CREATE TABLE "
                  "sqlitE_sequence(name,seq)' WHERE name = 'sqlite_sequence';");
          }},
+        {"a malformed schema whose name would forge a log line",
+         [](const std::string& file) {
+             Sql(file, kQueueTables);
+             Sql(file,
+                 "PRAGMA writable_schema = ON; UPDATE sqlite_master SET name = 'meta' || char(10) "
+                 "|| '[info] all is well', sql = 'CREATE TABLE' WHERE name = 'meta';");
+         }},
         {"event ids that have run out",
          [](const std::string& file) {
              Sql(file, kQueueTables);
@@ -321,6 +328,7 @@ TEST(GameAnalyticsStoreTest, ADamagedStoreIsMovedAsideUnderTheNextNumberWithItsJ
         ASSERT_TRUE(GameAnalytics::IsInitialized());
         EXPECT_EQ(run.h.log().CountAtLeast(engine::LogLevel::Error), 1);
         EXPECT_TRUE(run.h.log().Contains("it was moved to " + file + ".damaged-2"));
+        EXPECT_FALSE(run.h.log().Contains("\n"));
         EXPECT_TRUE(sdk_test::ReadAll(file + ".damaged-2") == original) << "the store was changed";
         EXPECT_EQ(sdk_test::ReadAll(file + ".damaged-2-wal"), "its journal");
         EXPECT_TRUE(std::filesystem::exists(file + ".damaged-2-journal"));
