@@ -118,6 +118,7 @@ const std::vector<ConditionSpec>& Conditions() {
         {Condition::Kind::Chased, "chased", nullptr},
         {Condition::Kind::Hiding, "hiding", nullptr},
         {Condition::Kind::Level, "level", nullptr},
+        {Condition::Kind::Punished, "punished", "times"},
         {Condition::Kind::Pref, "pref", "is"},
         {Condition::Kind::Event, "event", nullptr},
         {Condition::Kind::Log, "log", nullptr},
@@ -141,10 +142,10 @@ Condition ReadCondition(const Json& json, const std::string& where, const std::s
         throw Bad{where, at + " must be a condition object such as {\"scene\": \"Tutorial\"}"};
     }
     // The condition is named by its first field that is not a second field of some
-    // condition ("within", "is").
+    // condition ("within", "is", "times").
     const ConditionSpec* spec = nullptr;
     for (auto it = json.begin(); it != json.end(); ++it) {
-        if (it.key() == "within" || it.key() == "is") continue;
+        if (it.key() == "within" || it.key() == "is" || it.key() == "times") continue;
         if (spec != nullptr) {
             throw Bad{where, at + ": one condition per object (found '" + spec->name + "' and '" +
                                  it.key() + "'; use \"all\" to join them)"};
@@ -217,6 +218,16 @@ Condition ReadCondition(const Json& json, const std::string& where, const std::s
             c.text = Text(json, "near", inner);
             c.number = Number(json, "within", inner, true);
             break;
+        case Condition::Kind::Punished:
+            c.text = Text(json, "punished", inner);
+            if (c.text != "cat" && c.text != "dog") {
+                throw Bad{inner, "field 'punished' must be \"cat\" or \"dog\""};
+            }
+            c.number = Number(json, "times", inner, false);
+            if (c.number != std::floor(c.number)) {
+                throw Bad{inner, "field 'times' must be a whole number"};
+            }
+            break;
         default:
             c.text = Text(json, spec->name, inner);
             if (c.text.empty() && spec->kind != Condition::Kind::Holding) {
@@ -247,6 +258,7 @@ Step ReadStep(const Json& json, std::size_t index) {
     std::vector<std::string> required(spec->fields.begin(), spec->fields.end());
     std::vector<std::string> allowed = required;
     allowed.insert(allowed.end(), {"do", "timeout", "note"});
+    if (spec->verb == Verb::Screenshot) allowed.emplace_back("interface");
     CheckFields(json, allowed, required, where);
 
     Step step;
@@ -313,6 +325,12 @@ Step ReadStep(const Json& json, std::size_t index) {
             if (!plain || step.text.size() < 5 ||
                 step.text.substr(step.text.size() - 4) != ".png") {
                 throw Bad{where, "field 'file' must be a plain file name ending in .png"};
+            }
+            if (json.contains("interface")) {
+                if (!json.at("interface").is_boolean()) {
+                    throw Bad{where, "field 'interface' must be true or false"};
+                }
+                step.withInterface = json.at("interface").get<bool>();
             }
             break;
         }
@@ -409,6 +427,9 @@ std::string Describe(const Condition& c) {
             break;
         case Condition::Kind::Near:
             out << Quoted(c.text) << ",\"within\":" << c.number;
+            break;
+        case Condition::Kind::Punished:
+            out << Quoted(c.text) << ",\"times\":" << static_cast<long>(c.number);
             break;
         case Condition::Kind::Pref:
             out << Quoted(c.text) << ",\"is\":";

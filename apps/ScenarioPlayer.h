@@ -68,7 +68,7 @@ public:
     // Where a picture of that name goes: beside the data folder.
     std::string PicturePath(const std::string& file) const;
     // Draws the frame as it stands into `path`; empty when it was written, else why not.
-    std::string TakePicture(const std::string& path) const;
+    std::string TakePicture(const std::string& path, bool withInterface = true) const;
 
 private:
     struct Result {
@@ -79,6 +79,8 @@ private:
 
     Progress Run(const Step& step);
     Result Check(const Condition& condition);
+    // The pet's marker on the story's punishment bar stands at place `times`, as drawn.
+    Result PunishedAt(const std::string& pet, int times) const;
     bool Fail(const std::string& why);
 
     // Fingers and keys.

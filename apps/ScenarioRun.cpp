@@ -1,5 +1,7 @@
 #include "ScenarioRun.h"
 
+#include "WindowIcon.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include "AdScreen.h"
 #include "Scenario.h"
 #include "ScenarioPlayer.h"
+#include "WindowIcon.h"
 #include "content/BuildList.h"
 #include "platform/app/Application.h"
 #include "platform/app/Haptics.h"
@@ -73,7 +76,8 @@ bool WriteReturningPlayer(const std::string& dataDir) {
     return store.Save();
 }
 
-enum class StartEnd { Passed, Failed, Restart, Broken };
+// Pictured: the --screenshot frame was written, which ends the run there.
+enum class StartEnd { Passed, Failed, Restart, Broken, Pictured };
 
 // One start of the game, played by the scenario until it ends or asks for a restart.
 StartEnd PlayOneStart(const Options& options, const Scenario& scenario, const std::string& dataDir,
@@ -91,6 +95,7 @@ StartEnd PlayOneStart(const Options& options, const Scenario& scenario, const st
         std::fprintf(stderr, "mischief-cat: %s\n", error.c_str());
         return StartEnd::Broken;
     }
+    ShowCatIcon(*window);
     engine::Engine engine(
         {.clock = options.headless ? engine::ClockMode::Manual : engine::ClockMode::Real,
          .manualFrameTime = options.fixedDt,
@@ -124,6 +129,8 @@ StartEnd PlayOneStart(const Options& options, const Scenario& scenario, const st
     }
     renderer.SetFramebufferSize(window->pixelWidth(), window->pixelHeight());
     renderer.drawEveryFrame = !options.headless;
+    const bool wantPicture = !options.screenshot.empty();
+    if (wantPicture) renderer.CaptureAt(options.screenshot, options.screenshotAt.value_or(0.0));
 
     const std::string simFile =
         options.sdkSimFile.empty() ? AssetsDir() + "/sdk_sim.json" : options.sdkSimFile;
@@ -187,6 +194,19 @@ StartEnd PlayOneStart(const Options& options, const Scenario& scenario, const st
         }
         engine.Frame();
         if (!options.headless) window->Present();
+        if (wantPicture && renderer.captureDone()) {
+            if (!renderer.captureError().empty()) {
+                std::fprintf(stderr, "mischief-cat: %s\n", renderer.captureError().c_str());
+                break;
+            }
+            Print("mischief-cat: wrote " + options.screenshot);
+            end = StartEnd::Pictured;
+            break;
+        }
+    }
+    if (end == StartEnd::Passed && wantPicture) {
+        std::fprintf(stderr, "mischief-cat: the scenario ended before the screenshot time\n");
+        end = StartEnd::Broken;
     }
     if (end == StartEnd::Failed) {
         // The frame as it stood when the step failed.
@@ -207,7 +227,9 @@ StartEnd PlayOneStart(const Options& options, const Scenario& scenario, const st
 }  // namespace
 
 std::string AutoplayScenarioFile(const std::string& mode) {
-    if (mode != "tutorial" && mode != "mischief" && mode != "story") return {};
+    if (mode != "tutorial" && mode != "mischief" && mode != "story" && mode != "story-caught") {
+        return {};
+    }
     return (std::filesystem::path(AssetsDir()).parent_path() / "scenarios" / (mode + ".json"))
         .string();
 }
@@ -275,6 +297,8 @@ int RunScenario(const Options& options) {
         case StartEnd::Failed:
             Print("scenario: FAIL " + player.failure());
             return 1;
+        case StartEnd::Pictured:
+            return 0;
         default:
             Print("scenario: FAIL the game stopped before the scenario's end");
             return 1;

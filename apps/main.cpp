@@ -15,6 +15,7 @@
 #include "AdScreen.h"
 #include "Options.h"
 #include "ScenarioRun.h"
+#include "WindowIcon.h"
 #include "content/BuildList.h"
 #include "content/autoplay/AutoplayService.h"
 #include "platform/app/Application.h"
@@ -29,6 +30,7 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/ModelAsset.h"
+#include "platform/render/Picture.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/UiPainter.h"
 #include "platform/sdk/SdkHost.h"
@@ -136,6 +138,24 @@ int main(int argc, char** argv) {
         std::fputs(app::Usage().c_str(), stdout);
         return 0;
     }
+    // The house's props and the family are drawn headless too (pictures, rendered runs, the
+    // scenarios), and a run without them is not the game: a missing or damaged model stops
+    // the start, before anything is written.
+    const auto modelsBegan = std::chrono::steady_clock::now();
+    if (const std::string broken = engine::ModelAsset::Preload(engine::ModelAsset::ShippedModels());
+        !broken.empty()) {
+        std::fprintf(stderr, "mischief-cat: %s\n", broken.c_str());
+        return 2;
+    }
+    // So are the pictures of the menu and the title screen.
+    if (const std::string broken = engine::Pictures::Preload(engine::Pictures::Shipped());
+        !broken.empty()) {
+        std::fprintf(stderr, "mischief-cat: %s\n", broken.c_str());
+        return 2;
+    }
+    const double modelsMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - modelsBegan)
+            .count();
     if (!options.scenario.empty()) return app::RunScenario(options);
     // The scripted play-throughs are scenario files of their own.
     if (const std::string file = app::AutoplayScenarioFile(options.autoplay); !file.empty()) {
@@ -145,12 +165,8 @@ int main(int argc, char** argv) {
         return app::RunScenario(played);
     }
 
-    // A play-through of a mode starts in that mode's scene.
-    const auto playThrough = content::autoplay::ParseAutoplayMode(options.autoplay);
-    const bool randomPlayer = playThrough == content::autoplay::AutoplayMode::Random;
-    const std::string startScene = options.scene.empty() && playThrough && !randomPlayer
-                                       ? content::autoplay::AutoplaySceneName(*playThrough)
-                                       : options.scene;
+    const bool randomPlayer = options.autoplay == "random";
+    const std::string& startScene = options.scene;
     auto buildList = content::BuildList();
     int startIndex = 0;
     if (!startScene.empty()) {
@@ -198,17 +214,6 @@ int main(int argc, char** argv) {
                      options.remoteConfigFile.c_str());
         return 2;
     }
-    // The house's props and the family are drawn headless too (pictures, rendered runs), and
-    // a run without them is not the game: a missing or damaged model stops the start.
-    const auto modelsBegan = std::chrono::steady_clock::now();
-    if (const std::string broken = engine::ModelAsset::Preload(engine::ModelAsset::ShippedModels());
-        !broken.empty()) {
-        std::fprintf(stderr, "mischief-cat: %s\n", broken.c_str());
-        return 2;
-    }
-    const double modelsMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - modelsBegan)
-            .count();
     const std::string templateFile = options.remoteConfigFile.empty()
                                          ? app::AssetsDir() + "/remote_config.json"
                                          : options.remoteConfigFile;
@@ -250,6 +255,7 @@ int main(int argc, char** argv) {
             }
             return 1;
         }
+        app::ShowCatIcon(*window);
     }
 
     engine::Engine engine(
@@ -313,16 +319,10 @@ int main(int argc, char** argv) {
             (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}());
         player = &engine.AddService<content::autoplay::AutoplayService>(
             engine, seed, *content::autoplay::ParseRandomGoal(options.goal), print);
-    } else if (playThrough) {
-        player =
-            &engine.AddService<content::autoplay::AutoplayService>(engine, *playThrough, print);
     }
     engine.scenes().SetBuildList(std::move(buildList));
     engine.scenes().LoadScene(startIndex);
     engine.scenes().ProcessPending();  // the first frame already runs in the start scene
-
-    // A scripted player gets a generous budget of game time; running out is a failure.
-    constexpr double kAutoplayBudget = 600.0;
 
     const bool drawsEveryFrame = renderer != nullptr && renderer->drawEveryFrame;
     std::optional<engine::FrameStats> frameStats;
@@ -340,10 +340,6 @@ int main(int argc, char** argv) {
         }
         if (options.frames && frame >= *options.frames) break;
         if (options.seconds && engine.clock().unscaledTime() >= *options.seconds - 1e-9) break;
-        if (player != nullptr && !player->endless() &&
-            engine.clock().unscaledTime() > kAutoplayBudget) {
-            break;
-        }
         engine.Frame();
         if (options.statsEvery && engine.clock().unscaledTime() >= nextStats - 1e-9) {
             PrintStats(engine);
@@ -392,14 +388,9 @@ int main(int argc, char** argv) {
         }
         std::printf("mischief-cat: wrote %s\n", options.screenshot.c_str());
     }
-    if (player != nullptr && player->endless()) {
-        if (!quitByItself) return 0;
+    if (player != nullptr && quitByItself) {
         std::fprintf(stderr, "mischief-cat: the game quit before the end of the random run\n");
         return 1;
-    }
-    if (player != nullptr) {
-        if (!player->finished()) std::printf("autoplay: FAILED: the run stopped before the end\n");
-        return player->exitCode();
     }
     return 0;
 }

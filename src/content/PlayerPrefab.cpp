@@ -1,16 +1,19 @@
 #include "content/PlayerPrefab.h"
 
+#include "content/BreakEffects.h"
+
 #include "content/UiKit.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/Camera.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/character/CharacterController.h"
 #include "platform/physics/Physics.h"
-#include "platform/render/ParticleBurst.h"
+#include "platform/render/ModelRenderer.h"
 #include "platform/ui/OnScreenStick.h"
 #include "player/CatController.h"
 #include "player/CatEye.h"
 #include "player/CatHand.h"
+#include "player/CatPaws.h"
 #include "player/ContextKeys.h"
 #include "player/Crosshair.h"
 #include "player/JoystickMovement.h"
@@ -143,18 +146,24 @@ PlayerRig BuildPlayer(Scene& scene, const Pose& start) {
         hand.tearBtnSound = AudioSystem::Current()->sounds().Get(SoundNames::kButtonClick);
     }
     // A puff of stuffing where fabric tears.
-    hand.TearEffect = [](Scene& s) -> SceneObject& {
-        SceneObject& puff = s.CreateObject("Tear Effect");
-        auto& burst = puff.AddComponent<ParticleBurst>();
-        burst.color = {0.98f, 0.96f, 0.9f, 1.0f};
-        burst.count = 40;
-        burst.speed = 1.6f;
-        burst.gravity = 1.5f;
-        burst.lifetime = 1.2f;
-        burst.destroyWhenDone = true;
-        return puff;
-    };
+    hand.TearEffect = TearFluff();
     rig.hand = &hand;
+
+    // The front paws in the view, one mesh drawn left and right, in front of everything.
+    auto& paws = cat.AddComponent<CatPaws>();
+    paws.hand = &hand;
+    paws.eye = eye.GetComponent<Camera>();
+    paws.body = &capsule;
+    for (const char* name : {"Left Paw", "Right Paw"}) {
+        SceneObject& paw = scene.CreateObject(name, &eye.transform());
+        auto& drawn = paw.AddComponent<ModelRenderer>();
+        drawn.model = "cat_paws.glb";
+        drawn.mesh = "CatPaw";
+        drawn.castsShadow = false;
+        drawn.inFrontOfView = true;
+        drawn.visible = false;
+        (paws.leftPaw ? paws.rightPaw : paws.leftPaw) = &drawn;
+    }
     auto& controller = cat.AddComponent<CatController>();
     controller.CameraTarget = &eye;
     controller.pThrow = &hand;

@@ -14,6 +14,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 
+class CutsceneFade;
+
 namespace content::ui {
 
 namespace palette {
@@ -32,6 +34,10 @@ inline constexpr engine::Color Link{0.22f, 0.45f, 0.85f, 1.0f};
 // A root canvas that scales with the screen, drawn above canvases of lower `sortOrder`.
 engine::SceneObject& MakeCanvas(engine::Scene& scene, const std::string& name, int sortOrder);
 
+// The curtain that fades the picture at the cuts into and out of cutscenes (see CutsceneFade):
+// over the 3D view and under every canvas. It never takes a press.
+CutsceneFade& MakeCutsceneFade(engine::Scene& scene);
+
 // An element of `size` centred at `centre` (a fraction of the parent) moved by `offset`.
 engine::RectTransform& Place(engine::SceneObject& object, engine::Vector2 centre,
                              engine::Vector2 size, engine::Vector2 offset = engine::Vector2(0.0f));
@@ -42,6 +48,12 @@ engine::Image& MakeBackdrop(engine::Scene& scene, engine::SceneObject& parent,
 engine::Image& MakeImage(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
                          engine::Color color, engine::Vector2 centre, engine::Vector2 size,
                          engine::Vector2 offset = engine::Vector2(0.0f));
+// A picture of the assets' "pictures" folder ("cat_face.png") that does not catch presses,
+// its corners rounded like a card's when `rounded`.
+engine::Image& MakePicture(engine::Scene& scene, engine::SceneObject& parent,
+                           const std::string& name, const std::string& file, engine::Vector2 centre,
+                           engine::Vector2 size, engine::Vector2 offset = engine::Vector2(0.0f),
+                           bool rounded = false);
 // A label that does not catch presses.
 engine::Text& MakeText(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
                        const std::string& text, int fontSize, engine::Color color,

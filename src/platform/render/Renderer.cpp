@@ -57,6 +57,10 @@ struct LitProgram {
 // Half the side of the square the key light's shadows cover, centred ahead of the camera.
 constexpr float kShadowReach = 6.5f;
 
+// The share of the depth buffer kept for what is drawn in front of the view (the cat's paws);
+// the scene takes the rest behind it.
+constexpr double kInFrontDepth = 0.02;
+
 struct SpriteVertex {
     Vector3 position;
     Vector2 corner;  // -1..1 across the sprite
@@ -143,8 +147,9 @@ struct Renderer::Impl {
     // The shadow map's size at the current graphics quality (0: no shadows).
     int ShadowSize() const;
     std::optional<int> shadowOverride;
-    // Draws the collected instances, group by group: all of them, or only the shadow casters.
-    void DrawGroups(bool castersOnly);
+    // Draws the collected instances in [first, end) of `draws`, group by group: all of them,
+    // or only the shadow casters.
+    void DrawGroups(std::size_t first, std::size_t end, bool castersOnly);
     void AddSprite(const Vector3& centre, float size, const Vector4& color, bool rim,
                    const Vector3& right, const Vector3& up);
     // Gathers this frame's shapes and sprites from the active objects.
@@ -161,7 +166,10 @@ struct Renderer::Impl {
         bool castsShadow;
         float distance;  // squared, from the camera to the shape's origin
     };
+    // This frame's draws: the scene's first (sorted), then those in front of the view.
     std::vector<ShapeDraw> draws;
+    std::vector<ShapeDraw> inFrontDraws;                // collected apart, appended after the sort
+    std::size_t sceneDraws = 0;                         // how many of `draws` are the scene's
     std::unordered_map<const GpuMesh*, float> nearest;  // of each mesh's instances, this frame
     struct ShapeInstance {
         Matrix4 model;
@@ -233,6 +241,7 @@ bool Renderer::Impl::BindViewFramebuffer(int w, int h) {
 
 void Renderer::Impl::Collect(const RenderView& view, float seconds) {
     draws.clear();
+    inFrontDraws.clear();
     sprites.clear();
     if (!Engine::HasCurrent()) return;
     const Vector3 camRight = view.rotation * kRight;
@@ -284,8 +293,8 @@ void Renderer::Impl::Collect(const RenderView& view, float seconds) {
                     const float left = burst->Remaining(p);
                     Vector4 color = burst->color;
                     color.a *= Clamp01(left * 2.0f);
-                    AddSprite(p.position, burst->size * (0.5f + 0.5f * left), color, false,
-                              camRight, camUp);
+                    AddSprite(p.position, burst->size * p.scale * (0.5f + 0.5f * left), color,
+                              false, camRight, camUp);
                 }
             } else if (auto* marker = dynamic_cast<Billboard*>(c)) {
                 if (!marker->visible) continue;
@@ -463,8 +472,12 @@ void Renderer::Impl::AddModel(const ModelRenderer& renderer, const RenderView& v
         gpu = UploadModel(asset, *mesh);
     }
     const Vector3 at(model[3]);
-    draws.push_back(
-        {gpu, model, renderer.tint, 0.0f, renderer.castsShadow, SqrMagnitude(at - view.position)});
+    const float distance = SqrMagnitude(at - view.position);
+    if (renderer.inFrontOfView) {
+        inFrontDraws.push_back({gpu, model, renderer.tint, 0.0f, false, distance});
+        return;
+    }
+    draws.push_back({gpu, model, renderer.tint, 0.0f, renderer.castsShadow, distance});
 }
 
 void Renderer::Impl::AddFigureModel(const CharacterFigure& figure, const Matrix4& world,
@@ -472,39 +485,7 @@ void Renderer::Impl::AddFigureModel(const CharacterFigure& figure, const Matrix4
     const std::shared_ptr<const ModelAsset> asset = ModelAsset::Find(figure.model);
     const ModelMesh* mesh = asset->FindMesh("");
     if (mesh == nullptr) return;
-    const bool fourLegged = figure.build == FigureBuild::FourLegged;
-    const auto clip = [&](const char* name) { return asset->FindClip(name); };
-    std::vector<ClipWeight> blend;
-    switch (PoseOf(figure)) {
-        case FigurePose::Idle:
-            blend.push_back({clip("Idle"), seconds, 1.0f});
-            break;
-        case FigurePose::Walk: {
-            // Walking blends into running with speed; the stride keeps pace with the feet.
-            const float speed = SpeedOf(figure).value_or(fourLegged ? 1.4f : 1.2f);
-            const float run = Clamp01((speed - 1.7f) / 1.3f);
-            const float cycles = seconds * std::max(speed, 0.6f) / (fourLegged ? 1.0f : 1.2f);
-            const float phase = cycles - std::floor(cycles);
-            const int walk = clip("Walk");
-            const int runClip = clip("Run");
-            blend.push_back({walk, phase * asset->ClipSeconds(walk), 1.0f - run});
-            blend.push_back({runClip, phase * asset->ClipSeconds(runClip), run});
-            break;
-        }
-        case FigurePose::Sit:
-            blend.push_back({clip("Sit"), seconds, 1.0f});
-            break;
-        case FigurePose::LookAround:
-            blend.push_back({clip("LookAround"), seconds, 1.0f});
-            break;
-        case FigurePose::Angry:
-            blend.push_back({clip(fourLegged ? "Bark" : "Angry"), seconds, 1.0f});
-            break;
-        case FigurePose::Hit:
-            blend.push_back({clip(fourLegged ? "Bark" : "Hit"), seconds, 1.0f});
-            break;
-    }
-    asset->Pose(*mesh, blend, posed);
+    asset->Pose(*mesh, figure.ModelClips(*asset, seconds), posed);
     const GpuMesh* gpu = UploadPosed(*mesh, posed);
     // Feet on the object's origin, as tall as the figure.
     const float tall = std::max(mesh->bounds.Size().y, 1e-3f);
@@ -579,6 +560,11 @@ void Renderer::Impl::SortAndUploadInstances() {
         if (x.castsShadow != y.castsShadow) return x.castsShadow;
         return x.distance < y.distance;
     });
+    // What stands in front of the view keeps to its own draws at the end, grouped by mesh.
+    sceneDraws = draws.size();
+    std::sort(inFrontDraws.begin(), inFrontDraws.end(),
+              [](const ShapeDraw& x, const ShapeDraw& y) { return x.mesh < y.mesh; });
+    draws.insert(draws.end(), inFrontDraws.begin(), inFrontDraws.end());
     instances.clear();
     for (const ShapeDraw& d : draws) {
         ShapeInstance i;
@@ -594,16 +580,16 @@ void Renderer::Impl::SortAndUploadInstances() {
                  instances.data(), GL_STREAM_DRAW);
 }
 
-void Renderer::Impl::DrawGroups(bool castersOnly) {
+void Renderer::Impl::DrawGroups(std::size_t first, std::size_t stop, bool castersOnly) {
     if (instances.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     const auto stride = static_cast<GLsizei>(sizeof(ShapeInstance));
-    std::size_t first = 0;
-    while (first < draws.size()) {
+    stop = std::min(stop, draws.size());
+    while (first < stop) {
         const GpuMesh* mesh = draws[first].mesh;
         std::size_t end = first;
         std::size_t casters = first;
-        while (end < draws.size() && draws[end].mesh == mesh) {
+        while (end < stop && draws[end].mesh == mesh) {
             if (draws[end].castsShadow) casters = end + 1;
             ++end;
         }
@@ -688,7 +674,7 @@ Matrix4 Renderer::Impl::DrawShadows(const RenderView& view, const Vector3& toLig
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(shadowProgram);
     glUniformMatrix4fv(shadowViewProjection, 1, GL_FALSE, &lightViewProjection[0][0]);
-    DrawGroups(true);
+    DrawGroups(0, sceneDraws, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
     return lightViewProjection;
 }
@@ -857,7 +843,16 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
     glUniform3fv(lit.camera, 1, &view.position[0]);
     // Shapes without colours of their own read white.
     glVertexAttrib3f(10, 1.0f, 1.0f, 1.0f);
-    DrawGroups(false);
+    // What is held up to the camera goes first, in the front of the depth range: it hides
+    // the scene's pixels behind it before they are shaded, and nothing of the scene, however
+    // near, can cover it.
+    const bool inFront = sceneDraws < draws.size();
+    if (inFront) {
+        glDepthRange(0.0, kInFrontDepth);
+        DrawGroups(sceneDraws, draws.size(), false);
+        glDepthRange(kInFrontDepth, 1.0);
+    }
+    DrawGroups(0, sceneDraws, false);
 
     // The sky fills what the shapes left open (depth still at the far plane).
     glDisable(GL_CULL_FACE);
@@ -887,6 +882,7 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(sprites.size()));
         glDisable(GL_BLEND);
     }
+    if (inFront) glDepthRange(0.0, 1.0);
     glDepthMask(GL_TRUE);
     if (shadows) {
         drawShadows();  // for the next frame
@@ -921,7 +917,8 @@ void Renderer::Draw() {
     // the frame is cleared to the backdrop's colour, and neither the scene nor what the UI has
     // under the backdrop is drawn. The picture is the same; a software rasteriser is spared
     // the scene and a blended pass over every pixel.
-    const std::vector<UIDrawItem> items = CollectDrawList();
+    const std::vector<UIDrawItem> items =
+        drawInterface ? CollectDrawList() : std::vector<UIDrawItem>{};
     const std::optional<FrameCover> cover = LastFrameCover(items, d.width, d.height);
     if (cover) {
         // The colour in the 8 bits per channel the UI would have painted it with.
@@ -951,6 +948,7 @@ void Renderer::Draw() {
     }
 
     // The UI, on top of everything.
+    if (!drawInterface) return;
     const float dt = Engine::HasCurrent() ? Engine::Current().clock().unscaledDeltaTime() : 0.0f;
     UiPainter& painter = d.ui->Begin(d.width, d.height, dt);
     DrawUi(painter, items, cover ? cover->item + 1 : 0, d.height);

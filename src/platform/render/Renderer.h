@@ -3,7 +3,9 @@
 // to what GLES 3 also runs). It is an engine service: it draws in the render phase (10),
 // into whatever framebuffer is bound, with the GL context of the thread that made it.
 //
-// What it draws, in this order: the key light's shadow map; every visible MeshRenderer,
+// What it draws, in this order: the key light's shadow map; the ModelRenderers held in front
+// of the view (the cat's paws), in a depth range of their own before everything else; every
+// visible MeshRenderer,
 // ModelRenderer and CharacterFigure of the active objects (nearest first), lit in linear light
 // by one directional light with its shadows and a two-colour ambient taken from the sky, and
 // written as sRGB; the gradient sky in the pixels they left open; particles and billboards
@@ -84,6 +86,7 @@ public:
     LightLook light;
     RenderView fallbackView;
     bool drawEveryFrame = true;  // false: draw only frames that are captured
+    bool drawInterface = true;   // false: the 3D view alone, without the UI (scene pictures)
 
     // Captures the first frame whose unscaled time reaches `seconds` into the PNG `path`.
     void CaptureAt(std::string path, double seconds);
