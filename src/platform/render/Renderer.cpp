@@ -39,12 +39,60 @@ namespace engine {
 
 namespace {
 
+// A box in a mesh's own frame: its centre and half its size along each axis.
+struct LocalBounds {
+    Vector3 centre{0.0f};
+    Vector3 half{0.5f};
+};
+
 struct GpuMesh {
     GLuint vao = 0;
     GLuint vbo = 0;
     GLuint ibo = 0;
     GLsizei indexCount = 0;
     bool twoSided = false;  // drawn with both faces (the one-sided plane)
+    LocalBounds bounds;     // of its vertices
+};
+
+template <typename Vertex>
+LocalBounds BoundsOf(const std::vector<Vertex>& vertices) {
+    if (vertices.empty()) return {};
+    Vector3 lo = vertices.front().position;
+    Vector3 hi = lo;
+    for (const Vertex& v : vertices) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+    }
+    return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+}
+
+// The six planes of a view-projection's clip volume, facing inwards (x, y, z: the normal in
+// world space; w: the offset), taken from the rows of the matrix.
+struct Frustum {
+    std::array<Vector4, 6> planes{};
+
+    explicit Frustum(const Matrix4& m) {
+        const auto row = [&](int r) { return Vector4(m[0][r], m[1][r], m[2][r], m[3][r]); };
+        for (int axis = 0; axis < 3; ++axis) {
+            planes[static_cast<std::size_t>(axis * 2)] = row(3) + row(axis);
+            planes[static_cast<std::size_t>(axis * 2 + 1)] = row(3) - row(axis);
+        }
+    }
+
+    // False when the box `bounds`, placed in the world by `model`, lies wholly outside.
+    bool Overlaps(const Matrix4& model, const LocalBounds& bounds) const {
+        const Vector3 centre(model * Vector4(bounds.centre, 1.0f));
+        const Vector3 x = Vector3(model[0]) * bounds.half.x;
+        const Vector3 y = Vector3(model[1]) * bounds.half.y;
+        const Vector3 z = Vector3(model[2]) * bounds.half.z;
+        for (const Vector4& p : planes) {
+            const Vector3 n(p);
+            const float reach =
+                std::abs(glm::dot(n, x)) + std::abs(glm::dot(n, y)) + std::abs(glm::dot(n, z));
+            if (glm::dot(n, centre) + p.w < -reach) return false;
+        }
+        return true;
+    }
 };
 
 // The uniforms of one build of the lit program.
@@ -137,14 +185,25 @@ struct Renderer::Impl {
     void AddModel(const ModelRenderer& renderer, const RenderView& view, float seconds);
     void AddFigureModel(const CharacterFigure& figure, const Matrix4& world, const RenderView& view,
                         float seconds);
-    // Draws the key light's depth into the shadow map; returns its view-projection.
-    Matrix4 DrawShadows(const RenderView& view, const Vector3& toLight, int size);
-    void SortAndUploadInstances();
+    // Where the key light's shadow map looks this frame: a square ahead of the camera.
+    static Matrix4 ShadowProjection(const RenderView& view, const Vector3& toLight, int size);
+    // Draws the casters in `lightViewProjection` into the shadow map of `size` texels.
+    void DrawShadows(const Matrix4& lightViewProjection, int size);
+    // Leaves out what neither the view nor the shadow map can show, orders what is left and
+    // hands the GL its per-instance data.
+    void SortAndUploadInstances(const Matrix4& viewProjection,
+                                const std::optional<Matrix4>& lightViewProjection);
     // The shadow map's size at the current graphics quality (0: no shadows).
     int ShadowSize() const;
     std::optional<int> shadowOverride;
-    // Draws the collected instances, group by group: all of them, or only the shadow casters.
-    void DrawGroups(bool castersOnly);
+    // Draws `batches` of the uploaded instances; `lit`: the view's pass (planes show their
+    // undersides), otherwise the shadow map's.
+    struct Batch {
+        const GpuMesh* mesh;
+        std::size_t first;  // in `instances`
+        std::size_t count;
+    };
+    void DrawBatches(const std::vector<Batch>& batches, bool lit);
     void AddSprite(const Vector3& centre, float size, const Vector4& color, bool rim,
                    const Vector3& right, const Vector3& up);
     // Gathers this frame's shapes and sprites from the active objects.
@@ -162,6 +221,10 @@ struct Renderer::Impl {
         float distance;  // squared, from the camera to the shape's origin
     };
     std::vector<ShapeDraw> draws;
+    std::vector<std::size_t> viewOrder;    // the draws the view shows, in drawing order
+    std::vector<std::size_t> casterOrder;  // the draws the shadow map holds, by mesh
+    std::vector<Batch> viewBatches;
+    std::vector<Batch> casterBatches;
     std::unordered_map<const GpuMesh*, float> nearest;  // of each mesh's instances, this frame
     struct ShapeInstance {
         Matrix4 model;
@@ -410,7 +473,7 @@ void Fill(GpuMesh& m, GLuint instanceVbo, const std::vector<Vertex>& vertices,
     } else {
         glDisableVertexAttribArray(10);  // reads the constant white set before drawing
     }
-    // Per-instance attributes; their pointers are set at each draw (DrawGroups).
+    // Per-instance attributes; their pointers are set at each draw (DrawBatches).
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     for (GLuint location : {2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 11u}) {
         glEnableVertexAttribArray(location);
@@ -426,6 +489,7 @@ void Renderer::Impl::Upload(MeshShape shape, MeshDetail detail) {
     GpuMesh& m = meshes[static_cast<std::size_t>(shape) * 2 + static_cast<std::size_t>(detail)];
     Fill(m, instanceVbo, data.vertices, data.indices, std::nullopt, GL_STATIC_DRAW);
     m.twoSided = shape == MeshShape::Plane;
+    m.bounds = BoundsOf(data.vertices);
 }
 
 const GpuMesh* Renderer::Impl::UploadModel(const std::shared_ptr<const ModelAsset>& asset,
@@ -435,6 +499,7 @@ const GpuMesh* Renderer::Impl::UploadModel(const std::shared_ptr<const ModelAsse
     GpuMesh& m = modelMeshes[&mesh];
     modelOwners[&mesh] = asset;  // the mesh lives as long as its upload
     Fill(m, instanceVbo, mesh.vertices, mesh.indices, offsetof(ModelVertex, color), GL_STATIC_DRAW);
+    m.bounds = BoundsOf(mesh.vertices);
     glBindVertexArray(0);
     return &m;
 }
@@ -444,6 +509,7 @@ const GpuMesh* Renderer::Impl::UploadPosed(const ModelMesh& mesh,
     if (skinnedUsed == skinned.size()) skinned.emplace_back();
     GpuMesh& m = skinned[skinnedUsed++];
     Fill(m, instanceVbo, vertices, mesh.indices, offsetof(ModelVertex, color), GL_STREAM_DRAW);
+    m.bounds = BoundsOf(vertices);
     glBindVertexArray(0);
     return &m;
 }
@@ -559,87 +625,121 @@ int Renderer::Impl::ShadowSize() const {
     return CurrentGraphicsLook().shadowMapSize;
 }
 
-void Renderer::Impl::SortAndUploadInstances() {
-    // One instanced draw per mesh: group the instances by mesh, the shadow casters first in
-    // each group, nearest first so hidden pixels are rejected before they are filled; the
-    // groups go in the order of their nearest instance, so what stands close (the room's
-    // walls and floor) hides what lies behind it before that is shaded.
+void Renderer::Impl::SortAndUploadInstances(const Matrix4& viewProjection,
+                                            const std::optional<Matrix4>& lightViewProjection) {
+    // A software rasteriser pays for every vertex it is handed, seen or not: what lies outside
+    // the view is left out of the view's pass, and what lies outside the shadow map's square
+    // (or casts no shadow) out of the map's.
+    const Frustum viewVolume(viewProjection);
+    viewOrder.clear();
+    casterOrder.clear();
+    std::optional<Frustum> lightVolume;
+    if (lightViewProjection) lightVolume.emplace(*lightViewProjection);
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        const ShapeDraw& d = draws[i];
+        if (viewVolume.Overlaps(d.model, d.mesh->bounds)) viewOrder.push_back(i);
+        if (d.castsShadow && lightVolume && lightVolume->Overlaps(d.model, d.mesh->bounds)) {
+            casterOrder.push_back(i);
+        }
+    }
+    // One instanced draw per mesh: the view's instances grouped by mesh, nearest first so
+    // hidden pixels are rejected before they are filled; the groups go in the order of their
+    // nearest instance, so what stands close (the room's walls and floor) hides what lies
+    // behind it before that is shaded. The shadow map's depth needs no order but the mesh.
     nearest.clear();
-    for (const ShapeDraw& d : draws) {
+    for (const std::size_t i : viewOrder) {
+        const ShapeDraw& d = draws[i];
         const auto [it, added] = nearest.try_emplace(d.mesh, d.distance);
         if (!added) it->second = std::min(it->second, d.distance);
     }
-    std::sort(draws.begin(), draws.end(), [this](const ShapeDraw& x, const ShapeDraw& y) {
+    std::sort(viewOrder.begin(), viewOrder.end(), [this](std::size_t a, std::size_t b) {
+        const ShapeDraw& x = draws[a];
+        const ShapeDraw& y = draws[b];
         if (x.mesh != y.mesh) {
             const float nx = nearest[x.mesh];
             const float ny = nearest[y.mesh];
             if (nx != ny) return nx < ny;
             return x.mesh < y.mesh;
         }
-        if (x.castsShadow != y.castsShadow) return x.castsShadow;
         return x.distance < y.distance;
     });
+    std::sort(casterOrder.begin(), casterOrder.end(),
+              [this](std::size_t a, std::size_t b) { return draws[a].mesh < draws[b].mesh; });
     instances.clear();
-    for (const ShapeDraw& d : draws) {
-        ShapeInstance i;
-        i.model = d.model;
-        i.normal = glm::inverseTranspose(glm::mat3(d.model));
-        i.color = Rgb(d.color);
-        i.pattern = d.pattern;
-        instances.push_back(i);
-    }
+    const auto add = [&](const std::vector<std::size_t>& order, std::vector<Batch>& batches) {
+        batches.clear();
+        for (const std::size_t index : order) {
+            const ShapeDraw& d = draws[index];
+            if (batches.empty() || batches.back().mesh != d.mesh) {
+                batches.push_back({d.mesh, instances.size(), 0});
+            }
+            ++batches.back().count;
+            ShapeInstance i;
+            i.model = d.model;
+            i.normal = glm::inverseTranspose(glm::mat3(d.model));
+            i.color = Rgb(d.color);
+            i.pattern = d.pattern;
+            instances.push_back(i);
+        }
+    };
+    add(viewOrder, viewBatches);
+    add(casterOrder, casterBatches);
     if (instances.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(ShapeInstance)),
                  instances.data(), GL_STREAM_DRAW);
 }
 
-void Renderer::Impl::DrawGroups(bool castersOnly) {
-    if (instances.empty()) return;
+void Renderer::Impl::DrawBatches(const std::vector<Batch>& batches, bool lit) {
+    if (batches.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     const auto stride = static_cast<GLsizei>(sizeof(ShapeInstance));
-    std::size_t first = 0;
-    while (first < draws.size()) {
-        const GpuMesh* mesh = draws[first].mesh;
-        std::size_t end = first;
-        std::size_t casters = first;
-        while (end < draws.size() && draws[end].mesh == mesh) {
-            if (draws[end].castsShadow) casters = end + 1;
-            ++end;
-        }
-        const std::size_t last = castersOnly ? casters : end;
-        if (last > first) {
-            glBindVertexArray(mesh->vao);
-            const std::size_t base = first * sizeof(ShapeInstance);
-            for (GLuint column = 0; column < 4; ++column) {
-                glVertexAttribPointer(
-                    2 + column, 4, GL_FLOAT, GL_FALSE, stride,
-                    reinterpret_cast<const void*>(base + offsetof(ShapeInstance, model) +
-                                                  column * sizeof(glm::vec4)));
-            }
-            for (GLuint column = 0; column < 3; ++column) {
-                glVertexAttribPointer(
-                    6 + column, 3, GL_FLOAT, GL_FALSE, stride,
-                    reinterpret_cast<const void*>(base + offsetof(ShapeInstance, normal) +
-                                                  column * sizeof(glm::vec3)));
-            }
+    for (const Batch& batch : batches) {
+        const GpuMesh* mesh = batch.mesh;
+        glBindVertexArray(mesh->vao);
+        const std::size_t base = batch.first * sizeof(ShapeInstance);
+        for (GLuint column = 0; column < 4; ++column) {
             glVertexAttribPointer(
-                9, 3, GL_FLOAT, GL_FALSE, stride,
-                reinterpret_cast<const void*>(base + offsetof(ShapeInstance, color)));
-            glVertexAttribPointer(
-                11, 1, GL_FLOAT, GL_FALSE, stride,
-                reinterpret_cast<const void*>(base + offsetof(ShapeInstance, pattern)));
-            // A plane is one-sided; show its underside too rather than let it vanish.
-            if (mesh->twoSided && !castersOnly) glDisable(GL_CULL_FACE);
-            glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(last - first));
-            if (mesh->twoSided && !castersOnly) glEnable(GL_CULL_FACE);
+                2 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<const void*>(base + offsetof(ShapeInstance, model) +
+                                              column * sizeof(glm::vec4)));
         }
-        first = end;
+        for (GLuint column = 0; column < 3; ++column) {
+            glVertexAttribPointer(
+                6 + column, 3, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<const void*>(base + offsetof(ShapeInstance, normal) +
+                                              column * sizeof(glm::vec3)));
+        }
+        glVertexAttribPointer(9, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + offsetof(ShapeInstance, color)));
+        glVertexAttribPointer(
+            11, 1, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<const void*>(base + offsetof(ShapeInstance, pattern)));
+        // A plane is one-sided; show its underside too rather than let it vanish.
+        if (mesh->twoSided && lit) glDisable(GL_CULL_FACE);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(batch.count));
+        if (mesh->twoSided && lit) glEnable(GL_CULL_FACE);
     }
 }
 
-Matrix4 Renderer::Impl::DrawShadows(const RenderView& view, const Vector3& toLight, int size) {
+Matrix4 Renderer::Impl::ShadowProjection(const RenderView& view, const Vector3& toLight, int size) {
+    // The light looks along its direction at a square ahead of the camera; the square moves
+    // in whole texels so the shadows' edges stay still while the camera turns and walks.
+    const Vector3 ahead = view.position + Vector3(view.rotation * kForward) * (kShadowReach * 0.5f);
+    const Vector3 up = std::abs(toLight.y) > 0.95f ? kForward : kUp;
+    const Matrix4 lightView = glm::lookAt(Vector3(0.0f), -toLight, up);
+    Vector3 centre = Vector3(lightView * Vector4(ahead.x, 1.2f, ahead.z, 1.0f));
+    const float texel = 2.0f * kShadowReach / static_cast<float>(size);
+    centre.x = std::round(centre.x / texel) * texel;
+    centre.y = std::round(centre.y / texel) * texel;
+    const Matrix4 projection =
+        glm::ortho(centre.x - kShadowReach, centre.x + kShadowReach, centre.y - kShadowReach,
+                   centre.y + kShadowReach, -centre.z - 30.0f, -centre.z + 30.0f);
+    return projection * lightView;
+}
+
+void Renderer::Impl::DrawShadows(const Matrix4& lightViewProjection, int size) {
     if (shadowSize != size) {
         if (shadowTexture == 0) glGenTextures(1, &shadowTexture);
         if (shadowFbo == 0) glGenFramebuffers(1, &shadowFbo);
@@ -659,20 +759,6 @@ Matrix4 Renderer::Impl::DrawShadows(const RenderView& view, const Vector3& toLig
         glReadBuffer(GL_NONE);
         shadowSize = size;
     }
-    // The light looks along its direction at a square ahead of the camera; the square moves
-    // in whole texels so the shadows' edges stay still while the camera turns and walks.
-    const Vector3 ahead = view.position + Vector3(view.rotation * kForward) * (kShadowReach * 0.5f);
-    const Vector3 up = std::abs(toLight.y) > 0.95f ? kForward : kUp;
-    const Matrix4 lightView = glm::lookAt(Vector3(0.0f), -toLight, up);
-    Vector3 centre = Vector3(lightView * Vector4(ahead.x, 1.2f, ahead.z, 1.0f));
-    const float texel = 2.0f * kShadowReach / static_cast<float>(size);
-    centre.x = std::round(centre.x / texel) * texel;
-    centre.y = std::round(centre.y / texel) * texel;
-    const Matrix4 projection =
-        glm::ortho(centre.x - kShadowReach, centre.x + kShadowReach, centre.y - kShadowReach,
-                   centre.y + kShadowReach, -centre.z - 30.0f, -centre.z + 30.0f);
-    const Matrix4 lightViewProjection = projection * lightView;
-
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, size, size);
     glDepthMask(GL_TRUE);
@@ -688,9 +774,8 @@ Matrix4 Renderer::Impl::DrawShadows(const RenderView& view, const Vector3& toLig
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(shadowProgram);
     glUniformMatrix4fv(shadowViewProjection, 1, GL_FALSE, &lightViewProjection[0][0]);
-    DrawGroups(true);
+    DrawBatches(casterBatches, false);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    return lightViewProjection;
 }
 
 void Renderer::Impl::AddSprite(const Vector3& centre, float size, const Vector4& color, bool rim,
@@ -795,7 +880,10 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
     const float seconds = Engine::HasCurrent() ? Engine::Current().clock().time() : 0.0f;
 
     Collect(view, seconds);
-    SortAndUploadInstances();
+    const int shadowMapSize = ShadowSize();
+    std::optional<Matrix4> lightViewProjection;
+    if (shadowMapSize > 0) lightViewProjection = ShadowProjection(view, toLight, shadowMapSize);
+    SortAndUploadInstances(viewProjection, lightViewProjection);
 
     // Where the view goes: the bound framebuffer and viewport, restored after the shadow map.
     GLint target = 0;
@@ -804,10 +892,10 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
     glGetIntegerv(GL_VIEWPORT, viewport.data());
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
-    const int shadowMapSize = ShadowSize();
-    const bool shadows = shadowMapSize > 0 && !instances.empty();
+    const bool shadows = shadowMapSize > 0 && !draws.empty();
     const auto drawShadows = [&] {
-        worldToShadow = DrawShadows(view, toLight, shadowMapSize);
+        DrawShadows(*lightViewProjection, shadowMapSize);
+        worldToShadow = *lightViewProjection;
         shadowReady = true;
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
@@ -857,7 +945,7 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
     glUniform3fv(lit.camera, 1, &view.position[0]);
     // Shapes without colours of their own read white.
     glVertexAttrib3f(10, 1.0f, 1.0f, 1.0f);
-    DrawGroups(false);
+    DrawBatches(viewBatches, true);
 
     // The sky fills what the shapes left open (depth still at the far plane).
     glDisable(GL_CULL_FACE);
