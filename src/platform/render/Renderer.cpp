@@ -137,8 +137,11 @@ struct Renderer::Impl {
     int width = 1280;
     int height = 720;
 
-    LitProgram litShadowed;
-    LitProgram litPlain;
+    // The lit program for each surface pattern (SurfacePattern's order), with the key light's
+    // shadow and without: each paints its own pattern only, so a pixel pays for no other.
+    static constexpr std::size_t kPatterns = 4;
+    std::array<LitProgram, kPatterns> litShadowed;
+    std::array<LitProgram, kPatterns> litPlain;
     GLuint shadowProgram = 0;
     GLint shadowViewProjection = -1;
     GLuint shadowFbo = 0;
@@ -176,7 +179,7 @@ struct Renderer::Impl {
     std::string captureError;
 
     bool Setup();
-    bool SetupLit(LitProgram& p, bool shadows);
+    bool SetupLit(LitProgram& p, bool shadows, std::size_t pattern);
     void Release();
     void Upload(MeshShape shape, MeshDetail detail);
     const GpuMesh* UploadModel(const std::shared_ptr<const ModelAsset>& asset,
@@ -200,10 +203,13 @@ struct Renderer::Impl {
     // undersides), otherwise the shadow map's.
     struct Batch {
         const GpuMesh* mesh;
-        std::size_t first;  // in `instances`
+        std::size_t pattern;  // SurfacePattern; the view's pass draws it with its program
+        std::size_t first;    // in `instances`
         std::size_t count;
     };
     void DrawBatches(const std::vector<Batch>& batches, bool lit);
+    // The lit programs of this frame's view (with shadows or without), while it is drawn.
+    const std::array<LitProgram, kPatterns>* litPrograms = nullptr;
     void AddSprite(const Vector3& centre, float size, const Vector4& color, bool rim,
                    const Vector3& right, const Vector3& up);
     // Gathers this frame's shapes and sprites from the active objects.
@@ -225,12 +231,12 @@ struct Renderer::Impl {
     std::vector<std::size_t> casterOrder;  // the draws the shadow map holds, by mesh
     std::vector<Batch> viewBatches;
     std::vector<Batch> casterBatches;
-    std::unordered_map<const GpuMesh*, float> nearest;  // of each mesh's instances, this frame
+    // The nearest instance of each group (mesh and pattern) of this frame's view.
+    std::map<std::pair<const GpuMesh*, float>, float> nearest;
     struct ShapeInstance {
         Matrix4 model;
         glm::mat3 normal;
         Vector3 color;
-        float pattern;
     };
     std::vector<ShapeInstance> instances;
     SkySource skySource;
@@ -361,8 +367,9 @@ void Renderer::Impl::Collect(const RenderView& view, float seconds) {
     });
 }
 
-bool Renderer::Impl::SetupLit(LitProgram& p, bool shadows) {
-    const std::string define = shadows ? "#define SHADOWS 1\n" : "";
+bool Renderer::Impl::SetupLit(LitProgram& p, bool shadows, std::size_t pattern) {
+    std::string define = shadows ? "#define SHADOWS 1\n" : "";
+    define += "#define PATTERN " + std::to_string(pattern) + "\n";
     const std::string vertex = define + shaders::kLitVertex;
     const std::string fragment = define + shaders::kLitFragment;
     p.program = LinkProgram(vertex.c_str(), fragment.c_str(), error);
@@ -381,7 +388,12 @@ bool Renderer::Impl::SetupLit(LitProgram& p, bool shadows) {
 }
 
 bool Renderer::Impl::Setup() {
-    if (!SetupLit(litShadowed, true) || !SetupLit(litPlain, false)) return false;
+    for (std::size_t pattern = 0; pattern < kPatterns; ++pattern) {
+        if (!SetupLit(litShadowed[pattern], true, pattern) ||
+            !SetupLit(litPlain[pattern], false, pattern)) {
+            return false;
+        }
+    }
     shadowProgram = LinkProgram(shaders::kShadowVertex, shaders::kShadowFragment, error);
     if (shadowProgram == 0) return false;
     shadowViewProjection = glGetUniformLocation(shadowProgram, "uLightViewProjection");
@@ -475,7 +487,7 @@ void Fill(GpuMesh& m, GLuint instanceVbo, const std::vector<Vertex>& vertices,
     }
     // Per-instance attributes; their pointers are set at each draw (DrawBatches).
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    for (GLuint location : {2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 11u}) {
+    for (GLuint location : {2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u}) {
         glEnableVertexAttribArray(location);
         glVertexAttribDivisor(location, 1);
     }
@@ -603,9 +615,11 @@ void Renderer::Impl::Release() {
     if (instanceVbo != 0) glDeleteBuffers(1, &instanceVbo);
     if (spriteVao != 0) glDeleteVertexArrays(1, &spriteVao);
     if (emptyVao != 0) glDeleteVertexArrays(1, &emptyVao);
-    for (LitProgram* p : {&litShadowed, &litPlain}) {
-        if (p->program != 0) glDeleteProgram(p->program);
-        p->program = 0;
+    for (auto* programs : {&litShadowed, &litPlain}) {
+        for (LitProgram& p : *programs) {
+            if (p.program != 0) glDeleteProgram(p.program);
+            p.program = 0;
+        }
     }
     if (shadowProgram != 0) glDeleteProgram(shadowProgram);
     if (sky != 0) glDeleteProgram(sky);
@@ -642,48 +656,50 @@ void Renderer::Impl::SortAndUploadInstances(const Matrix4& viewProjection,
             casterOrder.push_back(i);
         }
     }
-    // One instanced draw per mesh: the view's instances grouped by mesh, nearest first so
-    // hidden pixels are rejected before they are filled; the groups go in the order of their
-    // nearest instance, so what stands close (the room's walls and floor) hides what lies
-    // behind it before that is shaded. The shadow map's depth needs no order but the mesh.
+    // One instanced draw per mesh and pattern: the view's instances grouped so, nearest first
+    // so hidden pixels are rejected before they are filled; the groups go in the order of
+    // their nearest instance, so what stands close (the room's walls and floor) hides what
+    // lies behind it before that is shaded. The shadow map's depth needs no order but the mesh.
+    const auto group = [this](std::size_t i) { return std::pair(draws[i].mesh, draws[i].pattern); };
     nearest.clear();
     for (const std::size_t i : viewOrder) {
-        const ShapeDraw& d = draws[i];
-        const auto [it, added] = nearest.try_emplace(d.mesh, d.distance);
-        if (!added) it->second = std::min(it->second, d.distance);
+        const auto [it, added] = nearest.try_emplace(group(i), draws[i].distance);
+        if (!added) it->second = std::min(it->second, draws[i].distance);
     }
-    std::sort(viewOrder.begin(), viewOrder.end(), [this](std::size_t a, std::size_t b) {
-        const ShapeDraw& x = draws[a];
-        const ShapeDraw& y = draws[b];
-        if (x.mesh != y.mesh) {
-            const float nx = nearest[x.mesh];
-            const float ny = nearest[y.mesh];
-            if (nx != ny) return nx < ny;
-            return x.mesh < y.mesh;
+    std::sort(viewOrder.begin(), viewOrder.end(), [&](std::size_t a, std::size_t b) {
+        const auto ga = group(a);
+        const auto gb = group(b);
+        if (ga != gb) {
+            const float na = nearest[ga];
+            const float nb = nearest[gb];
+            if (na != nb) return na < nb;
+            return ga < gb;
         }
-        return x.distance < y.distance;
+        return draws[a].distance < draws[b].distance;
     });
     std::sort(casterOrder.begin(), casterOrder.end(),
               [this](std::size_t a, std::size_t b) { return draws[a].mesh < draws[b].mesh; });
     instances.clear();
-    const auto add = [&](const std::vector<std::size_t>& order, std::vector<Batch>& batches) {
+    const auto add = [&](const std::vector<std::size_t>& order, bool byPattern,
+                         std::vector<Batch>& batches) {
         batches.clear();
         for (const std::size_t index : order) {
             const ShapeDraw& d = draws[index];
-            if (batches.empty() || batches.back().mesh != d.mesh) {
-                batches.push_back({d.mesh, instances.size(), 0});
+            const auto pattern = static_cast<std::size_t>(d.pattern);
+            if (batches.empty() || batches.back().mesh != d.mesh ||
+                (byPattern && batches.back().pattern != pattern)) {
+                batches.push_back({d.mesh, pattern, instances.size(), 0});
             }
             ++batches.back().count;
             ShapeInstance i;
             i.model = d.model;
             i.normal = glm::inverseTranspose(glm::mat3(d.model));
             i.color = Rgb(d.color);
-            i.pattern = d.pattern;
             instances.push_back(i);
         }
     };
-    add(viewOrder, viewBatches);
-    add(casterOrder, casterBatches);
+    add(viewOrder, true, viewBatches);
+    add(casterOrder, false, casterBatches);
     if (instances.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(ShapeInstance)),
@@ -694,8 +710,13 @@ void Renderer::Impl::DrawBatches(const std::vector<Batch>& batches, bool lit) {
     if (batches.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     const auto stride = static_cast<GLsizei>(sizeof(ShapeInstance));
+    std::size_t program = kPatterns;  // none chosen yet
     for (const Batch& batch : batches) {
         const GpuMesh* mesh = batch.mesh;
+        if (lit && batch.pattern != program) {
+            program = std::min(batch.pattern, kPatterns - 1);
+            glUseProgram((*litPrograms)[program].program);
+        }
         glBindVertexArray(mesh->vao);
         const std::size_t base = batch.first * sizeof(ShapeInstance);
         for (GLuint column = 0; column < 4; ++column) {
@@ -712,9 +733,6 @@ void Renderer::Impl::DrawBatches(const std::vector<Batch>& batches, bool lit) {
         }
         glVertexAttribPointer(9, 3, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(base + offsetof(ShapeInstance, color)));
-        glVertexAttribPointer(
-            11, 1, GL_FLOAT, GL_FALSE, stride,
-            reinterpret_cast<const void*>(base + offsetof(ShapeInstance, pattern)));
         // A plane is one-sided; show its underside too rather than let it vanish.
         if (mesh->twoSided && lit) glDisable(GL_CULL_FACE);
         glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
@@ -914,19 +932,14 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    const LitProgram& lit = shadows ? litShadowed : litPlain;
-    glUseProgram(lit.program);
+    // Every pattern's program gets this frame's settings; the batches choose among them.
+    const auto& programs = shadows ? litShadowed : litPlain;
     if (shadows) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, shadowTexture);
-        glUniform1i(lit.shadowMap, 0);
     }
-    glUniformMatrix4fv(lit.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
-    glUniformMatrix4fv(lit.lightViewProjection, 1, GL_FALSE, &worldToShadow[0][0]);
-    glUniform3fv(lit.toLight, 1, &toLight[0]);
     // Linear light needs a stronger key than the painted colours did to read as sunshine.
     const Vector3 linearLight = Linear(Rgb(light.color)) * (light.intensity * 2.2f);
-    glUniform3fv(lit.lightColor, 1, &linearLight[0]);
     // Indoors the sky's blue reaches the walls mixed with the warmer light of the horizon.
     // Walls and ceilings hand the light on paler than it came in: half its tint is kept.
     const auto indoors = [](const Vector3& c) {
@@ -937,12 +950,21 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
         indoors(Linear(glm::mix(Rgb(lightingSky.top), Rgb(lightingSky.horizon), 0.4f))) *
         light.ambient;
     const Vector3 ambientGround = indoors(Linear(Rgb(lightingSky.ground))) * light.ambient;
-    glUniform3fv(lit.skyTop, 1, &ambientTop[0]);
-    glUniform3fv(lit.skyGround, 1, &ambientGround[0]);
     const Vector3 fog = Linear(Rgb(drawnSky.horizon));
-    glUniform3fv(lit.fogColor, 1, &fog[0]);
-    glUniform1f(lit.fogDensity, light.fogDensity);
-    glUniform3fv(lit.camera, 1, &view.position[0]);
+    for (const LitProgram& lit : programs) {
+        glUseProgram(lit.program);
+        if (shadows) glUniform1i(lit.shadowMap, 0);
+        glUniformMatrix4fv(lit.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+        glUniformMatrix4fv(lit.lightViewProjection, 1, GL_FALSE, &worldToShadow[0][0]);
+        glUniform3fv(lit.toLight, 1, &toLight[0]);
+        glUniform3fv(lit.lightColor, 1, &linearLight[0]);
+        glUniform3fv(lit.skyTop, 1, &ambientTop[0]);
+        glUniform3fv(lit.skyGround, 1, &ambientGround[0]);
+        glUniform3fv(lit.fogColor, 1, &fog[0]);
+        glUniform1f(lit.fogDensity, light.fogDensity);
+        glUniform3fv(lit.camera, 1, &view.position[0]);
+    }
+    litPrograms = &programs;
     // Shapes without colours of their own read white.
     glVertexAttrib3f(10, 1.0f, 1.0f, 1.0f);
     DrawBatches(viewBatches, true);
