@@ -44,6 +44,25 @@ std::optional<bool> BooleanWord(const std::string& text) {
     return std::nullopt;
 }
 
+// The text as a number; nothing when it is not one.
+std::optional<double> NumberOf(const std::string& text) {
+    double value = 0.0;
+    if (!ParseDouble(text, value)) return std::nullopt;
+    return value;
+}
+
+// A whole-number text as is, a decimal text truncated toward zero; nothing otherwise.
+std::optional<std::int64_t> WholeNumberOf(const std::string& text) {
+    const std::string t = Trimmed(text);
+    std::int64_t whole = 0;
+    const char* begin = t.data() + (!t.empty() && t[0] == '+' ? 1 : 0);
+    const auto [ptr, ec] = std::from_chars(begin, t.data() + t.size(), whole);
+    if (!t.empty() && ec == std::errc() && ptr == t.data() + t.size()) return whole;
+    double value = 0.0;
+    if (!ParseDouble(t, value) || std::fabs(value) >= 9.2e18) return std::nullopt;
+    return static_cast<std::int64_t>(std::trunc(value));
+}
+
 }  // namespace
 
 bool ConfigValue::BooleanValue() const {
@@ -53,19 +72,15 @@ bool ConfigValue::BooleanValue() const {
 }
 
 double ConfigValue::DoubleValue() const {
-    double value = 0.0;
-    return ParseDouble(text_, value) ? value : 0.0;
+    if (const auto value = NumberOf(text_)) return *value;
+    if (defaultText_) return NumberOf(*defaultText_).value_or(0.0);
+    return 0.0;
 }
 
 std::int64_t ConfigValue::LongValue() const {
-    const std::string t = Trimmed(text_);
-    std::int64_t whole = 0;
-    const char* begin = t.data() + (!t.empty() && t[0] == '+' ? 1 : 0);
-    const auto [ptr, ec] = std::from_chars(begin, t.data() + t.size(), whole);
-    if (!t.empty() && ec == std::errc() && ptr == t.data() + t.size()) return whole;
-    double value = 0.0;
-    if (!ParseDouble(t, value) || std::fabs(value) >= 9.2e18) return 0;
-    return static_cast<std::int64_t>(std::trunc(value));
+    if (const auto whole = WholeNumberOf(text_)) return *whole;
+    if (defaultText_) return WholeNumberOf(*defaultText_).value_or(0);
+    return 0;
 }
 
 }  // namespace engine::sdk::firebase

@@ -41,9 +41,11 @@ public:
     // "off" and the empty text read false. A remote text that is neither falls back to the
     // in-app default read the same way, then to the static false.
     bool BooleanValue() const;
-    // The text as a number; 0 when it is not one.
+    // The text as a number. A remote text that is no number falls back to the in-app
+    // default read the same way, then to the static 0.
     double DoubleValue() const;
-    // A whole-number text as is; a decimal text truncated toward zero; otherwise 0.
+    // A whole-number text as is, a decimal text truncated toward zero; otherwise the same
+    // fall-back as DoubleValue.
     std::int64_t LongValue() const;
     ValueSource Source() const { return source_; }
 

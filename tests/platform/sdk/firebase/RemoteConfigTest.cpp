@@ -224,6 +224,29 @@ TEST_F(RemoteConfigTest, ARemoteValueThatIsNoBooleanFallsBackToTheDefaultThenSta
     }
 }
 
+// Numbers follow the same order: a remote text that is no number reads as the in-app default,
+// then as the static 0; a number from the server wins over the default.
+TEST(ConfigValueTest, ARemoteValueThatIsNoNumberFallsBackToTheDefaultThenStatic) {
+    struct Case {
+        const char* remote;
+        std::optional<std::string> fallback;
+        double expectedDouble;
+        std::int64_t expectedLong;
+    };
+    const Case cases[] = {
+        {"30", "5", 30.0, 30},   {"2.75", "5", 2.75, 2},        {"lots", "5", 5.0, 5},
+        {"lots", "1.5", 1.5, 1}, {"lots", "also lots", 0.0, 0}, {"lots", std::nullopt, 0.0, 0},
+        {"", "7", 7.0, 7},       {"1e400", "3", 3.0, 3},        {" +4 ", "9", 4.0, 4},
+    };
+    for (const Case& c : cases) {
+        const ConfigValue value(c.remote, ValueSource::RemoteValue, c.fallback);
+        EXPECT_EQ(value.DoubleValue(), c.expectedDouble)
+            << c.remote << " / " << c.fallback.value_or("(none)");
+        EXPECT_EQ(value.LongValue(), c.expectedLong)
+            << c.remote << " / " << c.fallback.value_or("(none)");
+    }
+}
+
 TEST_F(RemoteConfigTest, TooManyFetchesAreThrottledUntilTheWindowFrees) {
     auto config = sdk_test::QuickConfig();
     config.sim.firebase.fetchQuota = 3;
