@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -53,6 +54,13 @@ struct GpuMesh {
     bool twoSided = false;  // drawn with both faces (the one-sided plane)
     LocalBounds bounds;     // of its vertices
 };
+
+// Corner 0..7 of `b`: bit 0 picks the far side in x, bit 1 in y, bit 2 in z.
+Vector3 Corner(const LocalBounds& b, int corner) {
+    return b.centre + Vector3((corner & 1) ? b.half.x : -b.half.x,
+                              (corner & 2) ? b.half.y : -b.half.y,
+                              (corner & 4) ? b.half.z : -b.half.z);
+}
 
 template <typename Vertex>
 LocalBounds BoundsOf(const std::vector<Vertex>& vertices) {
@@ -144,12 +152,44 @@ struct Renderer::Impl {
     std::array<LitProgram, kPatterns> litPlain;
     GLuint shadowProgram = 0;
     GLint shadowViewProjection = -1;
-    GLuint shadowFbo = 0;
-    GLuint shadowTexture = 0;
-    int shadowSize = 0;  // of the texture made
+    // The shadow map comes in layers: the still casters' depth, drawn again only when one of
+    // them (or the map's place) changes, and each frame's copy of it with the moving casters
+    // added (Granny, the dog, what is carried or thrown), two of them in turn so a frame's
+    // copy is never made while the last frame still reads it. A copy is only brought back to
+    // the still layer where the moving casters were drawn into it.
+    struct TexelRect {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1 and y1 past the last texel
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+    };
+    struct ShadowTarget {
+        GLuint texture = 0;
+        GLuint framebuffer = 0;
+        TexelRect differs;  // where it may differ from the still layer
+    };
+    std::array<ShadowTarget, 3> shadowTargets{};  // [0] the still casters, [1] and [2] in turn
+    std::size_t nextShadowTarget = 1;
+    int shadowWidth = 0, shadowHeight = 0;        // of the textures made
+    GLuint shadowRead = 0;                        // the texture the next lit pass reads
+    std::optional<std::uint64_t> stillShadowKey;  // what the still layer holds
+    // How long each still-looking component has stood where it is, in frames.
+    struct Stillness {
+        Matrix4 model{1.0f};
+        int frames = 0;
+        std::uint64_t seen = 0;
+    };
+    std::unordered_map<const void*, Stillness> stillness;
+    std::uint64_t frameNumber = 0;
+    // Where the shadow map lies this frame, seen from the light.
+    struct ShadowLayout {
+        Matrix4 lightViewProjection{1.0f};
+        int width = 0;
+        int height = 0;
+    };
+    ShadowLayout shadowLayout;
     // The shadow map is drawn at the end of a frame for the next one, so the lit pass never
     // waits for the rasteriser to finish it: the shadows are a frame behind what casts them.
     bool shadowReady = false;
+    int drawnShadowSize = 0;  // the texel size the last frame's map was drawn for
     Matrix4 worldToShadow{1.0f};
     GLuint sky = 0;
     GLint skyInverse = -1, skyCamera = -1, skyTop = -1, skyHorizon = -1, skyGround = -1,
@@ -188,10 +228,28 @@ struct Renderer::Impl {
     void AddModel(const ModelRenderer& renderer, const RenderView& view, float seconds);
     void AddFigureModel(const CharacterFigure& figure, const Matrix4& world, const RenderView& view,
                         float seconds);
-    // Where the key light's shadow map looks this frame: a square ahead of the camera.
-    static Matrix4 ShadowProjection(const RenderView& view, const Vector3& toLight, int size);
-    // Draws the casters in `lightViewProjection` into the shadow map of `size` texels.
-    void DrawShadows(const Matrix4& lightViewProjection, int size);
+    // Instances of one mesh drawn in one call.
+    struct Batch {
+        const GpuMesh* mesh;
+        std::size_t pattern;  // SurfacePattern; the view's pass draws it with its program
+        std::size_t first;    // in `instances`
+        std::size_t count;
+    };
+    // Marks the draws that have stood still for a while.
+    void MarkStill();
+    // Where the key light's shadow map lies this frame, at the texel size of a square of
+    // `size` texels: over everything that stands still when that fits, otherwise a square
+    // ahead of the camera.
+    ShadowLayout FitShadowMap(const RenderView& view, const Vector3& toLight, int size) const;
+    // Brings the shadow map up to date for the next lit pass: the still layer when it has
+    // changed, and this frame's moving casters over a copy of it.
+    void DrawShadows();
+    // Draws `batches` into the bound shadow target, over what it holds or cleared first.
+    void DrawCasters(const std::vector<Batch>& batches, bool clear);
+    // The texels of the shadow map that `batches` may cover.
+    TexelRect CoveredTexels(const std::vector<Batch>& batches) const;
+    // Makes the shadow targets `texelsAcross` x `texelsUp`.
+    void MakeShadowTargets(int texelsAcross, int texelsUp);
     // Leaves out what neither the view nor the shadow map can show, orders what is left and
     // hands the GL its per-instance data.
     void SortAndUploadInstances(const Matrix4& viewProjection,
@@ -201,12 +259,6 @@ struct Renderer::Impl {
     std::optional<int> shadowOverride;
     // Draws `batches` of the uploaded instances; `lit`: the view's pass (planes show their
     // undersides), otherwise the shadow map's.
-    struct Batch {
-        const GpuMesh* mesh;
-        std::size_t pattern;  // SurfacePattern; the view's pass draws it with its program
-        std::size_t first;    // in `instances`
-        std::size_t count;
-    };
     void DrawBatches(const std::vector<Batch>& batches, bool lit);
     // The lit programs of this frame's view (with shadows or without), while it is drawn.
     const std::array<LitProgram, kPatterns>* litPrograms = nullptr;
@@ -225,12 +277,20 @@ struct Renderer::Impl {
         float pattern;
         bool castsShadow;
         float distance;  // squared, from the camera to the shape's origin
+        // The component drawn, to tell a still shape from one that moves; none for the parts
+        // of a figure, which move by themselves.
+        const void* owner;
+        bool posed;          // its vertices are posed this frame (a skinned mesh, a figure)
+        bool still = false;  // it has stood where it is for a while (MarkStill)
     };
     std::vector<ShapeDraw> draws;
-    std::vector<std::size_t> viewOrder;    // the draws the view shows, in drawing order
-    std::vector<std::size_t> casterOrder;  // the draws the shadow map holds, by mesh
+    std::vector<std::size_t> viewOrder;      // the draws the view shows, in drawing order
+    std::vector<std::size_t> stillCasters;   // the draws the shadow map holds, by mesh: still
+    std::vector<std::size_t> movingCasters;  // and moving
     std::vector<Batch> viewBatches;
-    std::vector<Batch> casterBatches;
+    std::vector<Batch> stillCasterBatches;
+    std::vector<Batch> movingCasterBatches;
+    std::uint64_t stillCastersKey = 0;  // this frame's still casters and the map's layout
     // The nearest instance of each group (mesh and pattern) of this frame's view.
     std::map<std::pair<const GpuMesh*, float>, float> nearest;
     struct ShapeInstance {
@@ -308,7 +368,7 @@ void Renderer::Impl::Collect(const RenderView& view, float seconds) {
     const Vector3 camUp = view.rotation * kUp;
     skinnedUsed = 0;
     const auto addShape = [&](MeshShape shape, const Matrix4& model, const Vector4& color,
-                              SurfacePattern pattern, bool castsShadow) {
+                              SurfacePattern pattern, bool castsShadow, const void* owner) {
         const Vector3 at(model[3]);
         const float distance2 = SqrMagnitude(at - view.position);
         // Shapes that cover only a few degrees of the view get the coarse mesh.
@@ -321,7 +381,8 @@ void Renderer::Impl::Collect(const RenderView& view, float seconds) {
                                       : MeshDetail::Fine;
         const GpuMesh* mesh =
             &meshes[static_cast<std::size_t>(shape) * 2 + static_cast<std::size_t>(detail)];
-        draws.push_back({mesh, model, color, static_cast<float>(pattern), castsShadow, distance2});
+        draws.push_back({mesh, model, color, static_cast<float>(pattern), castsShadow, distance2,
+                         owner, owner == nullptr});
     };
     ForEachObject([&](SceneObject& object) {
         for (const auto& component : object.components()) {
@@ -329,7 +390,7 @@ void Renderer::Impl::Collect(const RenderView& view, float seconds) {
             if (auto* mesh = dynamic_cast<MeshRenderer*>(c)) {
                 if (mesh->visible) {
                     addShape(mesh->shape, mesh->ModelMatrix(), mesh->color, mesh->pattern,
-                             mesh->castsShadow);
+                             mesh->castsShadow, mesh);
                 }
             } else if (auto* model = dynamic_cast<ModelRenderer*>(c)) {
                 if (model->visible) AddModel(*model, view, seconds);
@@ -341,8 +402,8 @@ void Renderer::Impl::Collect(const RenderView& view, float seconds) {
                     continue;
                 }
                 for (const FigurePart& part : figure->Parts(PoseOf(*figure), seconds)) {
-                    addShape(part.shape, world * part.local, part.color, SurfacePattern::None,
-                             true);
+                    addShape(part.shape, world * part.local, part.color, SurfacePattern::None, true,
+                             nullptr);
                 }
             } else if (auto* burst = dynamic_cast<ParticleBurst*>(c)) {
                 if (!burst->isActiveAndEnabled()) continue;
@@ -541,8 +602,8 @@ void Renderer::Impl::AddModel(const ModelRenderer& renderer, const RenderView& v
         gpu = UploadModel(asset, *mesh);
     }
     const Vector3 at(model[3]);
-    draws.push_back(
-        {gpu, model, renderer.tint, 0.0f, renderer.castsShadow, SqrMagnitude(at - view.position)});
+    draws.push_back({gpu, model, renderer.tint, 0.0f, renderer.castsShadow,
+                     SqrMagnitude(at - view.position), &renderer, mesh->skinned()});
 }
 
 void Renderer::Impl::AddFigureModel(const CharacterFigure& figure, const Matrix4& world,
@@ -590,7 +651,8 @@ void Renderer::Impl::AddFigureModel(const CharacterFigure& figure, const Matrix4
     const Matrix4 model = world * glm::scale(Matrix4(1.0f), Vector3(k)) *
                           glm::translate(Matrix4(1.0f), {0.0f, -mesh->bounds.min.y, 0.0f});
     const Vector3 at(model[3]);
-    draws.push_back({gpu, model, Vector4(1.0f), 0.0f, true, SqrMagnitude(at - view.position)});
+    draws.push_back(
+        {gpu, model, Vector4(1.0f), 0.0f, true, SqrMagnitude(at - view.position), &figure, true});
 }
 
 void Renderer::Impl::Release() {
@@ -607,10 +669,14 @@ void Renderer::Impl::Release() {
     modelMeshes.clear();
     modelOwners.clear();
     skinned.clear();
-    if (shadowFbo != 0) glDeleteFramebuffers(1, &shadowFbo);
-    if (shadowTexture != 0) glDeleteTextures(1, &shadowTexture);
-    shadowFbo = shadowTexture = 0;
-    shadowSize = 0;
+    for (ShadowTarget& target : shadowTargets) {
+        if (target.framebuffer != 0) glDeleteFramebuffers(1, &target.framebuffer);
+        if (target.texture != 0) glDeleteTextures(1, &target.texture);
+        target = {};
+    }
+    shadowWidth = shadowHeight = 0;
+    shadowRead = 0;
+    stillShadowKey.reset();
     if (spriteVbo != 0) glDeleteBuffers(1, &spriteVbo);
     if (instanceVbo != 0) glDeleteBuffers(1, &instanceVbo);
     if (spriteVao != 0) glDeleteVertexArrays(1, &spriteVao);
@@ -646,14 +712,15 @@ void Renderer::Impl::SortAndUploadInstances(const Matrix4& viewProjection,
     // (or casts no shadow) out of the map's.
     const Frustum viewVolume(viewProjection);
     viewOrder.clear();
-    casterOrder.clear();
+    stillCasters.clear();
+    movingCasters.clear();
     std::optional<Frustum> lightVolume;
     if (lightViewProjection) lightVolume.emplace(*lightViewProjection);
     for (std::size_t i = 0; i < draws.size(); ++i) {
         const ShapeDraw& d = draws[i];
         if (viewVolume.Overlaps(d.model, d.mesh->bounds)) viewOrder.push_back(i);
         if (d.castsShadow && lightVolume && lightVolume->Overlaps(d.model, d.mesh->bounds)) {
-            casterOrder.push_back(i);
+            (d.still ? stillCasters : movingCasters).push_back(i);
         }
     }
     // One instanced draw per mesh and pattern: the view's instances grouped so, nearest first
@@ -677,8 +744,28 @@ void Renderer::Impl::SortAndUploadInstances(const Matrix4& viewProjection,
         }
         return draws[a].distance < draws[b].distance;
     });
-    std::sort(casterOrder.begin(), casterOrder.end(),
-              [this](std::size_t a, std::size_t b) { return draws[a].mesh < draws[b].mesh; });
+    // The casters keep the order they were found in within a mesh, so the same still casters
+    // make the same key frame after frame.
+    for (auto* casters : {&stillCasters, &movingCasters}) {
+        std::stable_sort(casters->begin(), casters->end(), [this](std::size_t a, std::size_t b) {
+            return draws[a].mesh < draws[b].mesh;
+        });
+    }
+    // What the still layer of the shadow map would hold: its place, and each still caster.
+    std::uint64_t key = 14695981039346656037ull;  // FNV-1a
+    const auto mix = [&key](const void* bytes, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            key = (key ^ static_cast<const unsigned char*>(bytes)[i]) * 1099511628211ull;
+        }
+    };
+    if (lightViewProjection) mix(&(*lightViewProjection)[0][0], sizeof(Matrix4));
+    for (const std::size_t i : stillCasters) {
+        const ShapeDraw& d = draws[i];
+        mix(&d.owner, sizeof d.owner);
+        mix(&d.mesh, sizeof d.mesh);
+        mix(&d.model[0][0], sizeof(Matrix4));
+    }
+    stillCastersKey = key;
     instances.clear();
     const auto add = [&](const std::vector<std::size_t>& order, bool byPattern,
                          std::vector<Batch>& batches) {
@@ -699,7 +786,8 @@ void Renderer::Impl::SortAndUploadInstances(const Matrix4& viewProjection,
         }
     };
     add(viewOrder, true, viewBatches);
-    add(casterOrder, false, casterBatches);
+    add(stillCasters, false, stillCasterBatches);
+    add(movingCasters, false, movingCasterBatches);
     if (instances.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(ShapeInstance)),
@@ -741,46 +829,102 @@ void Renderer::Impl::DrawBatches(const std::vector<Batch>& batches, bool lit) {
     }
 }
 
-Matrix4 Renderer::Impl::ShadowProjection(const RenderView& view, const Vector3& toLight, int size) {
-    // The light looks along its direction at a square ahead of the camera; the square moves
-    // in whole texels so the shadows' edges stay still while the camera turns and walks.
-    const Vector3 ahead = view.position + Vector3(view.rotation * kForward) * (kShadowReach * 0.5f);
+void Renderer::Impl::MarkStill() {
+    // A shape counts as still once it has kept its place for a short while: what is picked up
+    // or knocked over leaves the still layer at once and joins it again once it has settled.
+    constexpr int kStillFrames = 30;
+    ++frameNumber;
+    for (ShapeDraw& d : draws) {
+        if (d.posed) continue;
+        Stillness& still = stillness[d.owner];
+        if (still.seen + 1 == frameNumber && still.model == d.model) {
+            still.frames = std::min(still.frames + 1, kStillFrames);
+        } else {
+            still.model = d.model;
+            still.frames = 0;
+        }
+        still.seen = frameNumber;
+        d.still = still.frames >= kStillFrames;
+    }
+    std::erase_if(stillness,
+                  [this](const auto& entry) { return entry.second.seen != frameNumber; });
+}
+
+Renderer::Impl::ShadowLayout Renderer::Impl::FitShadowMap(const RenderView& view,
+                                                          const Vector3& toLight, int size) const {
     const Vector3 up = std::abs(toLight.y) > 0.95f ? kForward : kUp;
     const Matrix4 lightView = glm::lookAt(Vector3(0.0f), -toLight, up);
-    Vector3 centre = Vector3(lightView * Vector4(ahead.x, 1.2f, ahead.z, 1.0f));
     const float texel = 2.0f * kShadowReach / static_cast<float>(size);
+    // Over what stands still (the house), at the same texel size, when that is not too large:
+    // then the map stays put while the camera moves, and its still layer keeps.
+    constexpr int kLargestFitted = 2048;
+    Vector3 lo(std::numeric_limits<float>::max());
+    Vector3 hi(std::numeric_limits<float>::lowest());
+    for (const ShapeDraw& d : draws) {
+        if (!d.still) continue;
+        const Matrix4 toLightSpace = lightView * d.model;
+        const LocalBounds& b = d.mesh->bounds;
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vector3 p(toLightSpace * Vector4(Corner(b, corner), 1.0f));
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+    }
+    if (lo.x <= hi.x) {
+        const float left = std::floor(lo.x / texel) * texel - texel;
+        const float bottom = std::floor(lo.y / texel) * texel - texel;
+        const int across = static_cast<int>(std::ceil((hi.x - left) / texel)) + 1;
+        const int upward = static_cast<int>(std::ceil((hi.y - bottom) / texel)) + 1;
+        if (across <= kLargestFitted && upward <= kLargestFitted) {
+            // Room towards the light for what is thrown above the still shapes.
+            const Matrix4 projection =
+                glm::ortho(left, left + static_cast<float>(across) * texel, bottom,
+                           bottom + static_cast<float>(upward) * texel, -hi.z - 5.0f, -lo.z + 1.0f);
+            return {projection * lightView, across, upward};
+        }
+    }
+    // Otherwise the light looks at a square ahead of the camera; the square moves in whole
+    // texels so the shadows' edges stay still while the camera turns and walks.
+    const Vector3 ahead = view.position + Vector3(view.rotation * kForward) * (kShadowReach * 0.5f);
+    Vector3 centre = Vector3(lightView * Vector4(ahead.x, 1.2f, ahead.z, 1.0f));
     centre.x = std::round(centre.x / texel) * texel;
     centre.y = std::round(centre.y / texel) * texel;
     const Matrix4 projection =
         glm::ortho(centre.x - kShadowReach, centre.x + kShadowReach, centre.y - kShadowReach,
                    centre.y + kShadowReach, -centre.z - 30.0f, -centre.z + 30.0f);
-    return projection * lightView;
+    return {projection * lightView, size, size};
 }
 
-void Renderer::Impl::DrawShadows(const Matrix4& lightViewProjection, int size) {
-    if (shadowSize != size) {
-        if (shadowTexture == 0) glGenTextures(1, &shadowTexture);
-        if (shadowFbo == 0) glGenFramebuffers(1, &shadowFbo);
-        glBindTexture(GL_TEXTURE_2D, shadowTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_SHORT, nullptr);
+void Renderer::Impl::MakeShadowTargets(int texelsAcross, int texelsUp) {
+    for (ShadowTarget& target : shadowTargets) {
+        if (target.texture == 0) glGenTextures(1, &target.texture);
+        if (target.framebuffer == 0) glGenFramebuffers(1, &target.framebuffer);
+        glBindTexture(GL_TEXTURE_2D, target.texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, texelsAcross, texelsUp, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture,
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, target.texture,
                                0);
         glDrawBuffers(0, nullptr);
         glReadBuffer(GL_NONE);
-        shadowSize = size;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glViewport(0, 0, size, size);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    shadowWidth = texelsAcross;
+    shadowHeight = texelsUp;
+    stillShadowKey.reset();
+    for (ShadowTarget& target : shadowTargets) target.differs = {0, 0, texelsAcross, texelsUp};
+}
+
+void Renderer::Impl::DrawCasters(const std::vector<Batch>& batches, bool clear) {
+    glViewport(0, 0, shadowWidth, shadowHeight);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    if (clear) glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     // Seen from the light the view is not mirrored: the meshes' front faces are
@@ -791,9 +935,69 @@ void Renderer::Impl::DrawShadows(const Matrix4& lightViewProjection, int size) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(shadowProgram);
-    glUniformMatrix4fv(shadowViewProjection, 1, GL_FALSE, &lightViewProjection[0][0]);
-    DrawBatches(casterBatches, false);
+    glUniformMatrix4fv(shadowViewProjection, 1, GL_FALSE, &shadowLayout.lightViewProjection[0][0]);
+    DrawBatches(batches, false);
     glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+Renderer::Impl::TexelRect Renderer::Impl::CoveredTexels(const std::vector<Batch>& batches) const {
+    Vector2 lo(std::numeric_limits<float>::max());
+    Vector2 hi(std::numeric_limits<float>::lowest());
+    for (const Batch& batch : batches) {
+        const LocalBounds& b = batch.mesh->bounds;
+        for (std::size_t i = batch.first; i < batch.first + batch.count; ++i) {
+            const Matrix4 toMap = shadowLayout.lightViewProjection * instances[i].model;
+            for (int corner = 0; corner < 8; ++corner) {
+                // Orthographic: w stays 1.
+                const Vector2 p(toMap * Vector4(Corner(b, corner), 1.0f));
+                lo = glm::min(lo, p);
+                hi = glm::max(hi, p);
+            }
+        }
+    }
+    if (lo.x > hi.x) return {};
+    // From -1..1 to texels, a texel of room on each side for the depth offset's spread.
+    const auto texel = [](float ndc, int size, float round) {
+        const float t = (ndc * 0.5f + 0.5f) * static_cast<float>(size);
+        return std::clamp(static_cast<int>(round < 0 ? std::floor(t) - 1.0f : std::ceil(t) + 1.0f),
+                          0, size);
+    };
+    return {texel(lo.x, shadowWidth, -1), texel(lo.y, shadowHeight, -1),
+            texel(hi.x, shadowWidth, 1), texel(hi.y, shadowHeight, 1)};
+}
+
+void Renderer::Impl::DrawShadows() {
+    if (shadowWidth != shadowLayout.width || shadowHeight != shadowLayout.height) {
+        MakeShadowTargets(shadowLayout.width, shadowLayout.height);
+    }
+    const TexelRect whole{0, 0, shadowWidth, shadowHeight};
+    if (stillShadowKey != stillCastersKey) {
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowTargets[0].framebuffer);
+        DrawCasters(stillCasterBatches, true);
+        stillShadowKey = stillCastersKey;
+        shadowTargets[1].differs = shadowTargets[2].differs = whole;
+    }
+    if (movingCasterBatches.empty()) {
+        shadowRead = shadowTargets[0].texture;
+    } else {
+        ShadowTarget& target = shadowTargets[nextShadowTarget];
+        nextShadowTarget = 3 - nextShadowTarget;
+        // Back to the still layer where the moving casters were when this copy was last
+        // drawn (the same size and format: the driver copies the depth as it stands), then
+        // the moving casters where they are now.
+        const TexelRect& r = target.differs;
+        if (!r.empty()) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, shadowTargets[0].framebuffer);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.framebuffer);
+            glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_DEPTH_BUFFER_BIT,
+                              GL_NEAREST);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        DrawCasters(movingCasterBatches, false);
+        target.differs = CoveredTexels(movingCasterBatches);
+        shadowRead = target.texture;
+    }
+    worldToShadow = shadowLayout.lightViewProjection;
 }
 
 void Renderer::Impl::AddSprite(const Vector3& centre, float size, const Vector4& color, bool rim,
@@ -898,9 +1102,13 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
     const float seconds = Engine::HasCurrent() ? Engine::Current().clock().time() : 0.0f;
 
     Collect(view, seconds);
+    MarkStill();
     const int shadowMapSize = ShadowSize();
     std::optional<Matrix4> lightViewProjection;
-    if (shadowMapSize > 0) lightViewProjection = ShadowProjection(view, toLight, shadowMapSize);
+    if (shadowMapSize > 0) {
+        shadowLayout = FitShadowMap(view, toLight, shadowMapSize);
+        lightViewProjection = shadowLayout.lightViewProjection;
+    }
     SortAndUploadInstances(viewProjection, lightViewProjection);
 
     // Where the view goes: the bound framebuffer and viewport, restored after the shadow map.
@@ -912,14 +1120,16 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
     glDisable(GL_BLEND);
     const bool shadows = shadowMapSize > 0 && !draws.empty();
     const auto drawShadows = [&] {
-        DrawShadows(*lightViewProjection, shadowMapSize);
-        worldToShadow = *lightViewProjection;
+        DrawShadows();
         shadowReady = true;
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     };
     if (!shadows) shadowReady = false;
-    if (shadows && (!shadowReady || shadowSize != shadowMapSize)) drawShadows();
+    // The map drawn at the end of the last frame serves, unless there was none or its texel
+    // size has changed since.
+    if (shadows && (!shadowReady || drawnShadowSize != shadowMapSize)) drawShadows();
+    drawnShadowSize = shadowMapSize;
     glDepthMask(GL_TRUE);
     // Only depth: the sky below paints every pixel the shapes leave open, so clearing the
     // colour too would be a second full-screen write for a software rasteriser.
@@ -936,7 +1146,7 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
     const auto& programs = shadows ? litShadowed : litPlain;
     if (shadows) {
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+        glBindTexture(GL_TEXTURE_2D, shadowRead);
     }
     // Linear light needs a stronger key than the painted colours did to read as sunshine.
     const Vector3 linearLight = Linear(Rgb(light.color)) * (light.intensity * 2.2f);
