@@ -855,9 +855,11 @@ Renderer::Impl::ShadowLayout Renderer::Impl::FitShadowMap(const RenderView& view
     const Vector3 up = std::abs(toLight.y) > 0.95f ? kForward : kUp;
     const Matrix4 lightView = glm::lookAt(Vector3(0.0f), -toLight, up);
     const float texel = 2.0f * kShadowReach / static_cast<float>(size);
-    // Over what stands still (the house), at the same texel size, when that is not too large:
-    // then the map stays put while the camera moves, and its still layer keeps.
-    constexpr int kLargestFitted = 2048;
+    // Over what stands still (the house), at the same texel size, when that is not too large
+    // (its three layers stay under 10 MB): then the map stays put while the camera moves, and
+    // its still layer keeps.
+    constexpr int kLargestSide = 2048;
+    constexpr int kMostTexels = 1600 * 1024;
     Vector3 lo(std::numeric_limits<float>::max());
     Vector3 hi(std::numeric_limits<float>::lowest());
     for (const ShapeDraw& d : draws) {
@@ -875,7 +877,7 @@ Renderer::Impl::ShadowLayout Renderer::Impl::FitShadowMap(const RenderView& view
         const float bottom = std::floor(lo.y / texel) * texel - texel;
         const int across = static_cast<int>(std::ceil((hi.x - left) / texel)) + 1;
         const int upward = static_cast<int>(std::ceil((hi.y - bottom) / texel)) + 1;
-        if (across <= kLargestFitted && upward <= kLargestFitted) {
+        if (across <= kLargestSide && upward <= kLargestSide && across * upward <= kMostTexels) {
             // Room towards the light for what is thrown above the still shapes.
             const Matrix4 projection =
                 glm::ortho(left, left + static_cast<float>(across) * texel, bottom,
