@@ -152,11 +152,10 @@ struct Renderer::Impl {
     std::array<LitProgram, kPatterns> litPlain;
     GLuint shadowProgram = 0;
     GLint shadowViewProjection = -1;
-    // The shadow map comes in layers: the still casters' depth, drawn again only when one of
-    // them (or the map's place) changes, and each frame's copy of it with the moving casters
-    // added (Granny, the dog, what is carried or thrown), two of them in turn so a frame's
-    // copy is never made while the last frame still reads it. A copy is only brought back to
-    // the still layer where the moving casters were drawn into it.
+    // The shadow map comes in two layers: the still casters' depth, drawn again only when one
+    // of them (or the map's place) changes, and a copy of it with this frame's moving casters
+    // added (Granny, the dog, what is carried or thrown). The copy is only brought back to the
+    // still layer where the moving casters were drawn into it.
     struct TexelRect {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1 and y1 past the last texel
         bool empty() const { return x1 <= x0 || y1 <= y0; }
@@ -166,8 +165,7 @@ struct Renderer::Impl {
         GLuint framebuffer = 0;
         TexelRect differs;  // where it may differ from the still layer
     };
-    std::array<ShadowTarget, 3> shadowTargets{};  // [0] the still casters, [1] and [2] in turn
-    std::size_t nextShadowTarget = 1;
+    std::array<ShadowTarget, 2> shadowTargets{};  // the still casters, and the copy
     int shadowWidth = 0, shadowHeight = 0;        // of the textures made
     GLuint shadowRead = 0;                        // the texture the next lit pass reads
     std::optional<std::uint64_t> stillShadowKey;  // what the still layer holds
@@ -852,19 +850,21 @@ void Renderer::Impl::MarkStill() {
 
 Renderer::Impl::ShadowLayout Renderer::Impl::FitShadowMap(const RenderView& view,
                                                           const Vector3& toLight, int size) const {
-    const Vector3 up = std::abs(toLight.y) > 0.95f ? kForward : kUp;
-    const Matrix4 lightView = glm::lookAt(Vector3(0.0f), -toLight, up);
     const float texel = 2.0f * kShadowReach / static_cast<float>(size);
+    // Seen from the light with the world's z axis up the map, walls that run along x and z
+    // (a house's) stay square to the map, and the map over them is no larger than it must be.
+    const Matrix4 alignedView =
+        glm::lookAt(Vector3(0.0f), -toLight, std::abs(toLight.z) > 0.95f ? kUp : kForward);
     // Over what stands still (the house), at the same texel size, when that is not too large
-    // (its three layers stay under 10 MB): then the map stays put while the camera moves, and
+    // (its two layers stay under 7 MB): then the map stays put while the camera moves, and
     // its still layer keeps.
     constexpr int kLargestSide = 2048;
     constexpr int kMostTexels = 1600 * 1024;
     Vector3 lo(std::numeric_limits<float>::max());
     Vector3 hi(std::numeric_limits<float>::lowest());
     for (const ShapeDraw& d : draws) {
-        if (!d.still) continue;
-        const Matrix4 toLightSpace = lightView * d.model;
+        if (!d.still || !d.castsShadow) continue;
+        const Matrix4 toLightSpace = alignedView * d.model;
         const LocalBounds& b = d.mesh->bounds;
         for (int corner = 0; corner < 8; ++corner) {
             const Vector3 p(toLightSpace * Vector4(Corner(b, corner), 1.0f));
@@ -878,15 +878,19 @@ Renderer::Impl::ShadowLayout Renderer::Impl::FitShadowMap(const RenderView& view
         const int across = static_cast<int>(std::ceil((hi.x - left) / texel)) + 1;
         const int upward = static_cast<int>(std::ceil((hi.y - bottom) / texel)) + 1;
         if (across <= kLargestSide && upward <= kLargestSide && across * upward <= kMostTexels) {
-            // Room towards the light for what is thrown above the still shapes.
-            const Matrix4 projection =
-                glm::ortho(left, left + static_cast<float>(across) * texel, bottom,
-                           bottom + static_cast<float>(upward) * texel, -hi.z - 5.0f, -lo.z + 1.0f);
-            return {projection * lightView, across, upward};
+            // The depth range of the square's map (30 m each way), so the depth offset keeps
+            // the same reach in metres; it leaves room for what is thrown above the shapes.
+            const float middle = (lo.z + hi.z) * 0.5f;
+            const Matrix4 projection = glm::ortho(
+                left, left + static_cast<float>(across) * texel, bottom,
+                bottom + static_cast<float>(upward) * texel, -middle - 30.0f, -middle + 30.0f);
+            return {projection * alignedView, across, upward};
         }
     }
     // Otherwise the light looks at a square ahead of the camera; the square moves in whole
     // texels so the shadows' edges stay still while the camera turns and walks.
+    const Vector3 up = std::abs(toLight.y) > 0.95f ? kForward : kUp;
+    const Matrix4 lightView = glm::lookAt(Vector3(0.0f), -toLight, up);
     const Vector3 ahead = view.position + Vector3(view.rotation * kForward) * (kShadowReach * 0.5f);
     Vector3 centre = Vector3(lightView * Vector4(ahead.x, 1.2f, ahead.z, 1.0f));
     centre.x = std::round(centre.x / texel) * texel;
@@ -977,13 +981,12 @@ void Renderer::Impl::DrawShadows() {
         glBindFramebuffer(GL_FRAMEBUFFER, shadowTargets[0].framebuffer);
         DrawCasters(stillCasterBatches, true);
         stillShadowKey = stillCastersKey;
-        shadowTargets[1].differs = shadowTargets[2].differs = whole;
+        shadowTargets[1].differs = whole;
     }
     if (movingCasterBatches.empty()) {
         shadowRead = shadowTargets[0].texture;
     } else {
-        ShadowTarget& target = shadowTargets[nextShadowTarget];
-        nextShadowTarget = 3 - nextShadowTarget;
+        ShadowTarget& target = shadowTargets[1];
         // Back to the still layer where the moving casters were when this copy was last
         // drawn (the same size and format: the driver copies the depth as it stands), then
         // the moving casters where they are now.
