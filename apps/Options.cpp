@@ -82,10 +82,9 @@ const std::vector<OptionSpec>& Specs() {
          }},
         {"--autoplay", "MODE",
          "a scripted player plays MODE (tutorial, mischief, story or story-caught) with touches "
-         "and keys, then exits (0 when it got through, 1 when a step failed); tutorial, "
-         "mischief and story play their scenario files in scenarios/; MODE random presses at "
-         "random in "
-         "every scene until --seconds or --frames end the run (headless only)",
+         "and keys, then exits (0 when it got through, 1 when a step failed); each plays its "
+         "scenario file in scenarios/; MODE random presses at random in every scene until "
+         "--seconds or --frames end the run (headless only)",
          [](Options& o, const std::string& v) {
              if (v != "tutorial" && v != "mischief" && v != "story" && v != "story-caught" &&
                  v != "random") {

@@ -118,6 +118,7 @@ const std::vector<ConditionSpec>& Conditions() {
         {Condition::Kind::Chased, "chased", nullptr},
         {Condition::Kind::Hiding, "hiding", nullptr},
         {Condition::Kind::Level, "level", nullptr},
+        {Condition::Kind::Punished, "punished", "times"},
         {Condition::Kind::Pref, "pref", "is"},
         {Condition::Kind::Event, "event", nullptr},
         {Condition::Kind::Log, "log", nullptr},
@@ -141,10 +142,10 @@ Condition ReadCondition(const Json& json, const std::string& where, const std::s
         throw Bad{where, at + " must be a condition object such as {\"scene\": \"Tutorial\"}"};
     }
     // The condition is named by its first field that is not a second field of some
-    // condition ("within", "is").
+    // condition ("within", "is", "times").
     const ConditionSpec* spec = nullptr;
     for (auto it = json.begin(); it != json.end(); ++it) {
-        if (it.key() == "within" || it.key() == "is") continue;
+        if (it.key() == "within" || it.key() == "is" || it.key() == "times") continue;
         if (spec != nullptr) {
             throw Bad{where, at + ": one condition per object (found '" + spec->name + "' and '" +
                                  it.key() + "'; use \"all\" to join them)"};
@@ -216,6 +217,16 @@ Condition ReadCondition(const Json& json, const std::string& where, const std::s
         case Condition::Kind::Near:
             c.text = Text(json, "near", inner);
             c.number = Number(json, "within", inner, true);
+            break;
+        case Condition::Kind::Punished:
+            c.text = Text(json, "punished", inner);
+            if (c.text != "cat" && c.text != "dog") {
+                throw Bad{inner, "field 'punished' must be \"cat\" or \"dog\""};
+            }
+            c.number = Number(json, "times", inner, false);
+            if (c.number != std::floor(c.number)) {
+                throw Bad{inner, "field 'times' must be a whole number"};
+            }
             break;
         default:
             c.text = Text(json, spec->name, inner);
@@ -409,6 +420,9 @@ std::string Describe(const Condition& c) {
             break;
         case Condition::Kind::Near:
             out << Quoted(c.text) << ",\"within\":" << c.number;
+            break;
+        case Condition::Kind::Punished:
+            out << Quoted(c.text) << ",\"times\":" << static_cast<long>(c.number);
             break;
         case Condition::Kind::Pref:
             out << Quoted(c.text) << ",\"is\":";

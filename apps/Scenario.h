@@ -30,6 +30,8 @@ struct Condition {
         Chased,     // flag
         Hiding,     // flag
         Level,      // number: the story level
+        Punished,   // text ("cat" or "dog"), number: that pet's marker stands at place
+                    // `number` of the punishment bar as drawn (0: where it starts)
         Pref,       // text = key; value: what a new start reads from the store
         Event,      // text: an analytics event of that name was sent in this run
         Log,        // text: a log line containing it was written in this run

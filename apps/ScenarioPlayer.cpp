@@ -35,6 +35,7 @@
 #include "player/CatController.h"
 #include "player/CatHand.h"
 #include "story/LevelManager.h"
+#include "story/PunishmentBar.h"
 #include "story/StoryGranny.h"
 #include "story/StoryTaskBoard.h"
 
@@ -414,6 +415,38 @@ std::optional<ScenarioPlayer::Control> ScenarioPlayer::FindControl(const std::st
     return best;
 }
 
+ScenarioPlayer::Result ScenarioPlayer::PunishedAt(const std::string& pet, int times) const {
+    const PunishmentBar* bar = PunishmentBar::instance.get();
+    if (bar == nullptr) return {false, "there is no punishment bar"};
+    const bool cat = pet == "cat";
+    const engine::Image* marker = cat ? bar->catImage.get() : bar->dogImage.get();
+    const std::vector<Vector3>& places = cat ? bar->catPositions : bar->dogPositions;
+    const std::string whose = "the " + pet + "'s marker";
+    if (marker == nullptr || places.empty()) return {false, "the bar has no " + pet + " marker"};
+    if (!marker->sceneObject().activeInHierarchy()) return {false, whose + " is not shown"};
+    const engine::Transform* parent = marker->transform().parent();
+    const auto* track =
+        parent != nullptr ? parent->sceneObject().GetComponent<engine::RectTransform>() : nullptr;
+    const auto* rect = marker->sceneObject().GetComponent<engine::RectTransform>();
+    if (track == nullptr || rect == nullptr || track->sizeDelta.x <= 0.0f) {
+        return {false, whose + " is not on a bar"};
+    }
+    // The places are offsets from the bar's middle in its own units; on the screen the bar
+    // is drawn at its canvas's scale. The marker stands at the place nearest to it.
+    const engine::Rect drawnBar = track->screenRect();
+    const float scale = drawnBar.width() / track->sizeDelta.x;
+    const float x = rect->screenRect().center().x;
+    int nearest = 0;
+    for (std::size_t i = 1; i < places.size(); ++i) {
+        const auto along = [&](std::size_t k) {
+            return std::fabs(drawnBar.center().x + places[k].x * scale - x);
+        };
+        if (along(i) < along(static_cast<std::size_t>(nearest))) nearest = static_cast<int>(i);
+    }
+    return {nearest == times,
+            whose + " stands at place " + std::to_string(nearest) + " of the bar"};
+}
+
 ScenarioPlayer::Result ScenarioPlayer::Check(const Condition& c) {
     using Kind = Condition::Kind;
     switch (c.kind) {
@@ -552,6 +585,8 @@ ScenarioPlayer::Result ScenarioPlayer::Check(const Condition& c) {
             }
             return {hiding == c.flag, hiding ? "the cat hides" : "the cat is not hiding"};
         }
+        case Kind::Punished:
+            return PunishedAt(c.text, static_cast<int>(c.number));
         case Kind::Level: {
             const LevelManager* levels = LevelManager::instance.get();
             if (levels == nullptr) return {false, "no story level is being played"};

@@ -79,6 +79,8 @@ private:
 
     Progress Run(const Step& step);
     Result Check(const Condition& condition);
+    // The pet's marker on the story's punishment bar stands at place `times`, as drawn.
+    Result PunishedAt(const std::string& pet, int times) const;
     bool Fail(const std::string& why);
 
     // Fingers and keys.

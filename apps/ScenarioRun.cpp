@@ -227,7 +227,9 @@ StartEnd PlayOneStart(const Options& options, const Scenario& scenario, const st
 }  // namespace
 
 std::string AutoplayScenarioFile(const std::string& mode) {
-    if (mode != "tutorial" && mode != "mischief" && mode != "story") return {};
+    if (mode != "tutorial" && mode != "mischief" && mode != "story" && mode != "story-caught") {
+        return {};
+    }
     return (std::filesystem::path(AssetsDir()).parent_path() / "scenarios" / (mode + ".json"))
         .string();
 }

@@ -142,12 +142,8 @@ int main(int argc, char** argv) {
         return app::RunScenario(played);
     }
 
-    // A play-through of a mode starts in that mode's scene.
-    const auto playThrough = content::autoplay::ParseAutoplayMode(options.autoplay);
-    const bool randomPlayer = playThrough == content::autoplay::AutoplayMode::Random;
-    const std::string startScene = options.scene.empty() && playThrough && !randomPlayer
-                                       ? content::autoplay::AutoplaySceneName(*playThrough)
-                                       : options.scene;
+    const bool randomPlayer = options.autoplay == "random";
+    const std::string& startScene = options.scene;
     auto buildList = content::BuildList();
     int startIndex = 0;
     if (!startScene.empty()) {
@@ -315,16 +311,10 @@ int main(int argc, char** argv) {
             (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}());
         player = &engine.AddService<content::autoplay::AutoplayService>(
             engine, seed, *content::autoplay::ParseRandomGoal(options.goal), print);
-    } else if (playThrough) {
-        player =
-            &engine.AddService<content::autoplay::AutoplayService>(engine, *playThrough, print);
     }
     engine.scenes().SetBuildList(std::move(buildList));
     engine.scenes().LoadScene(startIndex);
     engine.scenes().ProcessPending();  // the first frame already runs in the start scene
-
-    // A scripted player gets a generous budget of game time; running out is a failure.
-    constexpr double kAutoplayBudget = 600.0;
 
     const bool drawsEveryFrame = renderer != nullptr && renderer->drawEveryFrame;
     std::optional<engine::FrameStats> frameStats;
@@ -342,10 +332,6 @@ int main(int argc, char** argv) {
         }
         if (options.frames && frame >= *options.frames) break;
         if (options.seconds && engine.clock().unscaledTime() >= *options.seconds - 1e-9) break;
-        if (player != nullptr && !player->endless() &&
-            engine.clock().unscaledTime() > kAutoplayBudget) {
-            break;
-        }
         engine.Frame();
         if (options.statsEvery && engine.clock().unscaledTime() >= nextStats - 1e-9) {
             PrintStats(engine);
@@ -385,14 +371,9 @@ int main(int argc, char** argv) {
         }
         std::printf("mischief-cat: wrote %s\n", options.screenshot.c_str());
     }
-    if (player != nullptr && player->endless()) {
-        if (!quitByItself) return 0;
+    if (player != nullptr && quitByItself) {
         std::fprintf(stderr, "mischief-cat: the game quit before the end of the random run\n");
         return 1;
-    }
-    if (player != nullptr) {
-        if (!player->finished()) std::printf("autoplay: FAILED: the run stopped before the end\n");
-        return player->exitCode();
     }
     return 0;
 }

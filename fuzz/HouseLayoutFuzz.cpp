@@ -1,8 +1,8 @@
 // The house layout reader on arbitrary text. It must either name the problem (after the
 // source name) and give no layout, or give a layout that keeps every rule the scene
-// builders rely on: finite numbers, sizes above zero, unique names, doorways inside their
-// walls and in order, objects inside the room they name, bodies that fall with a mass, and
-// story levels (none or one per level) holding only things that come and go.
+// builders rely on: finite numbers, sizes above zero, unique names, doorways and windows
+// inside their walls and in order, objects inside the room they name, bodies that fall with a mass,
+// and story levels (none or one per level) holding only things that come and go.
 
 #include <cmath>
 #include <cstddef>
@@ -80,6 +80,27 @@ void CheckLayout(const content::HouseLayout& house) {
             FUZZ_CHECK(start >= lastEnd && end <= length, d.door);
             lastEnd = end;
         }
+        // Windows: on the wall in order, clear of the doorways, their opening under the
+        // ceiling (the builder cuts the wall's picture round each).
+        float windowEnd = 0;
+        for (const content::WallWindow& w : wall.windows) {
+            FUZZ_CHECK(Finite(w.at) && Finite(w.width) && w.width > 0);
+            FUZZ_CHECK(Finite(w.sill) && w.sill > 0 && Finite(w.height) && w.height > 0);
+            FUZZ_CHECK(w.sill + w.height < house.wallHeight);
+            const float start = w.at - w.width / 2;
+            const float end = w.at + w.width / 2;
+            FUZZ_CHECK(start >= windowEnd && end <= length);
+            for (const content::Doorway& d : wall.doorways) {
+                FUZZ_CHECK(end <= d.at - d.width / 2 || start >= d.at + d.width / 2);
+            }
+            windowEnd = end;
+        }
+    }
+
+    if (house.garden) {
+        FUZZ_CHECK(InUnit(house.garden->lawn) && InUnit(house.garden->hedge));
+        FUZZ_CHECK(Finite(house.garden->hedgeDistance) && house.garden->hedgeDistance > 0);
+        for (const engine::Vector2& tree : house.garden->trees) FUZZ_CHECK(Finite(tree));
     }
 
     // Names are unique across the house and the levels: the game finds objects by name.

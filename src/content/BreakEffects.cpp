@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/TornRemains.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleBurst.h"
 
@@ -14,6 +15,7 @@ constexpr int kShards = 7;
 constexpr float kScatterRadius = 0.22f;  // metres from the spot of the break
 constexpr float kShardBelow = 0.06f;     // metres under the breaking object's centre
 const engine::Vector4 kPorcelain{0.86f, 0.9f, 0.94f, 1.0f};
+const engine::Vector4 kStuffing{0.99f, 0.98f, 0.95f, 1.0f};
 
 }  // namespace
 
@@ -53,6 +55,26 @@ engine::Prefab BrokenPieces() {
         chips.count = 14;
         chips.speed = 1.2f;
         chips.gravity = 9.0f;
+        return root;
+    };
+}
+
+engine::Prefab TearFluff() {
+    return [](engine::Scene& scene) -> engine::SceneObject& {
+        engine::SceneObject& root = scene.CreateObject("TearFluff");
+        root.AddComponent<TornRemains>().stuffing = kStuffing;
+        // Light tufts: thrown out fast, the air soon slows them to a drift down.
+        engine::SceneObject& puff = scene.CreateObject("Stuffing puff", &root.transform());
+        auto& burst = puff.AddComponent<engine::ParticleBurst>();
+        burst.color = kStuffing;
+        burst.count = 36;
+        burst.speed = 2.6f;
+        burst.drag = 3.0f;
+        burst.gravity = 1.1f;
+        burst.lifetime = 1.6f;
+        burst.size = 0.075f;
+        burst.sizeSpread = 0.6f;
+        burst.destroyWhenDone = true;
         return root;
     };
 }

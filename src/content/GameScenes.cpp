@@ -5,6 +5,7 @@
 #include "content/HouseBuilder.h"
 #include "content/LoadingScreens.h"
 #include "content/PlayerPrefab.h"
+#include "content/UiKit.h"
 #include "content/mischief/GrannyBuilder.h"
 #include "content/mischief/MischiefMode.h"
 #include "mischief/HidingSpot.h"
@@ -66,6 +67,7 @@ void BuildMischiefScene(Scene& scene) {
     if (AudioSystem* audio = AudioSystem::Current()) links.sounds = &audio->sounds();
     mode.manager->Granny = &mischief::BuildGranny(scene, *layout, links);
     mischief::BuildPunishmentPanel(scene);
+    ui::MakeCutsceneFade(scene);
 }
 
 }  // namespace content

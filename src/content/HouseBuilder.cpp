@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "platform/core/Log.h"
 #include "platform/nav/NavMesh.h"
@@ -33,6 +34,15 @@ const Vector4 kCeilingColour{0.98f, 0.97f, 0.95f, 1.0f};
 // The file of the house's furniture and props; a layout model ending in ".glb" is a file of
 // its own (the toddler, the baby).
 constexpr const char* kPropsFile = "house_props.glb";
+// The windows and the garden's trees; the window mesh is made round a square opening of this
+// side in metres, and is scaled onto each window.
+constexpr const char* kWindowsFile = "house_windows.glb";
+constexpr float kWindowModelOpening = 1.2f;
+constexpr float kDaylightRaise = 0.003f;  // metres the daylight on a floor lies above it
+constexpr float kLawnDepth = 0.2f;
+constexpr float kLawnBeyondHedge = 12.0f;  // metres of lawn seen past the hedge
+constexpr float kHedgeThickness = 0.9f;
+constexpr float kHedgeHeight = 1.5f;
 constexpr float kDoorwayDepth = 0.4f;     // metres of floor a door's gate adds to its wall's depth
 constexpr float kSwingClearance = 0.25f;  // metres kept clear round an open leaf
 
@@ -54,10 +64,9 @@ MeshShape ToMesh(Shape shape) {
     return MeshShape::Box;
 }
 
-// A box with a collider, an optional navigation role and a picture.
-SceneObject& SolidBox(Scene& scene, Transform& parent, const std::string& name, Vector3 centre,
-                      float yaw, Vector3 size, Vector4 colour, std::optional<NavMeshSourceKind> nav,
-                      SurfacePattern pattern = SurfacePattern::None) {
+// A box with a collider and an optional navigation role, not drawn.
+SceneObject& BlockingBox(Scene& scene, Transform& parent, const std::string& name, Vector3 centre,
+                         float yaw, Vector3 size, std::optional<NavMeshSourceKind> nav) {
     SceneObject& o = scene.CreateObject(name, &parent);
     o.transform().SetPositionAndRotation(centre, Euler(0.0f, yaw, 0.0f));
     o.AddComponent<BoxCollider>().size = size;
@@ -66,10 +75,130 @@ SceneObject& SolidBox(Scene& scene, Transform& parent, const std::string& name, 
         source.kind = *nav;
         source.size = size;
     }
+    return o;
+}
+
+MeshRenderer& DrawBox(SceneObject& o, Vector3 size, Vector4 colour, SurfacePattern pattern) {
     auto& picture = o.AddComponent<MeshRenderer>(MeshShape::Box, colour);
     picture.size = size;
     picture.pattern = pattern;
+    return picture;
+}
+
+// A box with a collider, an optional navigation role and a picture.
+SceneObject& SolidBox(Scene& scene, Transform& parent, const std::string& name, Vector3 centre,
+                      float yaw, Vector3 size, Vector4 colour, std::optional<NavMeshSourceKind> nav,
+                      SurfacePattern pattern = SurfacePattern::None) {
+    SceneObject& o = BlockingBox(scene, parent, name, centre, yaw, size, nav);
+    DrawBox(o, size, colour, pattern);
     return o;
+}
+
+const Room* RoomAt(const HouseLayout& layout, Vector2 p) {
+    for (const Room& room : layout.rooms) {
+        if (p.x >= room.min.x && p.x <= room.max.x && p.y >= room.min.y && p.y <= room.max.y) {
+            return &room;
+        }
+    }
+    return nullptr;
+}
+
+SurfacePattern FloorPattern(const Room& room) {
+    return room.floorPattern == "wood"    ? SurfacePattern::WoodFloor
+           : room.floorPattern == "tiles" ? SurfacePattern::Tiles
+                                          : SurfacePattern::None;
+}
+
+// A window of the layout in its wall: the frame, and the daylight it lets onto the floor of the
+// room it opens from. `yaw` is the wall's turn (see BuildWall).
+void BuildWindow(Scene& scene, Transform& parent, const HouseLayout& layout, const Wall& wall,
+                 const WallWindow& w, float yaw, const std::string& name) {
+    const Vector2 along = (wall.to - wall.from) / wall.length();
+    const Vector2 middle = wall.from + along * w.at;
+    // The frame's front faces the room: the side of the wall a room lies on.
+    const Vector2 normal{-along.y, along.x};  // the wall's local +z, in (x, z)
+    const Room* inside = RoomAt(layout, middle + normal * 0.5f);
+    float facing = yaw;
+    Vector2 inward = normal;
+    if (inside == nullptr) {
+        inside = RoomAt(layout, middle - normal * 0.5f);
+        facing = yaw + 180.0f;
+        inward = -normal;
+    }
+    SceneObject& frame = scene.CreateObject(name, &parent);
+    frame.transform().SetPositionAndRotation({middle.x, w.sill, middle.y},
+                                             Euler(0.0f, facing, 0.0f));
+    frame.transform().SetLocalScale(
+        {w.width / kWindowModelOpening, w.height / kWindowModelOpening, 1.0f});
+    auto& picture = frame.AddComponent<ModelRenderer>();
+    picture.model = kWindowsFile;
+    picture.mesh = "window";
+    picture.castsShadow = false;
+    if (inside == nullptr) return;
+
+    // Daylight on the floor below: the room's own floor, brighter, in two steps that widen and
+    // fade away from the window. Only seen: nothing stands or bumps on it.
+    const SurfacePattern pattern = FloorPattern(*inside);
+    const float halfWall = layout.wallThickness / 2;
+    for (const auto& [reach, widen, brighten, raise] :
+         {std::tuple{1.5f, 0.5f, 1.1f, kDaylightRaise},
+          std::tuple{0.9f, 0.15f, 1.22f, 2.0f * kDaylightRaise}}) {
+        const Vector2 centre = middle + inward * (halfWall + reach / 2);
+        SceneObject& light = scene.CreateObject(name + " daylight", &parent);
+        light.transform().SetPositionAndRotation({centre.x, raise, centre.y},
+                                                 Euler(0.0f, yaw, 0.0f));
+        Vector4 colour = ToColour(inside->floor) * brighten;
+        colour.a = 1.0f;
+        DrawBox(light, {w.width + widen, 0.002f, reach}, colour, pattern).castsShadow = false;
+    }
+}
+
+// The lawn and hedge round the house and its trees: only seen, through the windows.
+void BuildGarden(Scene& scene, Transform& parent, const HouseLayout& layout, const Garden& garden) {
+    if (layout.rooms.empty()) return;
+    Vector2 lo = layout.rooms.front().min;
+    Vector2 hi = layout.rooms.front().max;
+    for (const Room& room : layout.rooms) {
+        lo = glm::min(lo, room.min);
+        hi = glm::max(hi, room.max);
+    }
+    SceneObject& root = scene.CreateObject("Garden", &parent);
+    const Vector2 middle = (lo + hi) * 0.5f;
+    const Vector2 house = (hi - lo) * 0.5f + Vector2(layout.wallThickness);
+    // Four strips round the house from `start` to `start + width` metres off its outer walls:
+    // the north and south ones run the whole way across, the others between them.
+    auto ring = [&](const std::string& name, float start, float width, float height, float top,
+                    Vector4 colour) {
+        const float across = start + width / 2;
+        for (const float side : {-1.0f, 1.0f}) {
+            SceneObject& ns = scene.CreateObject(name, &root.transform());
+            ns.transform().SetPosition(
+                {middle.x, top - height / 2, middle.y + side * (house.y + across)});
+            DrawBox(ns, {2.0f * (house.x + start + width), height, width}, colour,
+                    SurfacePattern::None)
+                .castsShadow = false;
+            SceneObject& ew = scene.CreateObject(name, &root.transform());
+            ew.transform().SetPosition(
+                {middle.x + side * (house.x + across), top - height / 2, middle.y});
+            DrawBox(ew, {width, height, 2.0f * (house.y + start)}, colour, SurfacePattern::None)
+                .castsShadow = false;
+        }
+    };
+    // The lawn lies a little below the floors' top, so that the two never fight at a wall's foot.
+    ring("Lawn", 0.0f, garden.hedgeDistance + kHedgeThickness + kLawnBeyondHedge, kLawnDepth,
+         -0.02f, ToColour(garden.lawn));
+    ring("Hedge", garden.hedgeDistance, kHedgeThickness, kHedgeHeight, kHedgeHeight,
+         ToColour(garden.hedge));
+    // The trees, each turned its own way so that no two look alike through the windows.
+    for (std::size_t i = 0; i < garden.trees.size(); ++i) {
+        SceneObject& tree = scene.CreateObject("Tree " + std::to_string(i + 1), &root.transform());
+        tree.transform().SetPositionAndRotation({garden.trees[i].x, 0.0f, garden.trees[i].y},
+                                                Euler(0.0f, 47.0f * static_cast<float>(i), 0.0f));
+        auto& picture = tree.AddComponent<ModelRenderer>();
+        picture.model = kWindowsFile;
+        picture.mesh = "tree";
+        picture.castsShadow = false;
+    }
 }
 
 // The picture of a layout object that has a model: fitted onto its box.
@@ -130,11 +259,38 @@ void BuildWall(Scene& scene, Transform& parent, const HouseLayout& layout, const
     const std::string name = "Wall " + std::to_string(index);
     float start = 0.0f;
     int piece = 0;
+    // A stretch of wall between doorways. Where it holds windows it still collides and blocks
+    // the navigation as a whole, and is drawn in pieces round the openings.
     auto segment = [&](float from, float to) {
         if (to - from < 0.01f) return;
-        SolidBox(scene, parent, name + "." + std::to_string(piece++), at((from + to) / 2, h / 2),
-                 yaw, {to - from, h, t}, colour, NavMeshSourceKind::Obstacle,
-                 SurfacePattern::Wallpaper);
+        const std::string pieceName = name + "." + std::to_string(piece++);
+        SceneObject& solid = BlockingBox(scene, parent, pieceName, at((from + to) / 2, h / 2), yaw,
+                                         {to - from, h, t}, NavMeshSourceKind::Obstacle);
+        float drawnTo = from;
+        auto draw = [&](float a, float b, float bottom, float top) {
+            if (b - a < 0.01f || top - bottom < 0.01f) return;
+            SceneObject& o = scene.CreateObject(pieceName + " paper", &solid.transform());
+            o.transform().SetPositionAndRotation(at((a + b) / 2, (bottom + top) / 2),
+                                                 Euler(0.0f, yaw, 0.0f));
+            DrawBox(o, {b - a, top - bottom, t}, colour, SurfacePattern::Wallpaper);
+        };
+        bool windowed = false;
+        for (const WallWindow& w : wall.windows) {
+            const float a = w.at - w.width / 2;
+            const float b = w.at + w.width / 2;
+            if (a < from || b > to) continue;
+            windowed = true;
+            draw(drawnTo, a, 0.0f, h);
+            draw(a, b, 0.0f, w.sill);
+            draw(a, b, w.sill + w.height, h);
+            drawnTo = b;
+            BuildWindow(scene, parent, layout, wall, w, yaw, name + " window");
+        }
+        if (!windowed) {
+            DrawBox(solid, {to - from, h, t}, colour, SurfacePattern::Wallpaper);
+            return;
+        }
+        draw(drawnTo, to, 0.0f, h);
     };
     for (const Doorway& d : wall.doorways) {
         const float gapStart = d.at - d.width / 2;
@@ -274,9 +430,7 @@ BuiltHouse BuildHouse(Scene& scene, const HouseLayout& layout, const HouseNavSet
     for (const Room& room : layout.rooms) {
         const Vector2 size = room.max - room.min;
         const Vector2 middle = (room.min + room.max) * 0.5f;
-        const SurfacePattern pattern = room.floorPattern == "wood"    ? SurfacePattern::WoodFloor
-                                       : room.floorPattern == "tiles" ? SurfacePattern::Tiles
-                                                                      : SurfacePattern::None;
+        const SurfacePattern pattern = FloorPattern(room);
         SceneObject& floor = SolidBox(scene, parent, "Floor: " + room.name,
                                       {middle.x, -kFloorThickness / 2, middle.y}, 0.0f,
                                       {size.x, kFloorThickness, size.y}, ToColour(room.floor),
@@ -297,6 +451,7 @@ BuiltHouse BuildHouse(Scene& scene, const HouseLayout& layout, const HouseNavSet
         BuildWall(scene, parent, layout, layout.walls[i], static_cast<int>(i), nav.gatedDoors,
                   built);
     }
+    if (layout.garden) BuildGarden(scene, parent, layout, *layout.garden);
     for (const LayoutObject& object : layout.objects) BuildObject(scene, parent, object, built);
 
     NavMeshBuildSettings settings;

@@ -196,10 +196,78 @@ LayoutObject ParseObject(const json& o, const std::string& place, const std::vec
     return object;
 }
 
+// Where an opening (a doorway, a window) lies along its wall, metres from the wall's start.
+struct Span {
+    float at = 0;
+    float width = 0;
+    float start() const { return at - width / 2; }
+    float end() const { return at + width / 2; }
+};
+
+// The span of the opening `o`, which must lie on the wall, after the one before it that ended
+// at `lastEnd`.
+Span ParseSpan(const json& o, const std::string& place, float lastEnd, float wallLength,
+               const std::string& what) {
+    Span span;
+    span.at = Number(Require(o, place, "at"), At(place, "at"));
+    span.width = Positive(Require(o, place, "width"), At(place, "width"));
+    if (span.start() < lastEnd || span.end() > wallLength) {
+        throw LayoutError(place, "the " + what + " leaves the wall or overlaps the one before");
+    }
+    return span;
+}
+
+// The windows of `wall`, in order along it, each clear of the others and of the doorways, and
+// below the ceiling.
+std::vector<WallWindow> ParseWindows(const json& windows, const std::string& place,
+                                     const Wall& wall, float wallHeight) {
+    if (!windows.is_array()) throw LayoutError(place, "expected a list");
+    std::vector<WallWindow> out;
+    float lastEnd = 0;
+    for (std::size_t w = 0; w < windows.size(); ++w) {
+        const std::string p = At(place, w);
+        OnlyKeys(windows[w], p, {"at", "width", "sill", "height"});
+        WallWindow window;
+        const Span span = ParseSpan(windows[w], p, lastEnd, wall.length(), "window");
+        window.at = span.at;
+        window.width = span.width;
+        if (windows[w].contains("sill")) window.sill = Positive(windows[w]["sill"], At(p, "sill"));
+        if (windows[w].contains("height"))
+            window.height = Positive(windows[w]["height"], At(p, "height"));
+        const float start = span.start();
+        const float end = span.end();
+        for (const Doorway& d : wall.doorways) {
+            if (start < d.at + d.width / 2 && end > d.at - d.width / 2)
+                throw LayoutError(p, "the window overlaps a doorway");
+        }
+        if (window.sill + window.height >= wallHeight)
+            throw LayoutError(p, "the window reaches the ceiling");
+        lastEnd = end;
+        out.push_back(window);
+    }
+    return out;
+}
+
+Garden ParseGarden(const json& value, const std::string& place) {
+    OnlyKeys(value, place, {"lawn", "hedge", "hedgeDistance", "trees"});
+    Garden garden;
+    if (value.contains("lawn")) garden.lawn = ParseColour(value["lawn"], At(place, "lawn"));
+    if (value.contains("hedge")) garden.hedge = ParseColour(value["hedge"], At(place, "hedge"));
+    if (value.contains("hedgeDistance"))
+        garden.hedgeDistance = Positive(value["hedgeDistance"], At(place, "hedgeDistance"));
+    if (value.contains("trees")) {
+        const json& trees = value["trees"];
+        if (!trees.is_array()) throw LayoutError(At(place, "trees"), "expected a list");
+        for (std::size_t t = 0; t < trees.size(); ++t)
+            garden.trees.push_back(Vec2(trees[t], At(At(place, "trees"), t)));
+    }
+    return garden;
+}
+
 HouseLayout Parse(const json& root) {
     OnlyKeys(root, "",
              {"units", "wallHeight", "wallThickness", "doorColour", "rooms", "walls", "objects",
-              "levels", "patrols", "starts"});
+              "levels", "patrols", "starts", "garden"});
     HouseLayout layout;
     if (root.contains("wallHeight")) layout.wallHeight = Positive(root["wallHeight"], "wallHeight");
     if (root.contains("wallThickness"))
@@ -238,7 +306,7 @@ HouseLayout Parse(const json& root) {
     if (!walls.is_array()) throw LayoutError("walls", "expected a list of walls");
     for (std::size_t i = 0; i < walls.size(); ++i) {
         const std::string place = At("walls", i);
-        OnlyKeys(walls[i], place, {"from", "to", "doorways"});
+        OnlyKeys(walls[i], place, {"from", "to", "doorways", "windows"});
         Wall wall;
         wall.from = Vec2(Require(walls[i], place, "from"), At(place, "from"));
         wall.to = Vec2(Require(walls[i], place, "to"), At(place, "to"));
@@ -252,8 +320,9 @@ HouseLayout Parse(const json& root) {
                 const std::string p = At(dplace, d);
                 OnlyKeys(doorways[d], p, {"at", "width", "door", "hinge"});
                 Doorway doorway;
-                doorway.at = Number(Require(doorways[d], p, "at"), At(p, "at"));
-                doorway.width = Positive(Require(doorways[d], p, "width"), At(p, "width"));
+                const Span span = ParseSpan(doorways[d], p, lastEnd, wall.length(), "doorway");
+                doorway.at = span.at;
+                doorway.width = span.width;
                 if (doorways[d].contains("door"))
                     doorway.door = Text(doorways[d]["door"], At(p, "door"));
                 if (doorways[d].contains("hinge")) {
@@ -263,14 +332,13 @@ HouseLayout Parse(const json& root) {
                     }
                     doorway.hingeSide = hinge == "start" ? -1.0f : 1.0f;
                 }
-                const float start = doorway.at - doorway.width / 2;
-                const float end = doorway.at + doorway.width / 2;
-                if (start < lastEnd || end > wall.length()) {
-                    throw LayoutError(p, "the doorway leaves the wall or overlaps the one before");
-                }
-                lastEnd = end;
+                lastEnd = span.end();
                 wall.doorways.push_back(doorway);
             }
+        }
+        if (walls[i].contains("windows")) {
+            wall.windows =
+                ParseWindows(walls[i]["windows"], At(place, "windows"), wall, layout.wallHeight);
         }
         layout.walls.push_back(wall);
     }
@@ -344,6 +412,7 @@ HouseLayout Parse(const json& root) {
             layout.starts[name] = ParsePose(pose, At("starts", name));
         }
     }
+    if (root.contains("garden")) layout.garden = ParseGarden(root["garden"], "garden");
     return layout;
 }
 

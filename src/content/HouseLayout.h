@@ -61,10 +61,20 @@ struct Doorway {
     float hingeSide = -1;  // -1: hinge at the start side of the gap, +1: at the end side
 };
 
+// A window through a wall: an opening the daylight and the garden are seen through. It is only
+// seen: the wall still stops whatever meets it there, and the navigation takes the wall as whole.
+struct WallWindow {
+    float at = 0;  // distance of the window's centre from the wall's start
+    float width = 1;
+    float sill = 0.9f;    // height of the opening's bottom above the floor
+    float height = 1.2f;  // of the opening
+};
+
 struct Wall {
     engine::Vector2 from{0};  // (x, z)
     engine::Vector2 to{0};
     std::vector<Doorway> doorways;
+    std::vector<WallWindow> windows;  // in order along the wall, clear of the doorways
     float length() const { return glm::length(to - from); }
 };
 
@@ -80,6 +90,14 @@ struct Room {
 struct Pose {
     engine::Vector3 position{0};
     float yaw = 0;
+};
+
+// What lies round the house, seen through its windows: a lawn, a hedge round it and trees.
+struct Garden {
+    Colour lawn{0.5f, 0.69f, 0.41f};
+    Colour hedge{0.31f, 0.5f, 0.23f};
+    float hedgeDistance = 5.0f;          // metres from the outer walls to the hedge
+    std::vector<engine::Vector2> trees;  // (x, z) of each tree's foot
 };
 
 // The story's levels are played in the one house, each with its own things about the rooms.
@@ -104,6 +122,7 @@ struct HouseLayout {
     std::vector<Level> levels;          // none, or one per story level in playing order
     std::map<std::string, std::vector<engine::Vector3>> patrols;  // "granny", "dog"
     std::map<std::string, Pose> starts;  // "mischief", "story1".."story3", "granny", "dog"
+    std::optional<Garden> garden;        // none: the windows look out on the sky alone
 
     // These look at the house's own objects, not at the levels'.
     const LayoutObject* Find(const std::string& name) const;

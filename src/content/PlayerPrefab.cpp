@@ -1,12 +1,13 @@
 #include "content/PlayerPrefab.h"
 
+#include "content/BreakEffects.h"
+
 #include "content/UiKit.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/Camera.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/character/CharacterController.h"
 #include "platform/physics/Physics.h"
-#include "platform/render/ParticleBurst.h"
 #include "platform/ui/OnScreenStick.h"
 #include "player/CatController.h"
 #include "player/CatEye.h"
@@ -143,17 +144,7 @@ PlayerRig BuildPlayer(Scene& scene, const Pose& start) {
         hand.tearBtnSound = AudioSystem::Current()->sounds().Get(SoundNames::kButtonClick);
     }
     // A puff of stuffing where fabric tears.
-    hand.TearEffect = [](Scene& s) -> SceneObject& {
-        SceneObject& puff = s.CreateObject("Tear Effect");
-        auto& burst = puff.AddComponent<ParticleBurst>();
-        burst.color = {0.98f, 0.96f, 0.9f, 1.0f};
-        burst.count = 40;
-        burst.speed = 1.6f;
-        burst.gravity = 1.5f;
-        burst.lifetime = 1.2f;
-        burst.destroyWhenDone = true;
-        return puff;
-    };
+    hand.TearEffect = TearFluff();
     rig.hand = &hand;
     auto& controller = cat.AddComponent<CatController>();
     controller.CameraTarget = &eye;

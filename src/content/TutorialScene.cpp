@@ -5,6 +5,7 @@
 
 #include "boot/SceneController.h"
 #include "boot/SceneSwitch.h"
+#include "content/BreakEffects.h"
 #include "content/HouseBuilder.h"
 #include "content/LoadingScreens.h"
 #include "content/PlayerPrefab.h"
@@ -17,7 +18,6 @@
 #include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/ParticleBurst.h"
 #include "platform/ui/OnScreenStick.h"
 #include "player/CatController.h"
 #include "player/CatHand.h"
@@ -121,17 +121,6 @@ engine::SceneObject& MakeHand(engine::Scene& scene, const std::string& name, Vec
     return hand;
 }
 
-engine::ParticleBurst& TearBurst(engine::Scene& s) {
-    engine::SceneObject& object = s.CreateObject("TearFluff");
-    auto& burst = object.AddComponent<engine::ParticleBurst>();
-    burst.color = {1.0f, 0.97f, 0.9f, 1.0f};
-    burst.count = 24;
-    burst.speed = 1.4f;
-    burst.gravity = 2.0f;
-    burst.destroyWhenDone = true;
-    return burst;
-}
-
 }  // namespace
 
 TutorialParts BuildTutorialScene(engine::Scene& scene) {
@@ -143,9 +132,7 @@ TutorialParts BuildTutorialScene(engine::Scene& scene) {
     if (!layout) return out;
     const BuiltHouse house = BuildHouse(scene, *layout);
     const PlayerRig player = BuildPlayer(scene, kStart);
-    player.hand->TearEffect = [](engine::Scene& s) -> engine::SceneObject& {
-        return TearBurst(s).sceneObject();
-    };
+    player.hand->TearEffect = TearFluff();
     PlayerBehavior* doors = &player.cat->AddComponent<PlayerBehavior>();
     player.doorButton->onClick.AddListener([doors] { doors->OpenDoor(); }, "OpenDoor");
 

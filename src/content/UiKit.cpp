@@ -1,5 +1,7 @@
 #include "content/UiKit.h"
 
+#include "mischief/CutsceneFade.h"
+
 namespace content::ui {
 
 using engine::Vector2;
@@ -13,6 +15,28 @@ engine::SceneObject& MakeCanvas(engine::Scene& scene, const std::string& name, i
     canvas.referenceResolution = Vector2(1920.0f, 1080.0f);
     canvas.matchWidthOrHeight = 0.5f;
     return object;
+}
+
+namespace {
+// Under every other canvas: the fade darkens the picture of the house, while the controls and
+// captions drawn over it stay as they are, so nobody has to wait for it to pass.
+constexpr int kCutsceneFadeOrder = -100;
+}  // namespace
+
+CutsceneFade& MakeCutsceneFade(engine::Scene& scene) {
+    engine::SceneObject& canvas = MakeCanvas(scene, "CutsceneFadeCanvas", kCutsceneFadeOrder);
+    auto& group = canvas.AddComponent<engine::CanvasGroup>();
+    group.interactable = false;
+    group.blocksRaycasts = false;
+    engine::Image& curtain = MakeBackdrop(scene, canvas, "CutsceneFadeCurtain", palette::Night);
+    curtain.raycastTarget = false;
+    // Past the canvas's edges too: the canvas leaves out a banner's strip, the picture does not.
+    curtain.GetComponent<engine::RectTransform>()->sizeDelta = Vector2(4000.0f);
+    curtain.color.a = 0.0f;
+    curtain.SetEnabled(false);
+    auto& fade = canvas.AddComponent<CutsceneFade>();
+    fade.curtain = &curtain;
+    return fade;
 }
 
 engine::RectTransform& Place(engine::SceneObject& object, Vector2 centre, Vector2 size,

@@ -14,6 +14,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 
+class CutsceneFade;
+
 namespace content::ui {
 
 namespace palette {
@@ -31,6 +33,10 @@ inline constexpr engine::Color Link{0.22f, 0.45f, 0.85f, 1.0f};
 
 // A root canvas that scales with the screen, drawn above canvases of lower `sortOrder`.
 engine::SceneObject& MakeCanvas(engine::Scene& scene, const std::string& name, int sortOrder);
+
+// The curtain that fades the picture at the cuts into and out of cutscenes (see CutsceneFade):
+// over the 3D view and under every canvas. It never takes a press.
+CutsceneFade& MakeCutsceneFade(engine::Scene& scene);
 
 // An element of `size` centred at `centre` (a fraction of the parent) moved by `offset`.
 engine::RectTransform& Place(engine::SceneObject& object, engine::Vector2 centre,

@@ -14,11 +14,13 @@ void DoorHandler::Start() {
 }
 
 void DoorHandler::Open() {
-    if (isOpen) {
-        StartRoutine(CloseDoorRoutine());
-    } else {
-        StartRoutine(OpenDoorRoutine());
-    }
+    SwingTo(!isOpen);
+}
+
+bool DoorHandler::OpenIfShut() {
+    if (isOpen) return false;
+    SwingTo(true);
+    return true;
 }
 
 void DoorHandler::FollowWithDoorway() {
@@ -26,28 +28,22 @@ void DoorHandler::FollowWithDoorway() {
     if (swingGate) swingGate->SetOpen(!isOpen);
 }
 
-engine::Routine DoorHandler::OpenDoorRoutine() {
-    isOpen = true;
+void DoorHandler::SwingTo(bool open) {
+    isOpen = open;
     FollowWithDoorway();
-    return Swing(initialRotation, targetRotation, "🚪 Door Opened: ");
+    // A swing under way simply heads for the new state.
+    if (!swing_.running()) swing_ = StartRoutine(Swing());
 }
 
-engine::Routine DoorHandler::CloseDoorRoutine() {
-    isOpen = false;
-    FollowWithDoorway();
-    return Swing(targetRotation, initialRotation, "🚪 Door Closed: ");
-}
-
-engine::Routine DoorHandler::Swing(engine::Quaternion from, engine::Quaternion to,
-                                   std::string logText) {
+engine::Routine DoorHandler::Swing() {
     // Game time: a paused game holds the door where it is.
-    for (float t = 0.0f; t < 1.0f;) {
-        t += engine::Time::deltaTime() * openSpeed;
+    for (;;) {
+        const float goal = isOpen ? 1.0f : 0.0f;
+        openness_ = engine::MoveTowards(openness_, goal, engine::Time::deltaTime() * openSpeed);
         if (!hingePoint) co_return;
-        hingePoint->SetLocalRotation(engine::Slerp(from, to, t));
+        hingePoint->SetLocalRotation(engine::Slerp(initialRotation, targetRotation, openness_));
+        if (openness_ == goal) break;
         co_await engine::NextFrame();
     }
-    if (!hingePoint) co_return;
-    hingePoint->SetLocalRotation(to);
-    engine::Log::Info(logText + name());
+    engine::Log::Info((isOpen ? "🚪 Door Opened: " : "🚪 Door Closed: ") + name());
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A door that swings on its hinge between its closed rotation and one turned `openAngle`
-// degrees about the vertical axis. Each press starts a movement; one already under way is
-// not stopped, so a press mid-swing runs the opposite swing alongside it.
+// degrees about the vertical axis. The door has one state, isOpen, and one swing at a time:
+// a press mid-swing turns the leaf back from where it stands, so whoever presses last (the
+// cat's door button, or a walker who opens it on the way) decides where it ends up.
 
 #include <string>
 
@@ -34,10 +35,16 @@ public:
 
     // Opens a closed door, closes an open one.
     void Open();
-    engine::Routine OpenDoorRoutine();
-    engine::Routine CloseDoorRoutine();
+    // Opens the door unless it is open or opening already. True when this call opened it.
+    bool OpenIfShut();
+    // The leaf is on its way between closed and open.
+    bool swinging() const { return swing_.running(); }
 
 private:
     void FollowWithDoorway();
-    engine::Routine Swing(engine::Quaternion from, engine::Quaternion to, std::string logText);
+    void SwingTo(bool open);
+    engine::Routine Swing();
+
+    float openness_ = 0.0f;  // the leaf's place along its swing: 0 closed, 1 open
+    engine::RoutineHandle swing_;
 };

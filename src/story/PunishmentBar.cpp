@@ -2,13 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/anim/PlayableDirector.h"
 #include "platform/character/FirstPersonController.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Slots.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "story/LevelManager.h"
 #include "story/StoryGameplay.h"
+#include "story/StoryGranny.h"
 
 namespace {
 
@@ -60,7 +63,14 @@ engine::Routine PunishmentBar::ClosingCutscene(engine::Ref<engine::SceneObject> 
     co_await engine::WaitUntil([this] { return canvasesShown; });
     if (cutscene) {
         HoldPlayer(true);
+        HoldGranny(true);  // she stays in the picture with the pet she caught
         cutscene->SetActive(true);
+        // Its timeline waits to be started: from the beginning, camera and captions.
+        if (auto* director = cutscene->GetComponent<engine::PlayableDirector>()) {
+            director->Stop();
+            director->SetTime(0.0);
+            director->Play();
+        }
         for (const auto& object : objectsToDisableDuringCutscene) {
             if (object) object->SetActive(false);
         }
@@ -74,6 +84,7 @@ engine::Routine PunishmentBar::ClosingCutscene(engine::Ref<engine::SceneObject> 
             if (!staysOff) object->SetActive(true);
         }
         HoldPlayer(false);
+        HoldGranny(false);
     }
     if (LevelManager::instance) LevelManager::instance->SwitchLevel(isCat);
     ToggleUICanvases(true);
@@ -93,6 +104,12 @@ void PunishmentBar::HoldPlayer(bool held) {
     if (story == nullptr || !story->fpc) return;
     story->fpc->move = engine::Vector2(0.0f);
     story->fpc->SetEnabled(!held);
+}
+
+void PunishmentBar::HoldGranny(bool held) {
+    StoryGameplay* story = StoryGameplay::instance.get();
+    if (story == nullptr || !story->Granny || !story->Granny->agent) return;
+    story->Granny->agent->SetIsStopped(held);
 }
 
 void PunishmentBar::ResetPunishments() {

@@ -47,6 +47,7 @@ private:
     engine::Routine ClosingCutscene(engine::Ref<engine::SceneObject> cutscene, bool isCat);
     // The cat's controller off (held) or on again, its walk stopped.
     void HoldPlayer(bool held);
+    void HoldGranny(bool held);
 
     bool canvasesShown = true;  // false while a capture cutscene has them hidden
 };

@@ -31,24 +31,30 @@ TEST(ModelFiles, AMissingOrDamagedModelStopsTheStartNamingIt) {
     EXPECT_EQ(RunGameWith(args, env).status, 0) << "the copy starts as the shipped game does";
     fs::remove_all(data);
 
-    {
-        std::ofstream(assets / "models" / "granny.glb", std::ios::binary | std::ios::trunc)
-            << "glTF but not really";
+    // Each case breaks one file of the copy, runs, and puts the file back.
+    struct Case {
+        const char* file;
+        bool damaged;  // false: missing
+    };
+    for (const Case c : {Case{"granny.glb", true}, Case{"dog.glb", false},
+                         Case{"house_windows.glb", true}, Case{"house_windows.glb", false}}) {
+        SCOPED_TRACE(c.file);
+        const fs::path model = assets / "models" / c.file;
+        if (c.damaged) {
+            std::ofstream(model, std::ios::binary | std::ios::trunc) << "glTF but not really";
+        } else {
+            fs::remove(model);
+        }
+        const GameRun run = RunGameWith(args, env);
+        EXPECT_EQ(run.status, 2);
+        const std::string line = std::string("mischief-cat: The model ") + c.file +
+                                 (c.damaged ? " is damaged" : " is missing");
+        EXPECT_EQ(run.output.rfind(line, 0), 0u) << run.output;
+        EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << "one line: " << run.output;
+        EXPECT_FALSE(fs::exists(data));
+        fs::copy_file(engine::AssetPath(std::string("models/") + c.file), model,
+                      fs::copy_options::overwrite_existing);
     }
-    GameRun run = RunGameWith(args, env);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.output.rfind("mischief-cat: The model granny.glb is damaged", 0), 0u)
-        << run.output;
-    EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << "one line: " << run.output;
-    EXPECT_FALSE(fs::exists(data));
-
-    fs::remove(assets / "models" / "dog.glb");
-    fs::copy_file(engine::AssetPath("models/granny.glb"), assets / "models" / "granny.glb",
-                  fs::copy_options::overwrite_existing);
-    run = RunGameWith(args, env);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.output.rfind("mischief-cat: The model dog.glb is missing", 0), 0u) << run.output;
-    EXPECT_FALSE(fs::exists(data));
     fs::remove_all(base);
 }
 

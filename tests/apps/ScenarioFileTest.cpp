@@ -28,7 +28,8 @@ TEST(ScenarioFile, AGoodFileKeepsEveryStepAndItsSettings) {
           {"do": "expect_for", "that": {"not": {"chased": true}}, "seconds": 3},
           {"do": "wait_until", "that": {"all": [{"near": "Vase 1", "within": 2},
                                                 {"pref": "Music", "is": 1},
-                                                {"any": [{"time": "stopped"}, {"level": 2}]}]}},
+                                                {"any": [{"time": "stopped"}, {"level": 2}]},
+                                                {"punished": "cat", "times": 3}]}},
           {"do": "screenshot", "file": "end.png"},
           {"do": "restart"}
         ]})");
@@ -52,7 +53,7 @@ TEST(ScenarioFile, AGoodFileKeepsEveryStepAndItsSettings) {
     EXPECT_EQ(app::Describe(*s.steps[4].that), R"({"not":{"chased":true}})");
     EXPECT_EQ(app::Describe(*s.steps[5].that),
               R"({"all":[{"near":"Vase 1","within":2},{"pref":"Music","is":1},)"
-              R"({"any":[{"time":"stopped"},{"level":2}]}]})");
+              R"({"any":[{"time":"stopped"},{"level":2}]},{"punished":"cat","times":3}]})");
     EXPECT_EQ(s.steps[7].verb, app::Verb::Restart);
 }
 
@@ -100,8 +101,12 @@ TEST(ScenarioFile, AMalformedFileIsNamedByStepAndField) {
          "step 1 (tap): field 'timeout' must be a positive number"},
         {Steps(R"({"do": "expect", "that": {"holdng": "Vase 1"}})"),
          "step 1 (expect): field 'that': unknown condition 'holdng' (known: scene, shown, "
-         "pressable, time, ticked, holding, near, visible, chased, hiding, level, pref, event, "
-         "log, not, all, any)"},
+         "pressable, time, ticked, holding, near, visible, chased, hiding, level, punished, "
+         "pref, event, log, not, all, any)"},
+        {Steps(R"({"do": "expect", "that": {"punished": "toddler", "times": 1}})"),
+         "step 1 (expect), field 'that': field 'punished' must be \"cat\" or \"dog\""},
+        {Steps(R"({"do": "expect", "that": {"punished": "dog", "times": 1.5}})"),
+         "step 1 (expect), field 'that': field 'times' must be a whole number"},
         {Steps(R"({"do": "expect", "that": {"all": [{"scene": "Boot"}, {"chased": "yes"}]}})"),
          "step 1 (expect), field 'that.all[1]': field 'chased' must be true or false"},
         {Steps(R"({"do": "expect", "that": {"near": "Box 1"}})"),

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "Harness.h"
 #include "content/HouseBuilder.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshSource.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/ModelAsset.h"
 #include "platform/render/ModelRenderer.h"
 
@@ -120,4 +125,101 @@ TEST_F(HouseBuilderTest, EveryModelFillsItsCollider) {
     }
     for (const auto& door : house.doors) check(*door.leaf);
     EXPECT_GT(checked, 40);
+}
+
+namespace {
+
+// Every collider and navigation source of a house built from `layout`, one line each, sorted.
+std::vector<std::string> SolidsOf(const content::HouseLayout& layout) {
+    testing_support::Harness h;
+    h.Build([&](Scene& s) { content::BuildHouse(s, layout); });
+    std::vector<std::string> out;
+    for (const auto& object : h.scene().objects()) {
+        const Vector3 p = object->transform().position();
+        const Vector3 e = object->transform().eulerAngles();
+        char place[160];
+        std::snprintf(place, sizeof place, "at %.3f %.3f %.3f turned %.1f %.1f %.1f", p.x, p.y, p.z,
+                      e.x, e.y, e.z);
+        if (const auto* box = object->GetComponent<BoxCollider>()) {
+            char size[96];
+            std::snprintf(size, sizeof size, " box %.3f %.3f %.3f%s", box->size.x, box->size.y,
+                          box->size.z, box->isTrigger ? " trigger" : "");
+            out.push_back(place + std::string(size));
+        } else if (object->GetComponent<Collider>() != nullptr) {
+            out.push_back(place + std::string(" collider"));
+        }
+        if (const auto* source = object->GetComponent<NavMeshSource>()) {
+            const Vector3 s = source->boxSize();
+            char size[96];
+            std::snprintf(size, sizeof size, " nav %d %.3f %.3f %.3f",
+                          static_cast<int>(source->kind), s.x, s.y, s.z);
+            out.push_back(place + std::string(size));
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+// The windows are only seen: the house stops things and routes walkers exactly as it would
+// without them, while each opening is left clear for the garden to show through its frame.
+TEST(HouseWindows, OpenOnTheGardenWhileTheWallsStopAndRouteAsWhole) {
+    auto loaded = content::LoadHouseLayout("assets/house.json");
+    ASSERT_TRUE(loaded.layout) << loaded.error;
+    const content::HouseLayout& windowed = *loaded.layout;
+    content::HouseLayout blind = windowed;
+    std::size_t windows = 0;
+    for (content::Wall& wall : blind.walls) {
+        windows += wall.windows.size();
+        wall.windows.clear();
+    }
+    blind.garden.reset();
+    ASSERT_GE(windows, 4u) << "the shipped house has windows";
+    ASSERT_TRUE(windowed.garden) << "and a garden to see through them";
+    EXPECT_EQ(SolidsOf(windowed), SolidsOf(blind));
+
+    testing_support::Harness h;
+    h.Build([&](Scene& s) { content::BuildHouse(s, windowed); });
+    h.Step();
+    const auto inRoom = [&](Vector2 p) {
+        for (const content::Room& r : windowed.rooms) {
+            if (p.x >= r.min.x && p.x <= r.max.x && p.y >= r.min.y && p.y <= r.max.y) return true;
+        }
+        return false;
+    };
+    for (const content::Wall& wall : windowed.walls) {
+        const Vector2 along = (wall.to - wall.from) / wall.length();
+        for (const content::WallWindow& w : wall.windows) {
+            const Vector2 middle = wall.from + along * w.at;
+            SCOPED_TRACE(testing::Message() << "window at " << middle.x << ", " << middle.y);
+            const Vector3 centre{middle.x, w.sill + w.height / 2, middle.y};
+            // Nothing drawn fills the opening.
+            for (const auto& object : h.scene().objects()) {
+                const auto* picture = object->GetComponent<MeshRenderer>();
+                if (picture == nullptr) continue;
+                const Vector3 local(glm::inverse(picture->ModelMatrix()) * Vector4(centre, 1.0f));
+                EXPECT_FALSE(glm::all(glm::lessThanEqual(glm::abs(local), Vector3(0.5f))))
+                    << object->name() << " fills the opening";
+            }
+            // But a thrown vase still meets the glass.
+            Vector2 normal{-along.y, along.x};
+            if (!inRoom(middle + normal * 0.5f)) normal = -normal;
+            const Vector3 inside = centre + Vector3(normal.x, 0.0f, normal.y);
+            const auto hit = Physics::Raycast(inside, centre - inside, 2.0f);
+            ASSERT_TRUE(hit);
+            EXPECT_NEAR(hit->distance, 1.0f - windowed.wallThickness / 2, 0.01f);
+        }
+    }
+    // Each opening has its frame, from the windows' model file.
+    std::size_t frames = 0;
+    for (const auto& object : h.scene().objects()) {
+        const auto* picture = object->GetComponent<ModelRenderer>();
+        if (picture == nullptr || picture->mesh != "window") continue;
+        const auto asset = ModelAsset::Find(picture->model);
+        ASSERT_NE(asset, nullptr);
+        EXPECT_NE(asset->FindMesh("window"), nullptr);
+        ++frames;
+    }
+    EXPECT_EQ(frames, windows);
 }

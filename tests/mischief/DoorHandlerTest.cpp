@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Harness.h"
 #include "mischief/DoorHandler.h"
 #include "platform/core/Math.h"
@@ -50,26 +52,75 @@ TEST_F(DoorTest, WithTheDefaultsADoorTurnsNinetyDegreesInHalfASecondOfGameTime) 
     EXPECT_EQ(h.log().Count(LogLevel::Info, "🚪 Door Closed: KitchenDoor"), 1);
 }
 
-TEST_F(DoorTest, APressMidMovementRunsTheOppositeSwingAlongsideAndTheLaterOneEndsIt) {
-    // A second press starts the closing at once; it ends after the opening did, so the door
-    // ends closed. A third press while both run opens it again, and that swing ends last.
+TEST_F(DoorTest, APressMidSwingTurnsTheLeafBackFromWhereItStands) {
     door->Open();
     h.Advance(0.2);
+    const float turned = Yaw();
+    EXPECT_GT(turned, 40.0f);
     door->Open();
     EXPECT_FALSE(door->isOpen);
-    h.Advance(0.35);  // the opening has ended and left the door open; the closing goes on
-    EXPECT_EQ(h.log().Count(LogLevel::Info, "🚪 Door Opened: KitchenDoor"), 1);
-    EXPECT_GT(Yaw(), 35.0f);
-    h.Advance(0.25);
+    // From that frame on it only closes: no swing carries on opening alongside.
+    float widest = turned;
+    float last = turned;
+    bool onlyClosing = true;
+    for (int frame = 0; frame < 30 && door->swinging(); ++frame) {
+        h.Step();
+        onlyClosing = onlyClosing && Yaw() <= last + 1e-3f;
+        last = Yaw();
+        widest = std::max(widest, Yaw());
+    }
+    EXPECT_TRUE(onlyClosing);
+    EXPECT_LE(widest, turned + 1e-3f);
     EXPECT_NEAR(Yaw(), 30.0f, 1e-3f);
+    EXPECT_EQ(h.log().Count(LogLevel::Info, "🚪 Door Opened: KitchenDoor"), 0);
     EXPECT_EQ(h.log().Count(LogLevel::Info, "🚪 Door Closed: KitchenDoor"), 1);
 
+    // Quick presses: one swing all along, and the last press decides.
     door->Open();
     h.Advance(0.1);
     door->Open();
     h.Advance(0.1);
     door->Open();
     EXPECT_TRUE(door->isOpen);
+    EXPECT_EQ(door->runningRoutines(), 1);
+    h.Advance(0.6);
+    EXPECT_FLOAT_EQ(Yaw(), 120.0f);
+    EXPECT_FALSE(door->swinging());
+}
+
+TEST_F(DoorTest, OpeningIfShutLeavesAnOpenOrOpeningDoorAloneAndTurnsAClosingOneBack) {
+    struct Case {
+        const char* what;
+        bool pressFirst;  // the door button pressed once before
+        double after;     // seconds later
+        bool opens;       // OpenIfShut starts an opening
+    };
+    const Case cases[] = {
+        {"a shut door", false, 0.0, true},
+        {"an opening door", true, 0.1, false},
+        {"an open door", true, 0.6, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.pressFirst) door->Open();
+        h.Advance(c.after);
+        EXPECT_EQ(door->OpenIfShut(), c.opens);
+        EXPECT_TRUE(door->isOpen);
+        h.Advance(0.6);
+        EXPECT_FLOAT_EQ(Yaw(), 120.0f);
+        door->Open();  // shut again for the next case
+        h.Advance(0.6);
+        ASSERT_NEAR(Yaw(), 30.0f, 1e-3f);
+    }
+    // Closing: turned back at once from where it is.
+    door->Open();
+    h.Advance(0.6);
+    door->Open();
+    h.Advance(0.1);
+    const float closing = Yaw();
+    EXPECT_TRUE(door->OpenIfShut());
+    h.Step();
+    EXPECT_GT(Yaw(), closing);
     h.Advance(0.6);
     EXPECT_FLOAT_EQ(Yaw(), 120.0f);
 }

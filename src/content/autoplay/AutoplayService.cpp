@@ -2,26 +2,10 @@
 
 #include <utility>
 
-#include "content/autoplay/MischiefAutoplay.h"
 #include "content/autoplay/RandomAutoplay.h"
-#include "content/autoplay/StoryAutoplay.h"
 #include "platform/core/SceneObject.h"
-#include "player/CatController.h"
 
 namespace content::autoplay {
-
-std::optional<AutoplayMode> ParseAutoplayMode(const std::string& name) {
-    if (name == "mischief") return AutoplayMode::Mischief;
-    if (name == "story") return AutoplayMode::Story;
-    if (name == "story-caught") return AutoplayMode::StoryCaught;
-    if (name == "random") return AutoplayMode::Random;
-    return std::nullopt;
-}
-
-const std::vector<std::string>& AutoplayModeNames() {
-    static const std::vector<std::string> names = {"mischief", "story", "story-caught", "random"};
-    return names;
-}
 
 std::optional<RandomGoal> ParseRandomGoal(const std::string& name) {
     if (name == "any") return RandomGoal::Any;
@@ -30,21 +14,9 @@ std::optional<RandomGoal> ParseRandomGoal(const std::string& name) {
     return std::nullopt;
 }
 
-std::string AutoplaySceneName(AutoplayMode mode) {
-    return mode == AutoplayMode::Mischief ? "MischiefMode" : "StoryModeScene";
-}
-
-AutoplayService::AutoplayService(engine::Engine& engine, AutoplayMode mode,
-                                 std::function<void(const std::string&)> report)
-    : engine_(engine), mode_(mode), report_(std::move(report)) {}
-
 AutoplayService::AutoplayService(engine::Engine& engine, std::uint64_t seed, RandomGoal goal,
                                  std::function<void(const std::string&)> report)
-    : engine_(engine),
-      mode_(AutoplayMode::Random),
-      report_(std::move(report)),
-      seed_(seed),
-      goal_(goal) {
+    : engine_(engine), report_(std::move(report)), seed_(seed), goal_(goal) {
     if (report_) report_("autoplay: random player, seed " + std::to_string(seed));
 }
 
@@ -65,37 +37,7 @@ void AutoplayService::JoinActiveScene() {
 }
 
 void AutoplayService::OnFrameEnd() {
-    if (exitCode_) return;
-    if (mode_ == AutoplayMode::Random) {
-        if (!randomPlayer_) JoinActiveScene();
-        return;
-    }
-    if (!started_) {
-        engine::Scene& scene = engine_.scenes().GetActiveScene();
-        if (scene.name() != AutoplaySceneName(mode_)) return;
-        // The story's cat waits, switched off, behind the menu the script has to get past.
-        if (mode_ == AutoplayMode::Mischief && !CatController::instance) return;
-        engine::SceneObject& holder = scene.CreateObject("Autoplay");
-        MischiefAutoplay* script = nullptr;
-        if (mode_ != AutoplayMode::Mischief) {
-            auto& story = holder.AddComponent<StoryAutoplay>();
-            story.caught = mode_ == AutoplayMode::StoryCaught;
-            script = &story;
-        } else {
-            script = &holder.AddComponent<MischiefAutoplay>();
-        }
-        script->report = report_;
-        script_ = script;
-        started_ = true;
-        return;
-    }
-    if (!script_) {
-        if (report_) report_("autoplay: FAILED: the scene ended before the run did");
-        exitCode_ = 1;
-    } else if (script_->finished()) {
-        exitCode_ = script_->result;
-    }
-    if (exitCode_) engine_.RequestQuit();
+    if (!randomPlayer_) JoinActiveScene();
 }
 
 }  // namespace content::autoplay

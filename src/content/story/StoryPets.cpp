@@ -314,6 +314,9 @@ DogMovement& BuildDog(Scene& scene, const HouseLayout& layout) {
     auto& agent = dog.AddComponent<NavMeshAgent>();
     agent.speed = 1.4f;
     agent.stoppingDistance = 0.3f;
+    // Paws open no doors: a shut one keeps him to his side of it (the point he was heading for
+    // behind it is given up at the door, and he goes on to the next).
+    agent.keepsToGates = true;
     // The dog turns itself with its model facing backwards, so the figure is built turned.
     SceneObject& model = scene.CreateObject("DogModel", &dog.transform());
     model.transform().SetLocalRotation(Euler(0.0f, 180.0f, 0.0f));

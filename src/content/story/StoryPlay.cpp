@@ -33,6 +33,7 @@
 #include "player/ContextKeys.h"
 #include "player/PlayerBehavior.h"
 #include "story/DogMovement.h"
+#include "story/DoorOpener.h"
 #include "story/LevelManager.h"
 #include "story/PunishmentBar.h"
 #include "story/StoryGameplay.h"
@@ -349,6 +350,17 @@ PunishmentBar& BuildBar(engine::Scene& scene, engine::SceneObject& hud) {
     return bar;
 }
 
+// Granny opens the shut doors on her way, with the door's sound where she stands.
+void AddDoorOpener(StoryGranny& granny, const std::vector<engine::Ref<DoorHandler>>& doors) {
+    auto& opener = granny.sceneObject().AddComponent<DoorOpener>();
+    opener.agent = granny.agent;
+    opener.doors = doors;
+    auto& sound = granny.sceneObject().AddComponent<engine::AudioSource>();
+    sound.clip = GameSounds().Get(engine::SoundNames::kDoorOpen);
+    sound.playOnAwake = false;
+    opener.doorSound = &sound;
+}
+
 }  // namespace
 
 StoryPlay BuildStoryPlay(engine::Scene& scene, const MainMenuParts& menu) {
@@ -356,17 +368,25 @@ StoryPlay BuildStoryPlay(engine::Scene& scene, const MainMenuParts& menu) {
     const auto loaded = LoadShippedHouse();
     if (!loaded) return out;
     const HouseLayout& layout = *loaded;
-    BuiltHouse house = BuildHouse(scene, layout);
+    HouseNavSettings nav;
+    nav.gatedDoors = true;  // a shut door keeps the dog out, and Granny opens it on her way
+    BuiltHouse house = BuildHouse(scene, layout, nav);
     const auto levelObjects = BuildLevelObjects(scene, layout, house);
     auto startOf = [&](const std::string& key) {
         return layout.starts.count(key) ? layout.starts.at(key) : Pose{};
     };
     const PlayerRig player = BuildPlayer(scene, startOf("story1"));
+    ui::MakeCutsceneFade(scene);
     PlayerBehavior* doors = &player.cat->AddComponent<PlayerBehavior>();
     player.doorButton->onClick.AddListener([doors] { doors->OpenDoor(); }, "OpenDoor");
+    std::vector<engine::Ref<DoorHandler>> doorHandlers;
     for (const BuiltDoor& built : house.doors) {
         if (!built.leaf || !built.hinge) continue;
-        built.leaf->AddComponent<DoorHandler>().hingePoint = &built.hinge->transform();
+        auto& door = built.leaf->AddComponent<DoorHandler>();
+        door.hingePoint = &built.hinge->transform();
+        door.navGate = built.gate;
+        door.swingGate = built.swing;
+        doorHandlers.emplace_back(&door);
     }
 
     // The story manager waits, switched off, for the menu's play button.
@@ -475,6 +495,7 @@ StoryPlay BuildStoryPlay(engine::Scene& scene, const MainMenuParts& menu) {
     StoryGranny& granny =
         BuildStoryGranny(scene, layout, boxes, player.cat->transform(), dog.transform(), &catBody);
     manager.Granny = &granny;
+    AddDoorOpener(granny, doorHandlers);
 
     // The third capture of a pet ends the level on its own cutscene.
     bar.catCutscene = &BuildPetScene(

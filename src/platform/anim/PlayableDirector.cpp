@@ -208,15 +208,20 @@ Camera* PlayableDirector::ResolvedCamera() const {
     return nullptr;
 }
 
-Camera* PlayableDirector::PlayingCutsceneCamera() {
+PlayableDirector* PlayableDirector::PlayingCutscene() {
     const auto& list = Running();
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        const PlayableDirector* d = it->get();
+        PlayableDirector* d = it->get();
         if (d == nullptr) continue;
-        Camera* c = d->ResolvedCamera();
-        if (c != nullptr && c->isActiveAndEnabled()) return c;
+        const Camera* c = d->ResolvedCamera();
+        if (c != nullptr && c->isActiveAndEnabled()) return d;
     }
     return nullptr;
+}
+
+Camera* PlayableDirector::PlayingCutsceneCamera() {
+    const PlayableDirector* d = PlayingCutscene();
+    return d != nullptr ? d->ResolvedCamera() : nullptr;
 }
 
 const std::string& PlayableDirector::caption() const {

@@ -64,6 +64,8 @@ public:
     // The camera of the cutscene that started playing last and is still playing or paused,
     // if that camera is enabled; null otherwise.
     static Camera* PlayingCutsceneCamera();
+    // The director of that camera: the cutscene the frame is drawn from, or null.
+    static PlayableDirector* PlayingCutscene();
     // The caption of the cutscene that started playing last and shows one, or empty.
     static const std::string& ActiveCaption();
     // This director's caption now (first caption track that shows one), or empty.

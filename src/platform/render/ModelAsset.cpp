@@ -411,8 +411,8 @@ std::string ModelAsset::Preload(const std::vector<std::string>& files) {
 }
 
 const std::vector<std::string>& ModelAsset::ShippedModels() {
-    static const std::vector<std::string> files{"house_props.glb", "granny.glb", "dog.glb",
-                                                "toddler.glb", "baby.glb"};
+    static const std::vector<std::string> files{
+        "house_props.glb", "house_windows.glb", "granny.glb", "dog.glb", "toddler.glb", "baby.glb"};
     return files;
 }
 

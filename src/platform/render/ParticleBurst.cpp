@@ -32,7 +32,8 @@ void ParticleBurst::Play() {
         const float side = std::sqrt(std::max(0.0f, 1.0f - up * up));
         const Vector3 dir{side * std::cos(azimuth), up, side * std::sin(azimuth)};
         const float s = speed * (0.5f + 0.5f * Next01(rng_));
-        particles_.push_back({origin, dir * s, 0.0f});
+        const float scale = sizeSpread > 0.0f ? 1.0f - Clamp01(sizeSpread) * Next01(rng_) : 1.0f;
+        particles_.push_back({origin, dir * s, 0.0f, scale});
     }
     sinceBurst_ = 0.0f;
 }
@@ -53,7 +54,9 @@ void ParticleBurst::OnDisable() {
 
 void ParticleBurst::Update() {
     const float dt = Time::deltaTime();
+    const float slowed = drag > 0.0f ? std::exp(-drag * dt) : 1.0f;
     for (Particle& p : particles_) {
+        p.velocity *= slowed;
         p.velocity.y -= gravity * dt;
         p.position += p.velocity * dt;
         p.age += dt;

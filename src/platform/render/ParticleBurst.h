@@ -16,9 +16,10 @@ namespace engine {
 class ParticleBurst final : public Behaviour {
 public:
     struct Particle {
-        Vector3 position;  // world, metres
-        Vector3 velocity;  // metres per second
-        float age = 0.0f;  // seconds since it was emitted
+        Vector3 position;    // world, metres
+        Vector3 velocity;    // metres per second
+        float age = 0.0f;    // seconds since it was emitted
+        float scale = 1.0f;  // of `size`, this particle's own (see sizeSpread)
     };
 
     Vector4 color{1.0f, 0.85f, 0.4f, 1.0f};
@@ -27,6 +28,8 @@ public:
     float speed = 2.5f;            // metres per second at emission
     float size = 0.12f;            // metres across at emission; shrinks to half by the end
     float gravity = 4.0f;          // metres per second squared, pulling down
+    float drag = 0.0f;             // per second: the air slows light pieces (fluff) to a drift
+    float sizeSpread = 0.0f;       // 0..1: particles are from (1 - spread) to 1 times `size`
     bool loop = false;             // emit a new burst every `lifetime` while enabled
     bool destroyWhenDone = false;  // remove the object when the last particle is gone
     bool hideWhenDone = false;     // deactivate it instead, so showing it again replays it

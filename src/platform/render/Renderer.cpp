@@ -412,8 +412,8 @@ void Renderer::Impl::Collect(const RenderView& view, float seconds) {
                     const float left = burst->Remaining(p);
                     Vector4 color = burst->color;
                     color.a *= Clamp01(left * 2.0f);
-                    AddSprite(p.position, burst->size * (0.5f + 0.5f * left), color, false,
-                              camRight, camUp);
+                    AddSprite(p.position, burst->size * p.scale * (0.5f + 0.5f * left), color,
+                              false, camRight, camUp);
                 }
             } else if (auto* marker = dynamic_cast<Billboard*>(c)) {
                 if (!marker->visible) continue;

@@ -1,6 +1,7 @@
-// The mischief and story modes played from a fresh data folder by the scripted player, with
+// The mischief and story modes played from a fresh data folder by their scenario files, with
 // the real house, physics, navigation and input: every task of the board done, the
-// completion panel shown, exit code 0, and the analytics of each task logged in order.
+// completion panel shown, exit code 0, and the analytics of each task logged in order; and
+// the story lost to Granny's third catch of the cat, on into level 2.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -68,18 +69,12 @@ TEST(AutoplayRun, StoryCaughtThreeTimesEndsTheLevelAndTheNextBeginsFresh) {
         {"--headless", "--autoplay", "story-caught", "--data-dir", data.string()});
     std::filesystem::remove_all(data);
     EXPECT_EQ(run.status, 0) << run.output;
-    // The third capture of the cat or of the dog ends the level.
-    const bool third = run.output.find("autoplay:   caught 3 time(s)") != std::string::npos ||
-                       run.output.find("autoplay:   the dog caught 3 time(s)") != std::string::npos;
-    EXPECT_TRUE(third) << run.output;
-    EXPECT_NE(run.output.find("autoplay: story-caught complete: caught "), std::string::npos)
+    // Its scenario checks each catch, its punishment and the marker on the bar, then level 2
+    // with both markers back at the start.
+    EXPECT_NE(
+        run.output.find("scenario: PASS story caught three times from a returning player's menu"),
+        std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find(" times, level 2 began"), std::string::npos) << run.output;
-    // Level 2 shows its own things about the house; level 1's unbroken ones are put away.
-    EXPECT_NE(run.output.find(" s of game time, showing its 7 own objects with level 1's "),
-              std::string::npos)
-        << run.output;
-    EXPECT_EQ(run.output.find("FAILED"), std::string::npos);
 }
 
 }  // namespace

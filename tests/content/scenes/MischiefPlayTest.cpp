@@ -20,6 +20,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/ModelRenderer.h"
+#include "platform/render/ParticleBurst.h"
 #include "platform/ui/Graphic.h"
 #include "player/CatController.h"
 #include "player/CatHand.h"
@@ -246,12 +248,67 @@ TEST_F(MischiefPlayTest, AtACatchGrannyStandsInSightAndTheCatIsHeldTillTheEnd) {
     EXPECT_TRUE(CatController::instance->enabled());
 }
 
+TEST_F(MischiefPlayTest, ATornCushionBurstsItsStuffingThatDriftsDownFadesAndLeavesItRipped) {
+    const Vector3 cushion = CentreOf("Cushion 2");
+    StandAndLookAt({-4.0f, 0.0f, -4.35f}, cushion);
+    Press(Key::R);
+    ASSERT_EQ(f.Find("Cushion 2"), nullptr) << "torn";
+    SceneObject* puff = f.Find("Stuffing puff");
+    ASSERT_NE(puff, nullptr);
+    const auto* burst = puff->GetComponent<ParticleBurst>();
+    ASSERT_NE(burst, nullptr);
+    ASSERT_GE(burst->particles().size(), 20u);
+    EXPECT_GT(burst->color.r + burst->color.g + burst->color.b, 2.8f) << "white stuffing";
+
+    // A second on, the tufts have spread about the sofa and are drifting down, fading.
+    f.Advance(1.0);
+    float spread = 0.0f;
+    int sinking = 0;
+    for (const ParticleBurst::Particle& p : burst->particles()) {
+        spread = std::max(spread, glm::length(Vector2(p.position.x, p.position.z) -
+                                              Vector2(cushion.x, cushion.z)));
+        sinking += p.velocity.y < 0.0f ? 1 : 0;
+        EXPECT_LT(burst->Remaining(p), 0.5f);
+    }
+    EXPECT_GT(spread, 0.2f) << "a puff, not a point";
+    EXPECT_LT(spread, 1.5f) << "light tufts: the air holds them back";
+    EXPECT_EQ(sinking, static_cast<int>(burst->particles().size())) << "all fall";
+
+    // Then the puff is over, and the ripped cushion lies flat where it was, its stuffing out.
+    f.Advance(1.0);
+    EXPECT_EQ(f.Find("Stuffing puff"), nullptr);
+    SceneObject* remains = f.Find("Torn Cushion 2");
+    ASSERT_NE(remains, nullptr);
+    EXPECT_EQ(remains->GetComponent<Collider>(), nullptr) << "nothing to bump into or tear again";
+    EXPECT_FALSE(remains->CompareTag("Tear"));
+    const auto* rag = remains->GetComponent<ModelRenderer>();
+    ASSERT_NE(rag, nullptr);
+    EXPECT_EQ(rag->mesh, "cushion");
+    ASSERT_TRUE(rag->fitBox);
+    const auto layout = content::LoadShippedHouse();
+    ASSERT_TRUE(layout);
+    const content::LayoutObject* laid = layout->Find("Cushion 2");
+    ASSERT_NE(laid, nullptr);
+    EXPECT_LT(rag->fitBox->y, laid->size.y * 0.6f) << "squashed flat";
+    EXPECT_NEAR(remains->transform().position().y - rag->fitBox->y / 2, laid->position.y, 0.02f)
+        << "on the seat where it lay";
+    EXPECT_GE(remains->transform().childCount(), 3) << "tufts of stuffing on it";
+
+    // A whole cushion put back on its spot (as a story level played again does) clears them.
+    SceneObject& fresh = f.active().CreateObject("New cushion");
+    fresh.SetTag("Tear");
+    fresh.transform().SetPosition(cushion);
+    f.Advance(1.5);
+    EXPECT_EQ(f.Find("Torn Cushion 2"), nullptr);
+}
+
 TEST_F(MischiefPlayTest, TheCurtainTornEarlyStaysForItsTask) {
     StandAndLookAt({-6.9f, 0.0f, -5.0f}, CentreOf("Curtain"));
     ASSERT_TRUE(Offered(CatHand::Instance->tearButton));
     Press(Key::R);
     f.Step(2);
     EXPECT_NE(f.Find("Curtain"), nullptr);
+    EXPECT_EQ(f.Find("Torn Curtain"), nullptr) << "no ripped curtain below the whole one";
     EXPECT_TRUE(granny->isFollowingCat) << "the tear was heard";
     EXPECT_EQ(TaskCheckManager::instance->CurtainCount, 0);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "SceneFixture.h"
@@ -163,17 +164,27 @@ TEST_F(StoryLevelsSceneTest, ABreakDuringTheCaptureCardBringsGrannyAfterIt) {
     PutCat(kCatSpot);
     ASSERT_TRUE(CaughtOver("Plate 1"));
     // While the card shows, something breaks across the house.
-    BreakAt("Vase 1", {-5.5f, 0.0f, -4.3f});
+    const Vector3 dropped{-5.5f, 0.0f, -4.3f};
+    BreakAt("Vase 1", dropped);
     ASSERT_TRUE(f.Shown("CatCaughtCutscene"));
-    const engine::SceneObject* pieces = f.Find("BrokenPieces");
-    ASSERT_NE(pieces, nullptr);
-    const Vector3 broken = pieces->transform().position();
+    // The plate's pieces may still lie in the kitchen: the vase's are those by where it fell.
+    std::optional<Vector3> broken;
+    engine::ForEachObject([&](engine::SceneObject& o) {
+        if (o.name() != "BrokenPieces") return true;
+        const Vector3 at = o.transform().position();
+        if (!broken || engine::Distance(at, dropped) < engine::Distance(*broken, dropped)) {
+            broken = at;
+        }
+        return true;
+    });
+    ASSERT_TRUE(broken);
+    ASSERT_LT(engine::Distance(Vector3(broken->x, 0.0f, broken->z), dropped), 1.5f);
     ASSERT_TRUE(f.StepUntil([&] { return !f.Shown("CatCaughtCutscene"); }, 10.0));
     // Once it is over she goes to see what broke.
     engine::SceneObject* granny = f.Find("StoryGrannyAgent");
     const auto flatDistance = [&] {
         const Vector3 at = granny->transform().position();
-        return engine::Distance(Vector3(at.x, 0.0f, at.z), Vector3(broken.x, 0.0f, broken.z));
+        return engine::Distance(Vector3(at.x, 0.0f, at.z), Vector3(broken->x, 0.0f, broken->z));
     };
     EXPECT_TRUE(f.StepUntil([&] { return flatDistance() < 1.0f; }, 20.0))
         << "Granny stayed " << flatDistance() << " m from the break";

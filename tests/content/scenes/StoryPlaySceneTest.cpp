@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "SceneFixture.h"
@@ -10,9 +12,13 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshGate.h"
+#include "platform/physics/Physics.h"
 #include "platform/ui/Graphic.h"
 #include "player/CatController.h"
 #include "player/CatHand.h"
+#include "story/DogMovement.h"
+#include "story/DoorOpener.h"
 #include "story/LevelManager.h"
 #include "story/PunishmentBar.h"
 #include "story/StoryGameplay.h"
@@ -218,6 +224,168 @@ TEST_F(StoryPlaySceneTest, AThrownBreakableShattersIntoPiecesThatGrannyComesToSe
     EXPECT_NE(f.Find("BrokenPieces"), nullptr);
     f.Advance(0.4);
     EXPECT_EQ(f.Find("BrokenPieces"), nullptr);
+}
+
+// The name of the door whose doorway the point stands in while that door is not fully open
+// (shut, or on its way), or empty.
+std::string ShutDoorwayAt(const engine::Vector3& point) {
+    for (const DoorHandler* door : engine::FindObjectsOfType<DoorHandler>()) {
+        if (!door->navGate || (door->isOpen && !door->swinging())) continue;
+        const engine::NavMeshGate& gate = *door->navGate;
+        const engine::Vector3 local = gate.transform().InverseTransformPoint(point) - gate.center;
+        if (std::fabs(local.x) <= gate.size.x / 2 && std::fabs(local.z) <= gate.size.z / 2) {
+            return door->name();
+        }
+    }
+    return {};
+}
+
+// After the opening, with the cat in the house.
+class StoryDoorsTest : public StoryPlaySceneTest {
+protected:
+    void SetUp() override {
+        Play();
+        granny = &f.Part<StoryGranny>("StoryGranny");
+        opener = &f.Part<DoorOpener>("StoryGranny");
+        for (const DoorHandler* door : engine::FindObjectsOfType<DoorHandler>()) {
+            if (door->isOpen) openAtStart.push_back(door->name());
+        }
+        // Granny walks her round while the opening plays.
+        Watch(13.0);
+        ASSERT_TRUE(f.Shown("Cat"));
+        cat = f.Find("Cat");
+    }
+    // Steps `seconds` of game time, noting every frame Granny or the dog stands in the doorway
+    // of a door that is not fully open.
+    void Watch(double seconds, const std::function<bool()>& done = {}) {
+        const double end = f.now() + seconds;
+        while (f.now() < end && !(done && done())) {
+            f.Step();
+            const std::string byGranny = ShutDoorwayAt(granny->agent->transform().position());
+            if (!byGranny.empty()) walkedThrough.insert("Granny through " + byGranny);
+            const std::string byDog = ShutDoorwayAt(f.Find("Dog")->transform().position());
+            if (!byDog.empty()) walkedThrough.insert("the dog through " + byDog);
+        }
+    }
+    void Press(engine::Key key) {
+        auto* input = f.engine().GetService<engine::Input>();
+        input->InjectKey(key, true);
+        f.Step();
+        input->InjectKey(key, false);
+        f.Step();
+    }
+
+    engine::SceneObject* cat = nullptr;
+    StoryGranny* granny = nullptr;
+    DoorOpener* opener = nullptr;
+    std::set<std::string> walkedThrough;
+    std::vector<std::string> openAtStart;
+};
+
+TEST_F(StoryDoorsTest, GrannyOpensEachShutDoorOnHerRoundAndNeverWalksThroughOne) {
+    const std::vector<DoorHandler*> doors = engine::FindObjectsOfType<DoorHandler>();
+    ASSERT_EQ(doors.size(), 4u);
+    EXPECT_TRUE(openAtStart.empty()) << openAtStart.front() << " is open at the start";
+    // Her round passes all four doors of the house.
+    Watch(60.0);
+    EXPECT_TRUE(walkedThrough.empty()) << *walkedThrough.begin();
+    for (const DoorHandler* door : doors) EXPECT_TRUE(door->isOpen) << door->name();
+    EXPECT_EQ(f.Played("DoorOpen"), 4) << "each door is heard as she opens it";
+    EXPECT_EQ(opener->waitingAt(), nullptr);
+}
+
+TEST_F(StoryDoorsTest, ADoorTheCatShutsInHerFaceIsOpenedAgainAndSheGoesThrough) {
+    // She stops at the next shut door on her round and opens it.
+    Watch(30.0, [&] { return opener->waitingAt() != nullptr; });
+    ASSERT_NE(opener->waitingAt(), nullptr);
+    DoorHandler& door = *opener->waitingAt();
+    EXPECT_TRUE(door.isOpen);
+    const engine::Transform& doorway = door.navGate->transform();
+    const engine::Vector3 across = doorway.forward();
+    const auto grannySide = [&] {
+        return glm::dot(granny->agent->transform().position() - doorway.position(), across);
+    };
+    const float side = grannySide() > 0.0f ? 1.0f : -1.0f;
+
+    // The cat waits on the other side, looking at the leaf as it swings open; the moment she
+    // walks on, it shuts the door in her face with its door button.
+    cat->transform().SetPosition(doorway.position() - across * (side * 1.4f));
+    Watch(1.0, [&] { return !door.swinging(); });
+    engine::Transform& eye = CatController::instance->CameraTarget->transform();
+    const engine::Vector3 to = door.transform().position() - eye.position();
+    cat->transform().SetRotation(engine::Euler(0.0f, std::atan2(to.x, to.z) * engine::kRad2Deg, 0));
+    const float flat = std::sqrt(to.x * to.x + to.z * to.z);
+    eye.SetLocalRotation(engine::Euler(std::atan2(-to.y, flat) * engine::kRad2Deg, 0.0f, 0.0f));
+    Watch(0.1);
+    EXPECT_EQ(opener->waitingAt(), nullptr) << "the door is open: she walks on";
+    ASSERT_EQ(CatHand::Instance->currentDoor.get(), &door.sceneObject());
+    const int heard = f.Played("DoorOpen");
+    Press(engine::Key::F);
+    // One state and one swing: she stops and opens it again from where the leaf stands.
+    EXPECT_EQ(opener->waitingAt(), &door);
+    EXPECT_TRUE(door.isOpen);
+    EXPECT_LE(door.runningRoutines(), 1);
+    EXPECT_EQ(f.Played("DoorOpen") - heard, 2)
+        << "the cat's button and her opening again are both heard";
+    Watch(1.0, [&] { return !door.swinging(); });
+    EXPECT_TRUE(door.isOpen);
+
+    // She goes on through it.
+    const auto beyond = [&] { return grannySide() * side < -1.0f; };
+    Watch(10.0, beyond);
+    EXPECT_TRUE(beyond()) << "she is held at the door";
+    EXPECT_TRUE(walkedThrough.empty()) << *walkedThrough.begin();
+}
+
+TEST_F(StoryDoorsTest, SentToANoiseTwoShutDoorsAwaySheOpensBothAndGetsThere) {
+    for (DoorHandler* door : engine::FindObjectsOfType<DoorHandler>()) {
+        if (door->isOpen) door->Open();  // the cat has shut every door again
+    }
+    Watch(1.0);
+    // The room across the house from hers, diagonally: two doorways either way round.
+    const engine::Vector3 at = granny->agent->transform().position();
+    const engine::Vector3 noise(at.x > 0.0f ? -4.0f : 4.0f, 0.0f, at.z > 0.0f ? -3.0f : 3.0f);
+    granny->MoveToBrokenObject(noise);
+    const auto there = [&] {
+        const engine::Vector3 p = granny->agent->transform().position();
+        return engine::Distance(engine::Vector3(p.x, 0.0f, p.z), noise) < 1.0f;
+    };
+    Watch(30.0, there);
+    EXPECT_TRUE(there()) << "she stopped at " << granny->agent->transform().position().x << ", "
+                         << granny->agent->transform().position().z;
+    int opened = 0;
+    for (const DoorHandler* door : engine::FindObjectsOfType<DoorHandler>()) opened += door->isOpen;
+    EXPECT_EQ(opened, 2);
+    EXPECT_TRUE(walkedThrough.empty()) << *walkedThrough.begin();
+}
+
+TEST_F(StoryDoorsTest, TheDogStopsAtAShutDoorAndGoesOnToHisNextPoint) {
+    // A round whose every other point lies in the kitchen, behind its shut door.
+    engine::SceneObject& kitchen = f.active().CreateObject("KitchenSpot");
+    kitchen.transform().SetPosition({3.0f, 0.0f, -3.0f});
+    engine::SceneObject& living = f.active().CreateObject("LivingRoomSpot");
+    living.transform().SetPosition({-4.5f, 0.0f, -1.5f});
+    // Granny, who opens doors, is out of the house.
+    f.Find("StoryGrannyAgent")->SetActive(false);
+    for (DoorHandler* door : engine::FindObjectsOfType<DoorHandler>()) {
+        if (door->isOpen) door->Open();  // and the doors she opened shut again
+    }
+    DogMovement& dog = f.Part<DogMovement>("Dog");
+    dog.movePoints = {&kitchen, &living, &kitchen, &living};
+    dog.waitAtDestination = 1;
+    const engine::Transform& body = dog.transform();
+    float eastmost = body.position().x;
+    bool cameBack = false;
+    const double end = f.now() + 40.0;
+    while (f.now() < end) {
+        Watch(0.1);
+        eastmost = std::max(eastmost, body.position().x);
+        cameBack =
+            cameBack || engine::Distance(body.position(), living.transform().position()) < 0.5f;
+    }
+    EXPECT_LT(eastmost, 0.0f) << "the dog went into the kitchen";
+    EXPECT_TRUE(cameBack) << "the dog stays at the door";
+    EXPECT_TRUE(walkedThrough.empty()) << *walkedThrough.begin();
 }
 
 }  // namespace
