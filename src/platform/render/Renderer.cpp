@@ -887,14 +887,15 @@ Renderer::Impl::ShadowLayout Renderer::Impl::FitShadowMap(const RenderView& view
             return {projection * alignedView, across, upward};
         }
     }
-    // Otherwise the light looks at a square ahead of the camera; the square moves in whole
-    // texels so the shadows' edges stay still while the camera turns and walks.
+    // Otherwise the light looks at a square ahead of the camera. The square moves in steps of
+    // a metre and a half (whole texels, so the shadows' edges stay still while the camera turns
+    // and walks), and the still layer is kept for as long as the square stays put.
     const Vector3 up = std::abs(toLight.y) > 0.95f ? kForward : kUp;
     const Matrix4 lightView = glm::lookAt(Vector3(0.0f), -toLight, up);
     const Vector3 ahead = view.position + Vector3(view.rotation * kForward) * (kShadowReach * 0.5f);
     Vector3 centre = Vector3(lightView * Vector4(ahead.x, 1.2f, ahead.z, 1.0f));
-    centre.x = std::round(centre.x / texel) * texel;
-    centre.y = std::round(centre.y / texel) * texel;
+    const float step = std::max(1.0f, std::round(1.5f / texel)) * texel;
+    centre = glm::round(centre / step) * step;
     const Matrix4 projection =
         glm::ortho(centre.x - kShadowReach, centre.x + kShadowReach, centre.y - kShadowReach,
                    centre.y + kShadowReach, -centre.z - 30.0f, -centre.z + 30.0f);
