@@ -258,6 +258,7 @@ Step ReadStep(const Json& json, std::size_t index) {
     std::vector<std::string> required(spec->fields.begin(), spec->fields.end());
     std::vector<std::string> allowed = required;
     allowed.insert(allowed.end(), {"do", "timeout", "note"});
+    if (spec->verb == Verb::Screenshot) allowed.emplace_back("interface");
     CheckFields(json, allowed, required, where);
 
     Step step;
@@ -324,6 +325,12 @@ Step ReadStep(const Json& json, std::size_t index) {
             if (!plain || step.text.size() < 5 ||
                 step.text.substr(step.text.size() - 4) != ".png") {
                 throw Bad{where, "field 'file' must be a plain file name ending in .png"};
+            }
+            if (json.contains("interface")) {
+                if (!json.at("interface").is_boolean()) {
+                    throw Bad{where, "field 'interface' must be true or false"};
+                }
+                step.withInterface = json.at("interface").get<bool>();
             }
             break;
         }

@@ -83,6 +83,7 @@ struct Step {
     double timeout = 30.0;  // game seconds the step may take
     std::optional<Condition> that;
     std::string note;
+    bool withInterface = true;  // screenshot: false for the 3D view alone
 };
 
 enum class PlayerKind { New, Returning };

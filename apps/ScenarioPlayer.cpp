@@ -197,10 +197,13 @@ std::string ScenarioPlayer::PicturePath(const std::string& file) const {
     return (folder.parent_path() / file).string();
 }
 
-std::string ScenarioPlayer::TakePicture(const std::string& path) const {
+std::string ScenarioPlayer::TakePicture(const std::string& path, bool withInterface) const {
     if (!game_ || game_->renderer == nullptr) return "no picture without a renderer";
-    game_->renderer->Draw();
-    return engine::WritePng(game_->renderer->ReadPixels(), path);
+    engine::Renderer& renderer = *game_->renderer;
+    renderer.drawInterface = withInterface;
+    renderer.Draw();
+    renderer.drawInterface = true;
+    return engine::WritePng(renderer.ReadPixels(), path);
 }
 
 bool ScenarioPlayer::Fail(const std::string& why) {
@@ -856,7 +859,7 @@ ScenarioPlayer::Progress ScenarioPlayer::Run(const Step& step) {
             return phase_ == 2 ? Progress::Done : Progress::Running;
         case Verb::Screenshot: {
             const std::string path = PicturePath(step.text);
-            if (const std::string error = TakePicture(path); !error.empty()) {
+            if (const std::string error = TakePicture(path, step.withInterface); !error.empty()) {
                 Fail(error);
                 return Progress::Failed;
             }

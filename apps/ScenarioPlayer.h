@@ -68,7 +68,7 @@ public:
     // Where a picture of that name goes: beside the data folder.
     std::string PicturePath(const std::string& file) const;
     // Draws the frame as it stands into `path`; empty when it was written, else why not.
-    std::string TakePicture(const std::string& path) const;
+    std::string TakePicture(const std::string& path, bool withInterface = true) const;
 
 private:
     struct Result {

@@ -1,5 +1,7 @@
 #include "ScenarioRun.h"
 
+#include "WindowIcon.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include "FrameTiming.h"
 #include "Scenario.h"
 #include "ScenarioPlayer.h"
+#include "WindowIcon.h"
 #include "content/BuildList.h"
 #include "platform/app/Application.h"
 #include "platform/app/FrameStats.h"
@@ -84,7 +87,8 @@ bool StoreGraphicsQuality(const std::string& dataDir, int level) {
     return store.Save();
 }
 
-enum class StartEnd { Passed, Failed, Restart, Broken };
+// Pictured: the --screenshot frame was written, which ends the run there.
+enum class StartEnd { Passed, Failed, Restart, Broken, Pictured };
 
 // One start of the game, played by the scenario until it ends or asks for a restart. With
 // `frameStats`, every frame of it is timed there.
@@ -103,6 +107,7 @@ StartEnd PlayOneStart(const Options& options, const Scenario& scenario, const st
         std::fprintf(stderr, "mischief-cat: %s\n", error.c_str());
         return StartEnd::Broken;
     }
+    ShowCatIcon(*window);
     engine::Engine engine(
         {.clock = options.headless ? engine::ClockMode::Manual : engine::ClockMode::Real,
          .manualFrameTime = options.fixedDt,
@@ -138,6 +143,8 @@ StartEnd PlayOneStart(const Options& options, const Scenario& scenario, const st
     renderer.SetFramebufferSize(window->pixelWidth(), window->pixelHeight());
     // Headless runs draw only the pictures they take, unless every frame is drawn for timing.
     renderer.drawEveryFrame = !options.headless || options.render;
+    const bool wantPicture = !options.screenshot.empty();
+    if (wantPicture) renderer.CaptureAt(options.screenshot, options.screenshotAt.value_or(0.0));
 
     const std::string simFile =
         options.sdkSimFile.empty() ? AssetsDir() + "/sdk_sim.json" : options.sdkSimFile;
@@ -207,6 +214,19 @@ StartEnd PlayOneStart(const Options& options, const Scenario& scenario, const st
             }
         }
         if (!options.headless) window->Present();
+        if (wantPicture && renderer.captureDone()) {
+            if (!renderer.captureError().empty()) {
+                std::fprintf(stderr, "mischief-cat: %s\n", renderer.captureError().c_str());
+                break;
+            }
+            Print("mischief-cat: wrote " + options.screenshot);
+            end = StartEnd::Pictured;
+            break;
+        }
+    }
+    if (end == StartEnd::Passed && wantPicture) {
+        std::fprintf(stderr, "mischief-cat: the scenario ended before the screenshot time\n");
+        end = StartEnd::Broken;
     }
     if (end == StartEnd::Failed) {
         // The frame as it stood when the step failed.
@@ -321,6 +341,8 @@ int RunScenario(const Options& options) {
         case StartEnd::Failed:
             Print("scenario: FAIL " + player.failure());
             return 1;
+        case StartEnd::Pictured:
+            return 0;
         default:
             Print("scenario: FAIL the game stopped before the scenario's end");
             return 1;

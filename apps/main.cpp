@@ -16,6 +16,7 @@
 #include "FrameTiming.h"
 #include "Options.h"
 #include "ScenarioRun.h"
+#include "WindowIcon.h"
 #include "content/BuildList.h"
 #include "content/autoplay/AutoplayService.h"
 #include "platform/app/Application.h"
@@ -30,6 +31,7 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/ModelAsset.h"
+#include "platform/render/Picture.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/UiPainter.h"
 #include "platform/sdk/SdkHost.h"
@@ -133,6 +135,24 @@ int main(int argc, char** argv) {
         std::fputs(app::Usage().c_str(), stdout);
         return 0;
     }
+    // The house's props and the family are drawn headless too (pictures, rendered runs, the
+    // scenarios), and a run without them is not the game: a missing or damaged model stops
+    // the start, before anything is written.
+    const auto modelsBegan = std::chrono::steady_clock::now();
+    if (const std::string broken = engine::ModelAsset::Preload(engine::ModelAsset::ShippedModels());
+        !broken.empty()) {
+        std::fprintf(stderr, "mischief-cat: %s\n", broken.c_str());
+        return 2;
+    }
+    // So are the pictures of the menu and the title screen.
+    if (const std::string broken = engine::Pictures::Preload(engine::Pictures::Shipped());
+        !broken.empty()) {
+        std::fprintf(stderr, "mischief-cat: %s\n", broken.c_str());
+        return 2;
+    }
+    const double modelsMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - modelsBegan)
+            .count();
     if (!options.scenario.empty()) return app::RunScenario(options);
     // The scripted play-throughs are scenario files of their own.
     if (const std::string file = app::AutoplayScenarioFile(options.autoplay); !file.empty()) {
@@ -191,17 +211,6 @@ int main(int argc, char** argv) {
                      options.remoteConfigFile.c_str());
         return 2;
     }
-    // The house's props and the family are drawn headless too (pictures, rendered runs), and
-    // a run without them is not the game: a missing or damaged model stops the start.
-    const auto modelsBegan = std::chrono::steady_clock::now();
-    if (const std::string broken = engine::ModelAsset::Preload(engine::ModelAsset::ShippedModels());
-        !broken.empty()) {
-        std::fprintf(stderr, "mischief-cat: %s\n", broken.c_str());
-        return 2;
-    }
-    const double modelsMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - modelsBegan)
-            .count();
     const std::string templateFile = options.remoteConfigFile.empty()
                                          ? app::AssetsDir() + "/remote_config.json"
                                          : options.remoteConfigFile;
@@ -243,6 +252,7 @@ int main(int argc, char** argv) {
             }
             return 1;
         }
+        app::ShowCatIcon(*window);
     }
 
     engine::Engine engine(

@@ -8,7 +8,8 @@
 // BM_RenderRoom: the room with a HUD painted over it, or the 3D view alone, at a
 // graphics-quality level.
 // BM_RenderHouse: the game's own house (its models, Granny and the dog) from the living room,
-// at each graphics-quality level (its shadow map, render scale and meshes).
+// at each graphics-quality level (its shadow map, render scale and meshes); with the cat's
+// two paws held up in front of the view, or without.
 // BM_RenderMenu: the room under the menu canvas, its backdrop opaque (the view is hidden)
 // or a translucent dim (the view shows through), for the cost of full-screen UI.
 
@@ -30,6 +31,7 @@
 #include "platform/app/Application.h"
 #include "platform/input/Input.h"
 #include "platform/render/CharacterFigure.h"
+#include "platform/render/ModelRenderer.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/window/Window.h"
 
@@ -40,7 +42,7 @@ struct Setup {
     std::unique_ptr<engine::Engine> engine;
     engine::Renderer* renderer = nullptr;
 
-    enum class Ui { None, Hud, OpaqueMenu, DimMenu, House };
+    enum class Ui { None, Hud, OpaqueMenu, DimMenu, House, HouseWithPaws };
 
     // `quality`: the application's graphics-quality level (0 Low, 1 Medium, 2 High).
     explicit Setup(int width, int height, Ui ui = Ui::Hud, int quality = 2) {
@@ -66,8 +68,9 @@ struct Setup {
         bench_scene::SetView(*renderer);
         engine::Scene& scene = engine->scenes().CreateScene("Room");
         engine::Engine::BuildScope build(*engine);
-        if (ui == Ui::House) {
+        if (ui == Ui::House || ui == Ui::HouseWithPaws) {
             BuildHouseView(scene);
+            if (ui == Ui::HouseWithPaws) HoldUpPaws(scene);
             return;
         }
         bench_scene::BuildRoom(scene);
@@ -96,6 +99,24 @@ struct Setup {
         renderer->fallbackView.position = {-1.2f, 0.45f, -0.8f};
         renderer->fallbackView.rotation =
             engine::LookRotation(engine::Vector3{-1.0f, -0.08f, -0.8f});
+    }
+    // The cat's paws as it carries something: in front of the view, low on either side.
+    void HoldUpPaws(engine::Scene& scene) {
+        const engine::RenderView& view = renderer->fallbackView;
+        for (const float side : {-1.0f, 1.0f}) {
+            engine::SceneObject& paw = scene.CreateObject("Paw");
+            const engine::Vector3 local{0.2f * side, -0.3f, 0.28f};
+            paw.transform().SetPositionAndRotation(
+                view.position + view.rotation * local,
+                view.rotation * engine::AngleAxis(-12.0f * side, engine::kUp) *
+                    engine::AngleAxis(-30.0f, engine::kRight) *
+                    engine::AngleAxis(-115.0f * side, engine::kForward));
+            auto& drawn = paw.AddComponent<engine::ModelRenderer>();
+            drawn.model = "cat_paws.glb";
+            drawn.mesh = "CatPaw";
+            drawn.castsShadow = false;
+            drawn.inFrontOfView = true;
+        }
     }
     ~Setup() {
         engine.reset();
@@ -157,15 +178,18 @@ BENCHMARK(BM_RenderRoom_1280x720)
     ->MinTime(3.0);
 
 void BM_RenderHouse_1280x720(benchmark::State& state) {
-    Setup setup(1280, 720, Setup::Ui::House, static_cast<int>(state.range(0)));
+    Setup setup(1280, 720, state.range(1) != 0 ? Setup::Ui::HouseWithPaws : Setup::Ui::House,
+                static_cast<int>(state.range(0)));
     TimeFrames(state, setup);
 }
-// Argument: the graphics-quality level (2 High, 1 Medium, 0 Low).
+// Arguments: the graphics-quality level (2 High, 1 Medium, 0 Low); 1 with the cat's paws.
 BENCHMARK(BM_RenderHouse_1280x720)
-    ->ArgNames({"quality"})
-    ->Arg(2)
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"quality", "paws"})
+    ->Args({2, 0})
+    ->Args({2, 1})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({0, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);

@@ -29,13 +29,9 @@ void DecorateSplash(engine::Scene& scene, engine::SceneObject& canvas) {
                  Vector2(0.5f, 0.58f), Vector2(1600.0f, 220.0f));
     ui::MakeText(scene, canvas, "SplashTagline", "Granny's house. Your rules.", 52, palette::Cream,
                  Vector2(0.5f, 0.42f), Vector2(1400.0f, 90.0f));
-    // Two ears and a face: the studio's cat mark.
-    ui::MakeImage(scene, canvas, "MarkEarLeft", palette::Marmalade, Vector2(0.5f, 0.2f),
-                  Vector2(46.0f), Vector2(-44.0f, 58.0f));
-    ui::MakeImage(scene, canvas, "MarkEarRight", palette::Marmalade, Vector2(0.5f, 0.2f),
-                  Vector2(46.0f), Vector2(44.0f, 58.0f));
-    ui::MakeImage(scene, canvas, "MarkFace", palette::Marmalade, Vector2(0.5f, 0.2f),
-                  Vector2(150.0f, 110.0f));
+    // The cat herself, looking out at the player.
+    ui::MakePicture(scene, canvas, "SplashCat", "cat_face.png", Vector2(0.5f, 0.19f),
+                    Vector2(300.0f));
 }
 
 engine::Button& BuildNoInternet(engine::Scene& scene, engine::SceneObject& canvas) {

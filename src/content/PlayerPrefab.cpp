@@ -8,10 +8,12 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/character/CharacterController.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/ModelRenderer.h"
 #include "platform/ui/OnScreenStick.h"
 #include "player/CatController.h"
 #include "player/CatEye.h"
 #include "player/CatHand.h"
+#include "player/CatPaws.h"
 #include "player/ContextKeys.h"
 #include "player/Crosshair.h"
 #include "player/JoystickMovement.h"
@@ -146,6 +148,22 @@ PlayerRig BuildPlayer(Scene& scene, const Pose& start) {
     // A puff of stuffing where fabric tears.
     hand.TearEffect = TearFluff();
     rig.hand = &hand;
+
+    // The front paws in the view, one mesh drawn left and right, in front of everything.
+    auto& paws = cat.AddComponent<CatPaws>();
+    paws.hand = &hand;
+    paws.eye = eye.GetComponent<Camera>();
+    paws.body = &capsule;
+    for (const char* name : {"Left Paw", "Right Paw"}) {
+        SceneObject& paw = scene.CreateObject(name, &eye.transform());
+        auto& drawn = paw.AddComponent<ModelRenderer>();
+        drawn.model = "cat_paws.glb";
+        drawn.mesh = "CatPaw";
+        drawn.castsShadow = false;
+        drawn.inFrontOfView = true;
+        drawn.visible = false;
+        (paws.leftPaw ? paws.rightPaw : paws.leftPaw) = &drawn;
+    }
     auto& controller = cat.AddComponent<CatController>();
     controller.CameraTarget = &eye;
     controller.pThrow = &hand;

@@ -47,24 +47,33 @@ MenuScreen BuildMenuScreen(engine::Scene& scene, engine::SceneObject& canvas) {
     ui::MakeText(scene, panel, "MenuTitle", "Mischief Cat", 128, palette::Marmalade,
                  Vector2(0.5f, 0.82f), Vector2(1500.0f, 180.0f));
 
+    // The mode card: a picture of the mode's scene on the left, its name and PLAY on the
+    // right. Each picture hangs from its caption, so it shows and hides with it.
     engine::Image& card = ui::MakeImage(scene, panel, "ModeCard", palette::Cream,
-                                        Vector2(0.5f, 0.47f), Vector2(900.0f, 440.0f));
+                                        Vector2(0.5f, 0.47f), Vector2(1000.0f, 460.0f));
     engine::SceneObject& c = card.sceneObject();
+    const auto caption = [&](const char* name, const char* text, const char* picture) {
+        engine::Text& label = ui::MakeText(scene, c, name, text, 44, palette::Ink,
+                                           Vector2(0.72f, 0.66f), Vector2(540.0f, 200.0f));
+        // From the caption's centre (720, 304 on the card) to the picture's (265, 230).
+        ui::MakePicture(scene, label.sceneObject(), std::string(name) + "Picture", picture,
+                        Vector2(0.5f), Vector2(440.0f, 248.0f), Vector2(-455.0f, -74.0f), true);
+        return &label;
+    };
     m.firstCaption =
-        &ui::MakeText(scene, c, "Option1Caption", "Story Mode\nHelp Granny's family - or don't", 54,
-                      palette::Ink, Vector2(0.5f, 0.7f), Vector2(820.0f, 160.0f));
+        caption("Option1Caption", "Story Mode\nHelp Granny's family - or don't", "story_card.png");
     m.secondCaption =
-        &ui::MakeText(scene, c, "Option2Caption", "Mischief Mode\nSix pranks. One Granny.", 54,
-                      palette::Ink, Vector2(0.5f, 0.7f), Vector2(820.0f, 160.0f));
-    m.firstPlay = &ui::MakeButton(scene, c, "Option1Play", "PLAY", palette::Mint,
-                                  Vector2(0.5f, 0.24f), Vector2(420.0f, 130.0f), Vector2(0.0f), 56);
+        caption("Option2Caption", "Mischief Mode\nSix pranks. One Granny.", "mischief_card.png");
+    m.firstPlay =
+        &ui::MakeButton(scene, c, "Option1Play", "PLAY", palette::Mint, Vector2(0.72f, 0.24f),
+                        Vector2(400.0f, 124.0f), Vector2(0.0f), 56);
     m.secondPlay =
-        &ui::MakeButton(scene, c, "Option2Play", "PLAY", palette::Marmalade, Vector2(0.5f, 0.24f),
-                        Vector2(420.0f, 130.0f), Vector2(0.0f), 56);
+        &ui::MakeButton(scene, c, "Option2Play", "PLAY", palette::Marmalade, Vector2(0.72f, 0.24f),
+                        Vector2(400.0f, 124.0f), Vector2(0.0f), 56);
     m.left = &ui::MakeButton(scene, panel, "LeftArrow", "<", palette::Slate, Vector2(0.5f, 0.47f),
-                             Vector2(140.0f, 180.0f), Vector2(-560.0f, 0.0f), 80);
+                             Vector2(140.0f, 180.0f), Vector2(-590.0f, 0.0f), 80);
     m.right = &ui::MakeButton(scene, panel, "RightArrow", ">", palette::Slate, Vector2(0.5f, 0.47f),
-                              Vector2(140.0f, 180.0f), Vector2(560.0f, 0.0f), 80);
+                              Vector2(140.0f, 180.0f), Vector2(590.0f, 0.0f), 80);
 
     m.settings =
         &ui::MakeButton(scene, panel, "SettingsButton", "SETTINGS", palette::Slate,

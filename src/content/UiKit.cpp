@@ -69,6 +69,16 @@ engine::Image& MakeImage(engine::Scene& scene, engine::SceneObject& parent, cons
     return image;
 }
 
+engine::Image& MakePicture(engine::Scene& scene, engine::SceneObject& parent,
+                           const std::string& name, const std::string& file, Vector2 centre,
+                           Vector2 size, Vector2 offset, bool rounded) {
+    engine::Image& image = MakeImage(scene, parent, name, palette::White, centre, size, offset);
+    image.picture = file;
+    if (rounded) image.sprite = "Rounded";
+    image.raycastTarget = false;
+    return image;
+}
+
 engine::Text& MakeText(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
                        const std::string& text, int fontSize, engine::Color color, Vector2 centre,
                        Vector2 size, Vector2 offset) {

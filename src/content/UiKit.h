@@ -48,6 +48,12 @@ engine::Image& MakeBackdrop(engine::Scene& scene, engine::SceneObject& parent,
 engine::Image& MakeImage(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
                          engine::Color color, engine::Vector2 centre, engine::Vector2 size,
                          engine::Vector2 offset = engine::Vector2(0.0f));
+// A picture of the assets' "pictures" folder ("cat_face.png") that does not catch presses,
+// its corners rounded like a card's when `rounded`.
+engine::Image& MakePicture(engine::Scene& scene, engine::SceneObject& parent,
+                           const std::string& name, const std::string& file, engine::Vector2 centre,
+                           engine::Vector2 size, engine::Vector2 offset = engine::Vector2(0.0f),
+                           bool rounded = false);
 // A label that does not catch presses.
 engine::Text& MakeText(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
                        const std::string& text, int fontSize, engine::Color color,

@@ -290,6 +290,7 @@ void CatHand::TearObject() {
     // The press's own sound.
     if (SoundSettingOn() && tearBtnSound) PlayClipAtPoint(tearBtnSound, transform().position());
     // A short scratch of the paw.
+    ++scratches_;
     if (PlayerManager::instance && PlayerManager::instance->anim) {
         PlayerManager::instance->anim->SetBool("Scratch", true);
     }

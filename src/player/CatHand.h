@@ -47,6 +47,8 @@ public:
 
     // True while a context button is shown: what the crosshair is on can be used.
     bool CanUseAim() const;
+    // Tear presses so far, whether or not they reached anything (each is a scratch of the paw).
+    int scratches() const { return scratches_; }
 
     void PickupObject();  // pick-up button
     void ThrowObject();   // towards the platform's pointer (a bound button, a mouse click)
@@ -75,4 +77,5 @@ private:
     // The held object and its children are left out of the hand's aim while they are held.
     void SetHeldAimable(bool aimable);
     int heldLayer_ = 0;  // the held object's own layer, given back when it leaves the hand
+    int scratches_ = 0;
 };

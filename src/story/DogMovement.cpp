@@ -2,9 +2,11 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/core/Transform.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 #include "player/SoundSetting.h"
@@ -29,11 +31,17 @@ void DogMovement::MoveToNextPoint() {
     const auto& point = movePoints[static_cast<std::size_t>(currentTargetIndex)];
     if (agent && point) agent->SetDestination(point->transform().position());
     isWaiting = false;
+    barkedAtThisStop = false;
     currentTargetIndex = (currentTargetIndex + 1) % static_cast<std::int32_t>(movePoints.size());
 }
 
 void DogMovement::Update() {
     if (!agent) return;
+    // Standing at a stop, the dog keeps an eye out: the cat coming near gets one bark.
+    if (isWaiting && !barkedAtThisStop && SpotsTheCat()) {
+        barkedAtThisStop = true;
+        Bark();
+    }
     if (!agent->pathPending() && agent->remainingDistance() <= agent->stoppingDistance &&
         !isWaiting) {
         isWaiting = true;
@@ -52,7 +60,20 @@ void DogMovement::Update() {
 }
 
 void DogMovement::OnTriggerEnter(engine::Collider& other) {
-    if (other.CompareTag("Player") && SoundSettingOn() && alertAudioSource) {
-        alertAudioSource->Play();
+    if (other.CompareTag("Player")) Bark();
+}
+
+bool DogMovement::SpotsTheCat() {
+    // The cat is looked for until found: it is not about the house while a menu shows.
+    if (!cat) {
+        engine::SceneObject* player = engine::FindWithTag("Player");
+        if (player == nullptr) return false;
+        cat = &player->transform();
     }
+    return engine::Distance(cat->position(), transform().position()) <= barkRange;
+}
+
+void DogMovement::Bark() {
+    if (animator && animator->HasParameter("Bark")) animator->SetTrigger("Bark");
+    if (SoundSettingOn() && alertAudioSource) alertAudioSource->Play();
 }

@@ -1,5 +1,5 @@
-// The models are read before anything else starts: a missing or damaged one stops the start
-// with one line naming it, and nothing is written.
+// The models and pictures are read before anything else starts: a missing or damaged one
+// stops the start with one line naming it, and nothing is written.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 using game_run::GameRun;
 using game_run::RunGameWith;
 
-TEST(ModelFiles, AMissingOrDamagedModelStopsTheStartNamingIt) {
+TEST(ModelFiles, AMissingOrDamagedModelOrPictureStopsTheStartNamingIt) {
     const fs::path base =
         fs::temp_directory_path() / ("mc-model-files-" + std::to_string(getpid()));
     const fs::path assets = base / "assets";
@@ -33,26 +33,38 @@ TEST(ModelFiles, AMissingOrDamagedModelStopsTheStartNamingIt) {
 
     // Each case breaks one file of the copy, runs, and puts the file back.
     struct Case {
+        const char* folder;  // "models" or "pictures"
         const char* file;
         bool damaged;  // false: missing
     };
-    for (const Case c : {Case{"granny.glb", true}, Case{"dog.glb", false},
-                         Case{"house_windows.glb", true}, Case{"house_windows.glb", false}}) {
+    for (const Case c :
+         {Case{"models", "granny.glb", true}, Case{"models", "dog.glb", false},
+          Case{"models", "house_windows.glb", true}, Case{"models", "house_windows.glb", false},
+          Case{"pictures", "story_card.png", true}, Case{"pictures", "cat_face.png", false}}) {
         SCOPED_TRACE(c.file);
-        const fs::path model = assets / "models" / c.file;
+        const bool model = std::string(c.folder) == "models";
+        const fs::path file = assets / c.folder / c.file;
         if (c.damaged) {
-            std::ofstream(model, std::ios::binary | std::ios::trunc) << "glTF but not really";
+            std::ofstream(file, std::ios::binary | std::ios::trunc)
+                << (model ? "glTF but not really"
+                          : "\x89PNG\r\n\x1a\n and nothing a picture holds");
         } else {
-            fs::remove(model);
+            fs::remove(file);
         }
-        const GameRun run = RunGameWith(args, env);
-        EXPECT_EQ(run.status, 2);
-        const std::string line = std::string("mischief-cat: The model ") + c.file +
+        const std::string line = std::string("mischief-cat: The ") +
+                                 (model ? "model " : "picture ") + c.file +
                                  (c.damaged ? " is damaged" : " is missing");
+        GameRun run = RunGameWith(args, env);
+        EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.output.rfind(line, 0), 0u) << run.output;
         EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << "one line: " << run.output;
         EXPECT_FALSE(fs::exists(data));
-        fs::copy_file(engine::AssetPath(std::string("models/") + c.file), model,
+        // A scripted play-through is the game too.
+        run = RunGameWith({"--headless", "--autoplay", "mischief", "--data-dir", data}, env);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.output.rfind(line, 0), 0u) << run.output;
+        EXPECT_FALSE(fs::exists(data));
+        fs::copy_file(engine::AssetPath(std::string(c.folder) + "/" + c.file), file,
                       fs::copy_options::overwrite_existing);
     }
     fs::remove_all(base);

@@ -118,6 +118,8 @@ TEST(ScenarioFile, AMalformedFileIsNamedByStepAndField) {
          "step 1 (wait_until), field 'that': field 'time' must be \"running\" or \"stopped\""},
         {Steps(R"({"do": "screenshot", "file": "../up.png"})"),
          "step 1 (screenshot): field 'file' must be a plain file name ending in .png"},
+        {Steps(R"({"do": "screenshot", "file": "view.png", "interface": "no"})"),
+         "step 1 (screenshot): field 'interface' must be true or false"},
         {Steps(R"({"do": "network", "mode": "wifi"})"),
          "step 1 (network): field 'mode' must be \"online\" or \"offline\""},
     };

@@ -64,4 +64,27 @@ TEST_F(ScenarioRun, AnExpectationThatDoesNotHoldFailsAtOnce) {
         << run.output;
 }
 
+TEST_F(ScenarioRun, AScreenshotEndsTheRunAtItsTimeAndAStepCanLeaveTheInterfaceOut) {
+    // The returning player's menu: a picture of it, and one of the house under it alone.
+    const game_run::GameRun steps = Play(R"({"do": "tap", "on": "Consent", "timeout": 10},
+        {"do": "wait_until", "that": {"pressable": "PLAY"}},
+        {"do": "screenshot", "file": "menu.png"},
+        {"do": "screenshot", "file": "house.png", "interface": false})");
+    ASSERT_EQ(steps.status, 0) << steps.output;
+    ASSERT_TRUE(fs::exists(folder / "menu.png"));
+    ASSERT_TRUE(fs::exists(folder / "house.png"));
+    EXPECT_NE(fs::file_size(folder / "menu.png"), fs::file_size(folder / "house.png"))
+        << "the menu's backdrop covers the house only with the interface";
+
+    // --screenshot stops a play-through at its time with the picture, short of its end.
+    const fs::path shot = folder / "at-one-second.png";
+    const game_run::GameRun timed = game_run::RunGameWith(
+        {"--headless", "--autoplay", "mischief", "--screenshot", shot.string(), "--at", "1"});
+    EXPECT_EQ(timed.status, 0) << timed.output;
+    EXPECT_TRUE(fs::exists(shot));
+    EXPECT_NE(timed.output.find("mischief-cat: wrote " + shot.string()), std::string::npos)
+        << timed.output;
+    EXPECT_EQ(timed.output.find("scenario: PASS"), std::string::npos) << timed.output;
+}
+
 }  // namespace

@@ -42,6 +42,7 @@ constexpr float kDetectionRadius = 2.5f;  // metres around her: how far she noti
 constexpr float kLookAroundSeconds = 5.0f;
 constexpr float kCaptureSeconds = 5.0f;
 constexpr float kDogHeight = 0.6f;
+constexpr float kBarkSeconds = 1.2f;  // two plays of the dog's bark clip
 constexpr float kCatHeight = 0.35f;
 
 Pose StartOf(const HouseLayout& layout, const char* key, const std::vector<Vector3>& points) {
@@ -326,6 +327,10 @@ DogMovement& BuildDog(Scene& scene, const HouseLayout& layout) {
     figure.model = "dog.glb";
     auto& animator = dog.AddComponent<Animator>();
     animator.AddBool("isWalking");
+    animator.AddTrigger("Bark");
+    // A bark shows over the walk: two woofs of the bark clip, then he walks on.
+    animator.MapTrigger("Bark", AnimState::Angry, kBarkSeconds);
+    animator.MapBool("isWalking", AnimState::Walking);
     auto& capsule = dog.AddComponent<CapsuleCollider>();
     capsule.radius = 0.25f;
     capsule.height = kDogHeight;

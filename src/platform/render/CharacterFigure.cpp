@@ -4,6 +4,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/render/ModelAsset.h"
+#include "platform/render/ViewSource.h"
+
 namespace engine {
 
 namespace {
@@ -181,6 +184,42 @@ std::vector<FigurePart> CharacterFigure::Parts(FigurePose shown, float seconds) 
         BuildFourLegged(*this, shown, seconds, height / 0.75f, out);
     }
     return out;
+}
+
+std::vector<ClipWeight> CharacterFigure::ModelClips(const ModelAsset& rigged, float seconds) const {
+    const bool fourLegged = build == FigureBuild::FourLegged;
+    const auto clip = [&](const char* name) { return rigged.FindClip(name); };
+    std::vector<ClipWeight> blend;
+    switch (PoseOf(*this)) {
+        case FigurePose::Idle:
+            blend.push_back({clip("Idle"), seconds, 1.0f});
+            break;
+        case FigurePose::Walk: {
+            // Walking blends into running with speed; the stride keeps pace with the feet.
+            const float speed = SpeedOf(*this).value_or(fourLegged ? 1.4f : 1.2f);
+            const float run = Clamp01((speed - 1.7f) / 1.3f);
+            const float cycles = seconds * std::max(speed, 0.6f) / (fourLegged ? 1.0f : 1.2f);
+            const float phase = cycles - std::floor(cycles);
+            const int walk = clip("Walk");
+            const int runClip = clip("Run");
+            blend.push_back({walk, phase * rigged.ClipSeconds(walk), 1.0f - run});
+            blend.push_back({runClip, phase * rigged.ClipSeconds(runClip), run});
+            break;
+        }
+        case FigurePose::Sit:
+            blend.push_back({clip("Sit"), seconds, 1.0f});
+            break;
+        case FigurePose::LookAround:
+            blend.push_back({clip("LookAround"), seconds, 1.0f});
+            break;
+        case FigurePose::Angry:
+            blend.push_back({clip(fourLegged ? "Bark" : "Angry"), seconds, 1.0f});
+            break;
+        case FigurePose::Hit:
+            blend.push_back({clip(fourLegged ? "Bark" : "Hit"), seconds, 1.0f});
+            break;
+    }
+    return blend;
 }
 
 }  // namespace engine

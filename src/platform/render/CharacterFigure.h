@@ -14,6 +14,9 @@
 
 namespace engine {
 
+class ModelAsset;
+struct ClipWeight;
+
 enum class FigurePose { Idle, Walk, Sit, LookAround, Angry, Hit };
 enum class FigureBuild { Person, FourLegged };
 
@@ -44,6 +47,10 @@ public:
     // turns).
     std::vector<FigurePart> Parts(FigurePose shown, float seconds) const;
     std::vector<FigurePart> Parts(float seconds) const { return Parts(pose, seconds); }
+    // The clips of `rigged` (the loaded `model`) the figure plays at `seconds` of animation
+    // time, with their weights: the clip of the pose it shows, walking blended into running
+    // with speed. A four-legged figure barks where a person would be angry or hit.
+    std::vector<ClipWeight> ModelClips(const ModelAsset& rigged, float seconds) const;
 };
 
 }  // namespace engine

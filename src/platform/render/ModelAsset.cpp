@@ -412,7 +412,8 @@ std::string ModelAsset::Preload(const std::vector<std::string>& files) {
 
 const std::vector<std::string>& ModelAsset::ShippedModels() {
     static const std::vector<std::string> files{
-        "house_props.glb", "house_windows.glb", "granny.glb", "dog.glb", "toddler.glb", "baby.glb"};
+        "house_props.glb", "house_windows.glb", "granny.glb",  "dog.glb",
+        "toddler.glb",     "baby.glb",          "cat_paws.glb"};
     return files;
 }
 

@@ -23,6 +23,9 @@ public:
     float yaw = 0.0f;                      // degrees about y, before fitting
     bool visible = true;
     bool castsShadow = true;
+    // Drawn in front of everything else in the view, in a depth range of its own (what the
+    // player's character holds up to the camera: it never sinks into a wall). Casts no shadow.
+    bool inFrontOfView = false;
 
     // Object to world for `drawn` (the mesh this renderer names), fitting included.
     Matrix4 ModelMatrix(const ModelMesh& drawn) const;

@@ -113,6 +113,10 @@ struct LitProgram {
 // Half the side of the square the key light's shadows cover, centred ahead of the camera.
 constexpr float kShadowReach = 6.5f;
 
+// The share of the depth buffer kept for what is drawn in front of the view (the cat's paws);
+// the scene takes the rest behind it.
+constexpr double kInFrontDepth = 0.02;
+
 struct SpriteVertex {
     Vector3 position;
     Vector2 corner;  // -1..1 across the sprite
@@ -281,7 +285,10 @@ struct Renderer::Impl {
         bool posed;          // its vertices are posed this frame (a skinned mesh, a figure)
         bool still = false;  // it has stood where it is for a while (MarkStill)
     };
+    // This frame's draws of the scene, and those held in front of the view (collected apart).
     std::vector<ShapeDraw> draws;
+    std::vector<ShapeDraw> inFrontDraws;
+    std::vector<Batch> inFrontBatches;       // drawn first, in a depth range of their own
     std::vector<std::size_t> viewOrder;      // the draws the view shows, in drawing order
     std::vector<std::size_t> stillCasters;   // the draws the shadow map holds, by mesh: still
     std::vector<std::size_t> movingCasters;  // and moving
@@ -360,6 +367,7 @@ bool Renderer::Impl::BindViewFramebuffer(int w, int h) {
 
 void Renderer::Impl::Collect(const RenderView& view, float seconds) {
     draws.clear();
+    inFrontDraws.clear();
     sprites.clear();
     if (!Engine::HasCurrent()) return;
     const Vector3 camRight = view.rotation * kRight;
@@ -600,8 +608,14 @@ void Renderer::Impl::AddModel(const ModelRenderer& renderer, const RenderView& v
         gpu = UploadModel(asset, *mesh);
     }
     const Vector3 at(model[3]);
-    draws.push_back({gpu, model, renderer.tint, 0.0f, renderer.castsShadow,
-                     SqrMagnitude(at - view.position), &renderer, mesh->skinned()});
+    const float distance = SqrMagnitude(at - view.position);
+    if (renderer.inFrontOfView) {
+        inFrontDraws.push_back(
+            {gpu, model, renderer.tint, 0.0f, false, distance, &renderer, mesh->skinned()});
+        return;
+    }
+    draws.push_back({gpu, model, renderer.tint, 0.0f, renderer.castsShadow, distance, &renderer,
+                     mesh->skinned()});
 }
 
 void Renderer::Impl::AddFigureModel(const CharacterFigure& figure, const Matrix4& world,
@@ -609,39 +623,7 @@ void Renderer::Impl::AddFigureModel(const CharacterFigure& figure, const Matrix4
     const std::shared_ptr<const ModelAsset> asset = ModelAsset::Find(figure.model);
     const ModelMesh* mesh = asset->FindMesh("");
     if (mesh == nullptr) return;
-    const bool fourLegged = figure.build == FigureBuild::FourLegged;
-    const auto clip = [&](const char* name) { return asset->FindClip(name); };
-    std::vector<ClipWeight> blend;
-    switch (PoseOf(figure)) {
-        case FigurePose::Idle:
-            blend.push_back({clip("Idle"), seconds, 1.0f});
-            break;
-        case FigurePose::Walk: {
-            // Walking blends into running with speed; the stride keeps pace with the feet.
-            const float speed = SpeedOf(figure).value_or(fourLegged ? 1.4f : 1.2f);
-            const float run = Clamp01((speed - 1.7f) / 1.3f);
-            const float cycles = seconds * std::max(speed, 0.6f) / (fourLegged ? 1.0f : 1.2f);
-            const float phase = cycles - std::floor(cycles);
-            const int walk = clip("Walk");
-            const int runClip = clip("Run");
-            blend.push_back({walk, phase * asset->ClipSeconds(walk), 1.0f - run});
-            blend.push_back({runClip, phase * asset->ClipSeconds(runClip), run});
-            break;
-        }
-        case FigurePose::Sit:
-            blend.push_back({clip("Sit"), seconds, 1.0f});
-            break;
-        case FigurePose::LookAround:
-            blend.push_back({clip("LookAround"), seconds, 1.0f});
-            break;
-        case FigurePose::Angry:
-            blend.push_back({clip(fourLegged ? "Bark" : "Angry"), seconds, 1.0f});
-            break;
-        case FigurePose::Hit:
-            blend.push_back({clip(fourLegged ? "Bark" : "Hit"), seconds, 1.0f});
-            break;
-    }
-    asset->Pose(*mesh, blend, posed);
+    asset->Pose(*mesh, figure.ModelClips(*asset, seconds), posed);
     const GpuMesh* gpu = UploadPosed(*mesh, posed);
     // Feet on the object's origin, as tall as the figure.
     const float tall = std::max(mesh->bounds.Size().y, 1e-3f);
@@ -765,11 +747,15 @@ void Renderer::Impl::SortAndUploadInstances(const Matrix4& viewProjection,
     }
     stillCastersKey = key;
     instances.clear();
-    const auto add = [&](const std::vector<std::size_t>& order, bool byPattern,
+    // Appends the instances of `shapes[order...]` (or all of `shapes` in their order) in
+    // batches of one mesh (and one pattern when `byPattern`).
+    const auto add = [&](const std::vector<ShapeDraw>& shapes,
+                         const std::vector<std::size_t>* order, bool byPattern,
                          std::vector<Batch>& batches) {
         batches.clear();
-        for (const std::size_t index : order) {
-            const ShapeDraw& d = draws[index];
+        const std::size_t count = order != nullptr ? order->size() : shapes.size();
+        for (std::size_t k = 0; k < count; ++k) {
+            const ShapeDraw& d = shapes[order != nullptr ? (*order)[k] : k];
             const auto pattern = static_cast<std::size_t>(d.pattern);
             if (batches.empty() || batches.back().mesh != d.mesh ||
                 (byPattern && batches.back().pattern != pattern)) {
@@ -783,9 +769,13 @@ void Renderer::Impl::SortAndUploadInstances(const Matrix4& viewProjection,
             instances.push_back(i);
         }
     };
-    add(viewOrder, true, viewBatches);
-    add(stillCasters, false, stillCasterBatches);
-    add(movingCasters, false, movingCasterBatches);
+    add(draws, &viewOrder, true, viewBatches);
+    add(draws, &stillCasters, false, stillCasterBatches);
+    add(draws, &movingCasters, false, movingCasterBatches);
+    // What is held in front of the view: its own batches, by mesh; it casts no shadow.
+    std::sort(inFrontDraws.begin(), inFrontDraws.end(),
+              [](const ShapeDraw& x, const ShapeDraw& y) { return x.mesh < y.mesh; });
+    add(inFrontDraws, nullptr, true, inFrontBatches);
     if (instances.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(ShapeInstance)),
@@ -1183,6 +1173,15 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
     litPrograms = &programs;
     // Shapes without colours of their own read white.
     glVertexAttrib3f(10, 1.0f, 1.0f, 1.0f);
+    // What is held up to the camera goes first, in the front of the depth range: it hides
+    // the scene's pixels behind it before they are shaded, and nothing of the scene, however
+    // near, can cover it.
+    const bool inFront = !inFrontBatches.empty();
+    if (inFront) {
+        glDepthRange(0.0, kInFrontDepth);
+        DrawBatches(inFrontBatches, true);
+        glDepthRange(kInFrontDepth, 1.0);
+    }
     DrawBatches(viewBatches, true);
 
     // The sky fills what the shapes left open (depth still at the far plane).
@@ -1213,6 +1212,7 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(sprites.size()));
         glDisable(GL_BLEND);
     }
+    if (inFront) glDepthRange(0.0, 1.0);
     glDepthMask(GL_TRUE);
     if (shadows) {
         drawShadows();  // for the next frame
@@ -1247,7 +1247,8 @@ void Renderer::Draw() {
     // the frame is cleared to the backdrop's colour, and neither the scene nor what the UI has
     // under the backdrop is drawn. The picture is the same; a software rasteriser is spared
     // the scene and a blended pass over every pixel.
-    const std::vector<UIDrawItem> items = CollectDrawList();
+    const std::vector<UIDrawItem> items =
+        drawInterface ? CollectDrawList() : std::vector<UIDrawItem>{};
     const std::optional<FrameCover> cover = LastFrameCover(items, d.width, d.height);
     if (cover) {
         // The colour in the 8 bits per channel the UI would have painted it with.
@@ -1277,6 +1278,7 @@ void Renderer::Draw() {
     }
 
     // The UI, on top of everything.
+    if (!drawInterface) return;
     const float dt = Engine::HasCurrent() ? Engine::Current().clock().unscaledDeltaTime() : 0.0f;
     UiPainter& painter = d.ui->Begin(d.width, d.height, dt);
     DrawUi(painter, items, cover ? cover->item + 1 : 0, d.height);

@@ -4,7 +4,9 @@
 // into whatever framebuffer is bound, with the GL context of the thread that made it.
 //
 // What it draws, in this order: the key light's shadow map (what stands still is kept in it
-// from frame to frame; only what moves is drawn again); every visible MeshRenderer,
+// from frame to frame; only what moves is drawn again); the ModelRenderers held in front of
+// the view (the cat's paws), in a depth range of their own before everything else; every
+// visible MeshRenderer,
 // ModelRenderer and CharacterFigure of the active objects (nearest first), lit in linear light
 // by one directional light with its shadows and a two-colour ambient taken from the sky, and
 // written as sRGB; the gradient sky in the pixels they left open; particles and billboards
@@ -85,6 +87,7 @@ public:
     LightLook light;
     RenderView fallbackView;
     bool drawEveryFrame = true;  // false: draw only frames that are captured
+    bool drawInterface = true;   // false: the 3D view alone, without the UI (scene pictures)
 
     // Captures the first frame whose unscaled time reaches `seconds` into the PNG `path`.
     void CaptureAt(std::string path, double seconds);

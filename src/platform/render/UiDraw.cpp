@@ -90,6 +90,10 @@ void DrawImage(UiPainter& p, const UIDrawItem& item, Vector2 min, Vector2 max) {
         return;
     }
     const float rounding = RoundingOf(item, size, control);
+    if (!image.picture.empty()) {
+        p.Picture(min, max, image.picture, color, rounding);
+        return;
+    }
     if (image.type == ImageType::Filled) {
         p.FilledRect(min, max, color, image.fillMethod, image.fillAmount(), rounding);
         return;
@@ -128,6 +132,7 @@ std::optional<FrameCover> LastFrameCover(const std::vector<UIDrawItem>& items, i
         // shadow, rounded corners and state colours, so they never count.
         const bool control = IsControl(image);
         if (control || IsRound(image) || RoundingOf(item, r.max - r.min, control) > 0.0f) continue;
+        if (!image.picture.empty()) continue;  // a picture may hold clear pixels
         if (image.type == ImageType::Filled && image.fillAmount() < 1.0f) continue;
         const Vector4 color = StateColor(item);
         if (color.a < 1.0f) continue;

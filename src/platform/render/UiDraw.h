@@ -6,7 +6,8 @@
 //           rectangle; "Circle" (or "Knob") a circle as wide as the smaller side; "Pill" fully
 //           rounded ends; any other name a rounded rectangle. A control's own image (Button,
 //           Toggle, Slider) is a rounded rectangle with a soft shadow, darker while pressed and
-//           faded while not interactable. Filled images show only their fill amount.
+//           faded while not interactable. Filled images show only their fill amount. An
+//           image with a picture shows the picture over its rect, tinted by its colour.
 //   Text    DejaVu Sans at fontSize canvas units, wrapped at its rectangle's width; labels of
 //           controls are bold.
 

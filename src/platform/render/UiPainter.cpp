@@ -9,12 +9,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 
 #include "platform/core/Log.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/GlShaders.h"
+#include "platform/render/Picture.h"
 #include "platform/render/UiLayer.h"
 
 namespace engine {
@@ -56,6 +58,10 @@ struct UiPainter::Backend {
     GLuint vbo = 0;
     GLuint ibo = 0;
 
+    // Pictures uploaded as textures, by file name (0: the picture could not be read).
+    std::map<std::string, GLuint, std::less<>> pictures;
+    GLuint PictureTexture(std::string_view file);
+
     bool SetupGl(std::string& error);
     void ReleaseGl();
     void Render(const ImDrawData& data) const;
@@ -77,6 +83,35 @@ UiPainter::UiPainter(Backend& backend) : backend_(backend) {}
 
 void UiPainter::Rect(Vector2 min, Vector2 max, Vector4 color, float rounding) {
     backend_.list().AddRectFilled(ToIm(min), ToIm(max), backend_.Color(color, alpha), rounding);
+}
+
+void UiPainter::Picture(Vector2 min, Vector2 max, std::string_view file, Vector4 tint,
+                        float rounding) {
+    const GLuint texture = backend_.PictureTexture(file);
+    if (texture == 0) return;
+    backend_.list().AddImageRounded(
+        reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture)), ToIm(min), ToIm(max),
+        {0.0f, 0.0f}, {1.0f, 1.0f}, backend_.Color(tint, alpha), rounding);
+}
+
+GLuint UiPainter::Backend::PictureTexture(std::string_view file) {
+    if (const auto it = pictures.find(file); it != pictures.end()) return it->second;
+    GLuint texture = 0;
+    if (const auto image = Pictures::Find(file); image && rendererReady) {
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image->width, image->height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, image->rgba.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    pictures.emplace(std::string(file), texture);
+    return texture;
 }
 
 void UiPainter::RectOutline(Vector2 min, Vector2 max, Vector4 color, float rounding,
@@ -226,6 +261,10 @@ bool UiPainter::Backend::SetupGl(std::string& error) {
 }
 
 void UiPainter::Backend::ReleaseGl() {
+    for (auto& [file, texture] : pictures) {
+        if (texture != 0) glDeleteTextures(1, &texture);
+    }
+    pictures.clear();
     if (ibo != 0) glDeleteBuffers(1, &ibo);
     if (vbo != 0) glDeleteBuffers(1, &vbo);
     if (vao != 0) glDeleteVertexArrays(1, &vao);

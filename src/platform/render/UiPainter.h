@@ -26,6 +26,10 @@ public:
     void FilledRect(Vector2 min, Vector2 max, Vector4 color, FillMethod method, float amount,
                     float rounding = 0.0f);
     void Circle(Vector2 centre, float radius, Vector4 color);
+    // The picture `file` (see Picture.h) stretched over the rectangle, multiplied by `tint`.
+    // A picture that cannot be read is drawn as nothing (its failure is logged once).
+    void Picture(Vector2 min, Vector2 max, std::string_view file, Vector4 tint,
+                 float rounding = 0.0f);
     // Text inside [min, max], wrapped at its width, aligned by `align` (0 left/top,
     // 0.5 centre, 1 right/bottom on each axis). `size` is the line height in pixels.
     void Text(Vector2 min, Vector2 max, std::string_view text, float size, Vector4 color,

@@ -41,6 +41,9 @@ public:
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     std::string sprite;  // name of the picture drawn in the rect; empty: a plain rectangle
+    // A PNG under the assets' "pictures" folder drawn over the whole rect, tinted by the
+    // colour, its corners rounded as the sprite's; empty: none.
+    std::string picture;
 
     float fillAmount() const { return fillAmount_; }  // 0..1, default 1
     void SetFillAmount(float amount);

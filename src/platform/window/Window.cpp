@@ -103,6 +103,20 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
+void Window::SetIcon(int width, int height, const std::vector<std::uint8_t>& rgba) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        return;
+    }
+    // SDL reads the pixels in place; the surface only borrows them for the call.
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba.data()), width, height,
+                                           32, width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) return;
+    SDL_SetWindowIcon(impl_->window, surface);
+    SDL_FreeSurface(surface);
+}
+
 namespace {
 
 // How strongly and how long the gamepad rumbles for each kind of haptic.

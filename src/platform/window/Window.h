@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -45,6 +46,8 @@ public:
     // Frames per second to pace to; 0 or less means 60, a phone's usual rate. PumpEvents
     // sets it from the application settings when the engine has them.
     void SetTargetFrameRate(int framesPerSecond);
+    // The window's icon: `rgba` holds `width` x `height` pixels, rows from the top.
+    void SetIcon(int width, int height, const std::vector<std::uint8_t>& rgba);
     void SetFullscreen(bool fullscreen);
     bool fullscreen() const;
 

@@ -9,11 +9,15 @@
 #include "SceneFixture.h"
 #include "content/HouseLayout.h"
 #include "mischief/DoorHandler.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshGate.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/CharacterFigure.h"
+#include "platform/render/ModelAsset.h"
 #include "platform/ui/Graphic.h"
 #include "player/CatController.h"
 #include "player/CatHand.h"
@@ -112,6 +116,60 @@ TEST_F(StoryPlaySceneTest, GrannySentToABreakBesideTheDogCatchesHimAndMovesHisMa
     f.Advance(5.5);
     EXPECT_FALSE(f.Shown("DogCaughtCutscene"));
     EXPECT_TRUE(f.Shown("StoryHud"));
+}
+
+TEST_F(StoryPlaySceneTest, TheDogBarksAtTheCatNearHisStopOncePlayingHisBarkClip) {
+    Play();
+    f.Advance(13.0);
+    engine::SceneObject* dog = f.Find("Dog");
+    ASSERT_NE(dog, nullptr);
+    auto& walk = f.Part<DogMovement>("Dog");
+    auto& animator = f.Part<engine::Animator>("Dog");
+    const auto& figure = f.Part<engine::CharacterFigure>("DogModel");
+    const auto model = engine::ModelAsset::Find(figure.model);
+    ASSERT_NE(model, nullptr);
+    const int bark = model->FindClip("Bark");
+    ASSERT_GE(bark, 0);
+    const auto barking = [&] {
+        const auto clips = figure.ModelClips(*model, 0.2f);
+        return !clips.empty() && clips.front().clip == bark;
+    };
+
+    // On his loop he walks and does not bark, the cat being far off.
+    ASSERT_TRUE(f.StepUntil([&] { return !walk.waiting(); }, 10.0));
+    EXPECT_EQ(animator.state(), engine::AnimState::Walking);
+    EXPECT_FALSE(barking());
+    ASSERT_TRUE(f.StepUntil([&] { return walk.waiting(); }, 30.0));
+    EXPECT_FALSE(barking());
+
+    // The cat comes up to him at his stop: one bark, the bark clip and the alert sound.
+    engine::SceneObject* cat = f.Find("Cat");
+    ASSERT_NE(cat, nullptr);
+    cat->transform().SetPosition(dog->transform().position() + engine::Vector3(1.2f, 0.0f, 0.0f));
+    ASSERT_TRUE(f.StepUntil(barking, 1.0));
+    EXPECT_EQ(animator.state(), engine::AnimState::Angry);
+    EXPECT_TRUE(f.Part<engine::AudioSource>("Dog").isPlaying());
+    // The bark moves his jaw: the clip is not the standing pose.
+    const engine::ModelMesh& mesh = *model->FindMesh("");
+    std::vector<engine::ModelVertex> standing;
+    std::vector<engine::ModelVertex> woof;
+    model->Pose(mesh, {{model->FindClip("Idle"), 0.15f, 1.0f}}, standing);
+    model->Pose(mesh, figure.ModelClips(*model, 0.15f), woof);
+    float moved = 0.0f;
+    for (std::size_t i = 0; i < woof.size(); ++i) {
+        moved = std::max(moved, engine::Distance(woof[i].position, standing[i].position));
+    }
+    EXPECT_GT(moved, 0.01f);
+    // Once a stop: with the cat still there he is quiet again until he walks on.
+    ASSERT_TRUE(f.StepUntil([&] { return !barking(); }, 2.0));
+    bool barkedAgain = false;
+    EXPECT_TRUE(f.StepUntil(
+        [&] {
+            barkedAgain = barkedAgain || barking();
+            return !walk.waiting();
+        },
+        10.0));
+    EXPECT_FALSE(barkedAgain);
 }
 
 // Level n shows its own objects from the layout and none of the other levels'.

@@ -298,6 +298,42 @@ TEST_F(OffscreenRender, TheFamilyIsDrawnFromItsModelsWithFacesOfTheirOwn) {
     EXPECT_GT(differ(granny, dog), 60) << "in colours of their own";
 }
 
+TEST_F(OffscreenRender, WhatIsHeldInFrontOfTheViewIsNeverHiddenByTheScene) {
+    // A green wall 0.12 m before the camera, and two of the cat's paws 0.2 m out, behind it:
+    // the left one drawn in front of the view shows over the wall; the right one, drawn as
+    // part of the scene, does not.
+    renderer().fallbackView.position = {0, 1, 0};
+    renderer().fallbackView.nearClip = 0.05f;
+    h().Build([&](engine::Scene& s) {
+        AddShape(s, MeshShape::Box, {0, 1, 0.12f}, {0.1f, 0.8f, 0.2f, 1})
+            .transform()
+            .SetLocalScale({2.0f, 2.0f, 0.02f});
+        for (const float x : {-0.08f, 0.08f}) {
+            engine::SceneObject& paw = s.CreateObject("Paw");
+            paw.transform().SetPosition({x, 0.98f, 0.2f});  // pointing forwards from its elbow
+            auto& drawn = paw.AddComponent<engine::ModelRenderer>();
+            drawn.model = "cat_paws.glb";
+            drawn.mesh = "CatPaw";
+            drawn.inFrontOfView = x < 0.0f;
+        }
+    });
+    const engine::PixelImage image = Frame();
+    if (const char* keep = std::getenv("MC_TEST_PICTURES")) {
+        engine::WritePng(image, std::string(keep) + "/paws.png");
+    }
+    int notWallLeft = 0;
+    int notWallRight = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const glm::u8vec4 c = image.At(x, y);
+            if (c.g > c.r + 40) continue;  // the green wall
+            (x < kWidth / 2 ? notWallLeft : notWallRight) += 1;
+        }
+    }
+    EXPECT_GT(notWallLeft, kWidth * kHeight / 50) << "the paw in front of the view is seen";
+    EXPECT_EQ(notWallRight, 0) << "the scene's paw stays behind the wall";
+}
+
 TEST_F(OffscreenRender, TheKeyLightCastsAShadowThatTheLowestQualityLeavesOut) {
     // A slab in the sun above a floor: the floor in its shadow is darker than beside it.
     renderer().light.direction = {1, -1, 0};
