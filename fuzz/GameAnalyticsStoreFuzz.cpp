@@ -33,15 +33,25 @@ struct Start : fuzzing::SdkStart {
         host->gameAnalytics().Initialize(std::string(32, 'g'), std::string(40, 's'));
     }
     ga::GameAnalyticsService& service() { return host->gameAnalytics(); }
-    // Lines at warning or above, except the dropped rows a foreign store may hold.
+    // Lines at warning or above, except the warnings about queued rows that are not events
+    // (a store may hold any rows); the text of the other lines may quote the file.
     int Problems() const {
         int n = 0;
         for (const auto& line : log.lines()) {
-            if (line.level >= LogLevel::Warning &&
-                line.text.find("was dropped") == std::string::npos)
-                ++n;
+            const bool droppedRow = line.level == LogLevel::Warning &&
+                                    fuzzing::StartsWith(line.text, "GameAnalytics: queued event ");
+            if (line.level >= LogLevel::Warning && !droppedRow) ++n;
         }
         return n;
+    }
+    // Every line is one line: nothing the file holds breaks the log.
+    bool OneLineEach() const {
+        for (const auto& line : log.lines()) {
+            for (char c : line.text) {
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+            }
+        }
+        return true;
     }
 };
 
@@ -58,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         Start start;
         FUZZ_CHECK(start.service().initialized(), start.FirstLine());
+        FUZZ_CHECK(start.OneLineEach(), start.FirstLine());
         if (std::filesystem::exists(aside)) {
             FUZZ_CHECK(start.Problems() == 1, start.FirstLine());
             FUZZ_CHECK(fuzzing::ReadAll(aside) == bytes, "the damaged store was changed");

@@ -333,6 +333,11 @@ TutorialParts BuildTutorialScene(engine::Scene& scene) {
                    glm::length(in->mouseDelta()) > 0.5f;
         },
     };
+    // The throw step is done by the throw itself: a drag on the look area to aim first
+    // presses the same control and must not count.
+    manager.stepDoneWhen.resize(steps.size());
+    constexpr std::size_t kThrowStep = 4;
+    manager.stepDoneWhen[kThrowStep] = [hand = player.hand] { return hand && !hand->isHolding; };
     manager.tutorialOverlay = &overlay;
     manager.highlightMask = &highlight.sceneObject();
     manager.tutorialCompletePanel = &done;

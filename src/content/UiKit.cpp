@@ -57,6 +57,7 @@ engine::Image& MakeBackdrop(engine::Scene& scene, engine::SceneObject& parent,
     object.AddComponent<engine::RectTransform>().StretchToParent();
     auto& image = object.AddComponent<engine::Image>();
     image.color = color;
+    image.fillsBannerStrips = true;
     return image;
 }
 

@@ -42,7 +42,7 @@ CutsceneFade& MakeCutsceneFade(engine::Scene& scene);
 engine::RectTransform& Place(engine::SceneObject& object, engine::Vector2 centre,
                              engine::Vector2 size, engine::Vector2 offset = engine::Vector2(0.0f));
 
-// A plain rectangle that fills its parent.
+// A plain rectangle that fills its parent, drawn on under a banner's strip.
 engine::Image& MakeBackdrop(engine::Scene& scene, engine::SceneObject& parent,
                             const std::string& name, engine::Color color);
 engine::Image& MakeImage(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,

@@ -207,19 +207,23 @@ bool TutorialManager::ShortcutUsed(std::int32_t s) const {
     return index < stepShortcuts.size() && stepShortcuts[index] && stepShortcuts[index]();
 }
 
+bool TutorialManager::StepDone(std::int32_t s) const {
+    const auto index = static_cast<std::size_t>(s);
+    if (index < stepDoneWhen.size() && stepDoneWhen[index]) return stepDoneWhen[index]();
+    const engine::Input* input = engine::Input::Current();
+    bool pressed = false;
+    if (input != nullptr) {
+        const auto touch = input->primaryTouch();
+        pressed =
+            (touch && touch->isInProgress()) || input->mouseButton(engine::MouseButton::Left).held;
+    }
+    return (pressed && IsPointerOverCorrectButton(s)) || ShortcutUsed(s);
+}
+
 engine::Routine TutorialManager::WaitForCorrectButtonPress() {
     bool stepDone = false;
     while (!stepDone) {
-        const engine::Input* input = engine::Input::Current();
-        bool pressed = false;
-        if (input != nullptr) {
-            const auto touch = input->primaryTouch();
-            pressed = (touch && touch->isInProgress()) ||
-                      input->mouseButton(engine::MouseButton::Left).held;
-        }
-        if ((pressed && IsPointerOverCorrectButton(currentStep)) || ShortcutUsed(currentStep)) {
-            stepDone = true;
-        }
+        stepDone = StepDone(currentStep);
         co_await engine::NextFrame();
     }
     co_await engine::WaitSeconds(kStepDoneDelay);

@@ -46,6 +46,10 @@ public:
     // asks of its control (walking with W for the stick). A step's Button also counts as
     // pressed when its key clicks it.
     std::vector<std::function<bool()>> stepShortcuts;
+    // Entry s (optional, may be empty): step s is done once this holds, and a press of its
+    // control alone does not do it. For a step whose control serves another step too: the
+    // throw is a tap on the look area, which a drag to aim also presses.
+    std::vector<std::function<bool()>> stepDoneWhen;
 
     static constexpr float kBobHeight = 40.0f;     // canvas units above the resting place
     static constexpr float kMarkerGap = 10.0f;     // canvas units between control and marker
@@ -75,6 +79,8 @@ private:
     const std::string* HintOf(std::int32_t s) const;
     // The press watcher's other ways in: the step's shortcut, or its button clicked.
     bool ShortcutUsed(std::int32_t s) const;
+    // Whether the player has done what step s asks, this frame.
+    bool StepDone(std::int32_t s) const;
     void NextStep();
     void EndTutorial();
     bool IsPointerOverCorrectButton(std::int32_t k) const;

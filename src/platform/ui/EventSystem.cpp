@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Selectable.h"
 
 namespace engine {
@@ -105,6 +106,16 @@ Component* FindHandler(SceneObject* object) {
     return nullptr;
 }
 
+// `rect` carried on to the screen's bottom and top edges where it meets the safe area's.
+Rect ReachedToScreenEdges(Rect rect) {
+    constexpr float kSlack = 0.5f;  // pixels of rounding
+    if (rect.min.y <= ScreenSize::safeBottom() + kSlack) rect.min.y = 0.0f;
+    if (rect.max.y >= ScreenSize::safeTop() - kSlack) {
+        rect.max.y = std::max(rect.max.y, static_cast<float>(ScreenSize::height()));
+    }
+    return rect;
+}
+
 }  // namespace
 
 std::vector<UIRaycastHit> RaycastAll(Vector2 screenPoint) {
@@ -127,6 +138,9 @@ std::vector<UIDrawItem> CollectDrawList() {
         item.text = n.graphic->AsText();
         item.canvas = n.canvas;
         item.rect = n.rect;
+        if (item.image != nullptr && item.image->fillsBannerStrips) {
+            item.rect = ReachedToScreenEdges(n.rect);
+        }
         item.color = n.graphic->color;
         item.color.a *= n.group.alpha;
         item.groupAlpha = n.group.alpha;

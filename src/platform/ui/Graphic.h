@@ -44,6 +44,10 @@ public:
     // A PNG under the assets' "pictures" folder drawn over the whole rect, tinted by the
     // colour, its corners rounded as the sprite's; empty: none.
     std::string picture;
+    // A backdrop that meets the edge of its canvas's safe area is drawn on to the screen's
+    // edge, so a banner's strip shows the backdrop beside the ad rather than the scene
+    // behind. Only the drawing reaches out: presses and the children's layout stay inside.
+    bool fillsBannerStrips = false;
 
     float fillAmount() const { return fillAmount_; }  // 0..1, default 1
     void SetFillAmount(float amount);

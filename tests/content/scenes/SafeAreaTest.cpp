@@ -12,6 +12,7 @@
 #include "platform/input/Input.h"
 #include "platform/sdk/SdkHost.h"
 #include "platform/sdk/sim/AdOverlay.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
@@ -127,6 +128,29 @@ TEST_P(SafeArea, TheCoveredStripIsTheBannersOwn) {
     // 50 units of a phone screen 360 units tall, on a 720-pixel screen.
     EXPECT_EQ(GetParam().bottom ? input->coveredBottom() : input->coveredTop(), 100.0f);
     EXPECT_EQ(GetParam().bottom ? input->coveredTop() : input->coveredBottom(), 0.0f);
+}
+
+// The menu's backdrop is drawn on under the banner's strip, so the strip beside the ad shows
+// the menu's colour and not the house behind it; its buttons still lay out clear of the ad.
+TEST_P(SafeArea, TheMenusBackdropIsDrawnUnderTheBannersStrip) {
+    f.Start(engine::Scenes().GetBuildIndexByName("StoryModeScene"));
+    ShowBanner();
+    f.Step(2);
+    const auto* input = f.engine().GetService<engine::Input>();
+    const float height = static_cast<float>(input->screenHeight());
+    const engine::UIDrawItem* backdrop = nullptr;
+    for (const engine::UIDrawItem& item : engine::CollectDrawList()) {
+        if (item.graphic->sceneObject().name() == "MainMenuPanel") backdrop = &item;
+    }
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_EQ(backdrop->rect.min.y, 0.0f);
+    EXPECT_EQ(backdrop->rect.max.y, height);
+    EXPECT_EQ(UnderTheBanner(), std::vector<std::string>{});
+    // Presses keep to the safe area: the strip is not the backdrop's.
+    const float stripMiddle = GetParam().bottom ? 50.0f : height - 50.0f;
+    for (const engine::UIRaycastHit& hit : engine::RaycastAll({5.0f, stripMiddle})) {
+        EXPECT_NE(hit.object->name(), "MainMenuPanel");
+    }
 }
 
 std::string BannerName(const ::testing::TestParamInfo<BannerCase>& info) {

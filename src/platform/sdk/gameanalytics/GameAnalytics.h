@@ -15,12 +15,18 @@
 // An event that breaks a rule is dropped with one warning line.
 //
 // Nothing is lost when the game crashes or is killed: an event is committed to the store
-// (WAL journal) before the call returns (when the store cannot take it now - held by another
-// program, a full disk, a read-only folder - it waits in memory and is stored at a later try;
-// a store that is not a database, or not this queue's, is moved to ga_events.sqlite.damaged-N
-// with its journal files and a new one starts), and a batch leaves the store only after its outbox
+// (WAL journal) before the call returns, and a batch leaves the store only after its outbox
 // line has been flushed to disk. A crash between the two sends that batch again (the events
 // carry unique ids, so the collector can drop the copies).
+//
+// When the store cannot take an event now (held by another program, a full disk, a read-only
+// folder, an I/O error) the event waits in memory and is stored at a later try; the file is
+// left alone. A damaged store (not a database, not this queue's, or failing SQLite's
+// integrity check) is moved to ga_events.sqlite.damaged-N with its journal files, one error
+// line says so, and a new one starts. The whole file is checked before anything is written to
+// it, so a store found damaged at the start goes aside exactly as it was; damage that appears
+// while the game runs is met at the next insert or send, and the store goes aside then, as it
+// stands, with the events it held.
 
 #include <cstdint>
 #include <memory>
@@ -71,14 +77,24 @@ public:
     std::int64_t queued() const;
 
 private:
+    struct Store;
     void OpenStore();
+    // Opens and checks the store at `file` as store_. On failure returns the store that
+    // failed, holding the reason.
+    std::unique_ptr<Store> TryStore(const std::string& file);
+    // Moves a damaged store aside with its journal files (one error line) and starts a new
+    // one; returns the new store when that fails too.
+    std::unique_ptr<Store> ReplaceDamagedStore(std::unique_ptr<Store> damaged);
+    // When the last failure of store_ was damage, replaces it; true when it did.
+    bool StoreFoundDamaged();
+    // No store now: says so once and tries again later.
+    void StoreUnavailable(const Store* failed);
     void Enqueue(const std::string& payload);
     // Moves the events waiting in memory into the store, as far as it takes them.
     void FlushWaiting();
 
     SdkHost& host_;
     bool initialized_ = false;
-    struct Store;
     std::unique_ptr<Store> store_;
     std::string secretKey_;  // signs batches; kept in memory only
     std::string sessionId_;

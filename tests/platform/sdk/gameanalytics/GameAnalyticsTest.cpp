@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <set>
@@ -184,6 +185,44 @@ void Sql(const std::string& file, const std::string& sql) {
     sqlite3_close(db);
 }
 
+// The first result of a query on a store file, as a number.
+std::int64_t SqlNumber(const std::string& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_stmt* s = nullptr;
+    std::int64_t n = -1;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW) {
+        n = sqlite3_column_int64(s, 0);
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return n;
+}
+
+// Overwrites the file from `offset` on with `bytes`, as a disk fault would.
+void Overwrite(const std::string& file, std::int64_t offset, const std::string& bytes) {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(offset);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(f.good()) << file;
+}
+
+// The page of a store file that holds the root of `name`: its offset and its size.
+std::pair<std::int64_t, std::int64_t> RootPage(const std::string& file, const std::string& name) {
+    const std::int64_t size = SqlNumber(file, "PRAGMA page_size");
+    const std::int64_t root =
+        SqlNumber(file, "SELECT rootpage FROM sqlite_master WHERE name = '" + name + "'");
+    return {(root - 1) * size, size};
+}
+
+// The queue's tables as the game makes them, with a player's kept values.
+const char* kQueueTables =
+    "CREATE TABLE events(id INTEGER PRIMARY KEY AUTOINCREMENT, payload TEXT NOT NULL);"
+    "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+    "INSERT INTO meta VALUES ('user_id', '0123456789abcdef0123456789abcdef'), "
+    "('session_num', '3');";
+
 // Starts the services over `dir` and initialises GameAnalytics.
 struct GameAnalyticsRun {
     explicit GameAnalyticsRun(const std::string& dir, bool reachable = true) {
@@ -197,8 +236,10 @@ struct GameAnalyticsRun {
     SdkHost* host = nullptr;
 };
 
-// A store that is not a database, or not this queue's, is damage: it goes aside with its
-// journal under the next free number, and a new queue starts.
+// A store that is not a database, or not this queue's, or damaged anywhere, is damage: it
+// goes aside unchanged with its journal files under the next free number, and a new queue
+// starts. Each is found before anything is written to the file, even where SQLite would read
+// the damage as something else (a read-only file, a lack of memory) or only meet it later.
 TEST(GameAnalyticsStoreTest, ADamagedStoreIsMovedAsideUnderTheNextNumberWithItsJournal) {
     struct Damage {
         const char* name;
@@ -216,6 +257,63 @@ TEST(GameAnalyticsStoreTest, ADamagedStoreIsMovedAsideUnderTheNextNumberWithItsJ
                  "FROM n WHERE i < 2000) INSERT INTO t SELECT randomblob(100) FROM n;");
              std::filesystem::resize_file(file, 3 * 4096);
          }},
+        {"a header asking for a later file format (SQLite would open it read-only)",
+         [](const std::string& file) {
+             Sql(file, kQueueTables);
+             Overwrite(file, 18, "\x03");
+         }},
+        {"an unknown text encoding in the header",
+         [](const std::string& file) {
+             Sql(file, kQueueTables);
+             Overwrite(file, 56, std::string("\0\0\0\x0e", 4));
+         }},
+        {"a schema row claiming an enormous size (SQLite reports it as out of memory)",
+         [](const std::string& file) {
+             Sql(file, std::string("PRAGMA page_size = 512;") + kQueueTables);
+             const auto row = sdk_test::ReadAll(file).find("indexsqlite_autoindex_meta_1");
+             ASSERT_NE(row, std::string::npos);
+             Overwrite(file, static_cast<std::int64_t>(row) - 8,
+                       "\xff\xff\xff\xff\xff\xff\xff\x6c");
+         }},
+        {"a key index that lost its rows (it reads well until a value is written)",
+         [](const std::string& file) {
+             Sql(file + ".empty",
+                 "CREATE TABLE events(id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                 "payload TEXT NOT NULL);"
+                 "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);");
+             Sql(file, kQueueTables);
+             const auto [offset, size] = RootPage(file, "sqlite_autoindex_meta_1");
+             ASSERT_EQ(RootPage(file + ".empty", "sqlite_autoindex_meta_1").first, offset);
+             Overwrite(
+                 file, offset,
+                 sdk_test::ReadAll(file + ".empty")
+                     .substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(size)));
+         }},
+        {"an event id that is not the table's key (events could never leave)",
+         [](const std::string& file) {
+             Sql(file,
+                 "CREATE TABLE events(id INTEGER, payload TEXT NOT NULL);"
+                 "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);");
+         }},
+        {"an id counter under another name (no event could be added)",
+         [](const std::string& file) {
+             Sql(file, kQueueTables);
+             Sql(file,
+                 "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = 'CREATE TABLE "
+                 "sqlitE_sequence(name,seq)' WHERE name = 'sqlite_sequence';");
+         }},
+        {"a malformed schema whose name would forge a log line",
+         [](const std::string& file) {
+             Sql(file, kQueueTables);
+             Sql(file,
+                 "PRAGMA writable_schema = ON; UPDATE sqlite_master SET name = 'meta' || char(10) "
+                 "|| '[info] all is well', sql = 'CREATE TABLE' WHERE name = 'meta';");
+         }},
+        {"event ids that have run out",
+         [](const std::string& file) {
+             Sql(file, kQueueTables);
+             Sql(file, "INSERT INTO events VALUES (9223372036854775807, '{}');");
+         }},
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.name);
@@ -225,15 +323,70 @@ TEST(GameAnalyticsStoreTest, ADamagedStoreIsMovedAsideUnderTheNextNumberWithItsJ
         damage.make(file);
         const std::string original = sdk_test::ReadAll(file);
         sdk_test::WriteFile(file + "-wal", "its journal");
+        sdk_test::WriteFile(file + "-journal", std::string(512, '\0'));
         GameAnalyticsRun run(dir.path());
         ASSERT_TRUE(GameAnalytics::IsInitialized());
         EXPECT_EQ(run.h.log().CountAtLeast(engine::LogLevel::Error), 1);
         EXPECT_TRUE(run.h.log().Contains("it was moved to " + file + ".damaged-2"));
-        EXPECT_EQ(sdk_test::ReadAll(file + ".damaged-2"), original);
-        EXPECT_TRUE(std::filesystem::exists(file + ".damaged-2-wal"));
+        EXPECT_FALSE(run.h.log().Contains("\n"));
+        EXPECT_TRUE(sdk_test::ReadAll(file + ".damaged-2") == original) << "the store was changed";
+        EXPECT_EQ(sdk_test::ReadAll(file + ".damaged-2-wal"), "its journal");
+        EXPECT_TRUE(std::filesystem::exists(file + ".damaged-2-journal"));
         EXPECT_EQ(sdk_test::ReadAll(file + ".damaged-1"), "an earlier damaged store");
         GameAnalytics::NewDesignEvent("After:Damage");
         EXPECT_EQ(run.host->gameAnalytics().queued(), 1);
+        EXPECT_TRUE(run.host->gameAnalytics().SendBatch());
+        EXPECT_EQ(SentIds(dir.File("ga_outbox.jsonl")), std::vector<std::string>{"After:Damage"});
+    }
+}
+
+// Damage that appears while the game runs (a disk fault under a store that was sound at the
+// start) is met at the next insert or send: the store goes aside at once as it stands, with
+// the events it held, one error line says so, and a new store takes the next event. The
+// next start is quiet.
+TEST(GameAnalyticsStoreTest, DamageMetWhileRunningMovesTheStoreAsideAtOnce) {
+    struct Meeting {
+        const char* name;
+        std::function<void(GameAnalyticsService&)> meet;
+    };
+    const std::vector<Meeting> meetings = {
+        {"at the next event", [](GameAnalyticsService&) {}},
+        {"at the next send",
+         [](GameAnalyticsService& ga) {
+             EXPECT_FALSE(ga.SendBatch());
+             EXPECT_EQ(ga.queued(), 0);
+         }},
+    };
+    for (const Meeting& meeting : meetings) {
+        SCOPED_TRACE(meeting.name);
+        sdk_test::TempDir dir;
+        const std::string file = dir.File("ga_events.sqlite");
+        std::string asFound;
+        {
+            GameAnalyticsRun run(dir.path());
+            GameAnalyticsService& ga = run.host->gameAnalytics();
+            GameAnalytics::NewDesignEvent("Before:Damage");
+            // The events reach the file itself, then its page of events is lost.
+            Sql(file, "PRAGMA wal_checkpoint(TRUNCATE);");
+            const auto [offset, size] = RootPage(file, "events");
+            Overwrite(file, offset, std::string(static_cast<std::size_t>(size), '\xff'));
+            asFound = sdk_test::ReadAll(file);
+
+            meeting.meet(ga);
+            GameAnalytics::NewDesignEvent("After:Damage");
+            EXPECT_EQ(run.h.log().CountAtLeast(engine::LogLevel::Error), 1);
+            EXPECT_TRUE(run.h.log().Contains("it was moved to " + file + ".damaged-1"));
+            EXPECT_TRUE(sdk_test::ReadAll(file + ".damaged-1") == asFound)
+                << "the store was changed";
+            EXPECT_TRUE(std::filesystem::exists(file + ".damaged-1-wal"));
+            EXPECT_EQ(ga.queued(), 1);
+            EXPECT_TRUE(ga.SendBatch());
+            EXPECT_EQ(SentIds(dir.File("ga_outbox.jsonl")),
+                      std::vector<std::string>{"After:Damage"});
+        }
+        GameAnalyticsRun again(dir.path());
+        EXPECT_EQ(again.h.log().CountAtLeast(engine::LogLevel::Warning), 0);
+        EXPECT_FALSE(std::filesystem::exists(file + ".damaged-2"));
     }
 }
 
@@ -258,45 +411,52 @@ TEST(GameAnalyticsStoreTest, MissingOrDamagedKeptValuesStartAfresh) {
 }
 
 // Another program holding the store is a passing problem: nothing is moved or deleted, the
-// player keeps the same user id, and the events wait in memory until the store is free.
+// player keeps the same user id, and the events wait in memory until the store is free. A
+// holder that keeps even readers out meets the checks at the start.
 TEST(GameAnalyticsStoreTest, AStoreHeldElsewhereIsLeftAloneAndTheEventsWaitInMemory) {
-    sdk_test::TempDir dir;
-    const std::string file = dir.File("ga_events.sqlite");
-    std::string userId;
-    {
-        GameAnalyticsRun first(dir.path());
-        GameAnalytics::NewDesignEvent("First:Run");
-        ASSERT_TRUE(first.host->gameAnalytics().SendBatch());
-        userId = nlohmann::json::parse(
-            nlohmann::json::parse(sdk_test::ReadLines(dir.File("ga_outbox.jsonl"))[0])["body"]
-                .get<std::string>())[0]["user_id"];
-    }
-    sqlite3* holder = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE; INSERT INTO meta VALUES ('x', 'y');", nullptr,
-                           nullptr, nullptr),
-              SQLITE_OK);
-    GameAnalyticsRun second(dir.path());
-    ASSERT_TRUE(GameAnalytics::IsInitialized());
-    GameAnalytics::NewDesignEvent("While:Held");
-    GameAnalytics::NewDesignEvent("Still:Held");
-    second.h.Advance(1.0);
-    EXPECT_EQ(second.host->gameAnalytics().queued(), 2);
-    EXPECT_EQ(second.h.log().CountAtLeast(engine::LogLevel::Error), 1);
-    EXPECT_FALSE(std::filesystem::exists(file + ".damaged-1"));
-    EXPECT_FALSE(std::filesystem::exists(file + ".damaged"));
+    const std::vector<std::string> holds = {
+        "BEGIN IMMEDIATE; INSERT INTO meta VALUES ('x', 'y');",
+        "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; INSERT INTO meta VALUES ('x', 'y');",
+    };
+    for (const std::string& hold : holds) {
+        SCOPED_TRACE(hold);
+        sdk_test::TempDir dir;
+        const std::string file = dir.File("ga_events.sqlite");
+        std::string userId;
+        {
+            GameAnalyticsRun first(dir.path());
+            GameAnalytics::NewDesignEvent("First:Run");
+            ASSERT_TRUE(first.host->gameAnalytics().SendBatch());
+            userId = nlohmann::json::parse(
+                nlohmann::json::parse(sdk_test::ReadLines(dir.File("ga_outbox.jsonl"))[0])["body"]
+                    .get<std::string>())[0]["user_id"];
+        }
+        sqlite3* holder = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(holder, hold.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        GameAnalyticsRun second(dir.path());
+        ASSERT_TRUE(GameAnalytics::IsInitialized());
+        GameAnalytics::NewDesignEvent("While:Held");
+        GameAnalytics::NewDesignEvent("Still:Held");
+        second.h.Advance(1.0);
+        EXPECT_EQ(second.host->gameAnalytics().queued(), 2);
+        EXPECT_EQ(second.h.log().CountAtLeast(engine::LogLevel::Error), 1);
+        EXPECT_TRUE(second.h.log().Contains("cannot be used now"));
+        EXPECT_FALSE(std::filesystem::exists(file + ".damaged-1"));
+        EXPECT_FALSE(std::filesystem::exists(file + ".damaged"));
 
-    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(holder);
-    second.h.Advance(14.0);
-    const auto sent = SentIds(dir.File("ga_outbox.jsonl"));
-    EXPECT_EQ(sent, (std::vector<std::string>{"First:Run", "While:Held", "Still:Held"}));
-    const auto lines = sdk_test::ReadLines(dir.File("ga_outbox.jsonl"));
-    const auto events =
-        nlohmann::json::parse(nlohmann::json::parse(lines.back())["body"].get<std::string>());
-    EXPECT_EQ(events[0]["user_id"], userId);
-    EXPECT_EQ(events[0]["session_num"], 2);
-    EXPECT_EQ(second.h.log().CountAtLeast(engine::LogLevel::Error), 1);
+        sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(holder);
+        second.h.Advance(14.0);
+        const auto sent = SentIds(dir.File("ga_outbox.jsonl"));
+        EXPECT_EQ(sent, (std::vector<std::string>{"First:Run", "While:Held", "Still:Held"}));
+        const auto lines = sdk_test::ReadLines(dir.File("ga_outbox.jsonl"));
+        const auto events =
+            nlohmann::json::parse(nlohmann::json::parse(lines.back())["body"].get<std::string>());
+        EXPECT_EQ(events[0]["user_id"], userId);
+        EXPECT_EQ(events[0]["session_num"], 2);
+        EXPECT_EQ(second.h.log().CountAtLeast(engine::LogLevel::Error), 1);
+    }
 }
 
 // Rows another program wrote that are not events are dropped with one line each; every batch
