@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -138,11 +139,11 @@ TEST_P(SafeArea, TheMenusBackdropIsDrawnUnderTheBannersStrip) {
     f.Step(2);
     const auto* input = f.engine().GetService<engine::Input>();
     const float height = static_cast<float>(input->screenHeight());
-    const engine::UIDrawItem* backdrop = nullptr;
+    std::optional<engine::UIDrawItem> backdrop;
     for (const engine::UIDrawItem& item : engine::CollectDrawList()) {
-        if (item.graphic->sceneObject().name() == "MainMenuPanel") backdrop = &item;
+        if (item.graphic->sceneObject().name() == "MainMenuPanel") backdrop = item;
     }
-    ASSERT_NE(backdrop, nullptr);
+    ASSERT_TRUE(backdrop.has_value());
     EXPECT_EQ(backdrop->rect.min.y, 0.0f);
     EXPECT_EQ(backdrop->rect.max.y, height);
     EXPECT_EQ(UnderTheBanner(), std::vector<std::string>{});
