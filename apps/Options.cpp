@@ -2,6 +2,7 @@
 
 #include "platform/app/Assets.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -248,6 +249,20 @@ const std::vector<OptionSpec>& Specs() {
          "with --headless, draw every frame off screen at the --window size (for timing)",
          [](Options& o, const std::string&) {
              o.render = true;
+             return std::string();
+         }},
+        {"--graphics-quality", "LEVEL",
+         "start at the graphics quality low, medium or high, stored in the player's data as the "
+         "settings menu stores it",
+         [](Options& o, const std::string& v) {
+             const std::array<const char*, 3> levels{"low", "medium", "high"};
+             o.graphicsQuality.reset();
+             for (std::size_t i = 0; i < levels.size(); ++i) {
+                 if (v == levels[i]) o.graphicsQuality = static_cast<int>(i);
+             }
+             if (!o.graphicsQuality) {
+                 return std::string("--graphics-quality must be low, medium or high");
+             }
              return std::string();
          }},
     };

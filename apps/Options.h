@@ -39,6 +39,7 @@ struct Options {
     std::optional<double> statsEvery;    // game seconds between two stat lines; none = off
     std::string frameStats;              // write frame-time statistics (JSON) here at exit
     bool render = false;                 // headless: still draw every frame, off screen
+    std::optional<int> graphicsQuality;  // start at this level (0 Low .. 2 High), stored
     bool autoplayOverX11 = false;  // its touches and keys go out through the X display (XTest)
     std::string scenario;          // a scenario file to play; empty = none
 };

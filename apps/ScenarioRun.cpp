@@ -7,15 +7,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include "AdScreen.h"
+#include "FrameTiming.h"
 #include "Scenario.h"
 #include "ScenarioPlayer.h"
 #include "WindowIcon.h"
 #include "content/BuildList.h"
 #include "platform/app/Application.h"
+#include "platform/app/FrameStats.h"
 #include "platform/app/Haptics.h"
+#include "platform/app/ProcessClock.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/MixerAudioBackend.h"
 #include "platform/core/Engine.h"
@@ -76,12 +80,20 @@ bool WriteReturningPlayer(const std::string& dataDir) {
     return store.Save();
 }
 
+// The graphics-quality level the game starts at, stored as its settings menu stores it.
+bool StoreGraphicsQuality(const std::string& dataDir, int level) {
+    engine::PreferenceStore store(dataDir);
+    store.SetInt(PrefKeys::GraphicsQuality.name, level);
+    return store.Save();
+}
+
 // Pictured: the --screenshot frame was written, which ends the run there.
 enum class StartEnd { Passed, Failed, Restart, Broken, Pictured };
 
-// One start of the game, played by the scenario until it ends or asks for a restart.
+// One start of the game, played by the scenario until it ends or asks for a restart. With
+// `frameStats`, every frame of it is timed there.
 StartEnd PlayOneStart(const Options& options, const Scenario& scenario, const std::string& dataDir,
-                      int startIndex, ScenarioPlayer& player) {
+                      int startIndex, ScenarioPlayer& player, engine::FrameStats* frameStats) {
     std::string error;
     // Headless runs draw off screen, only the pictures they take.
     std::unique_ptr<engine::Window> window =
@@ -99,7 +111,8 @@ StartEnd PlayOneStart(const Options& options, const Scenario& scenario, const st
     engine::Engine engine(
         {.clock = options.headless ? engine::ClockMode::Manual : engine::ClockMode::Real,
          .manualFrameTime = options.fixedDt,
-         .headless = options.headless});
+         .headless = options.headless,
+         .timeFrames = frameStats != nullptr});
     engine.AddService<engine::ApplicationService>(engine::ApplicationSettings{
         .platform = options.platform,
         .network = scenario.online ? engine::NetworkMode::Online : engine::NetworkMode::Offline,
@@ -128,7 +141,8 @@ StartEnd PlayOneStart(const Options& options, const Scenario& scenario, const st
         return StartEnd::Broken;
     }
     renderer.SetFramebufferSize(window->pixelWidth(), window->pixelHeight());
-    renderer.drawEveryFrame = !options.headless;
+    // Headless runs draw only the pictures they take, unless every frame is drawn for timing.
+    renderer.drawEveryFrame = !options.headless || options.render;
     const bool wantPicture = !options.screenshot.empty();
     if (wantPicture) renderer.CaptureAt(options.screenshot, options.screenshotAt.value_or(0.0));
 
@@ -193,6 +207,12 @@ StartEnd PlayOneStart(const Options& options, const Scenario& scenario, const st
             break;
         }
         engine.Frame();
+        if (frameStats != nullptr) {
+            AddTimedFrame(*frameStats, engine, renderer.drawEveryFrame ? &renderer : nullptr);
+            if (frameStats->frames() == 1) {
+                frameStats->startToFirstFrameMs = engine::MillisecondsSinceProcessStart();
+            }
+        }
         if (!options.headless) window->Present();
         if (wantPicture && renderer.captureDone()) {
             if (!renderer.captureError().empty()) {
@@ -259,6 +279,15 @@ int RunScenario(const Options& options) {
         }
     }
 
+    if (!options.frameStats.empty()) {
+        const auto folder = std::filesystem::path(options.frameStats).parent_path();
+        std::error_code ec;
+        if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+            return Malformed("the folder for --frame-stats does not exist: '" + folder.string() +
+                             "'");
+        }
+    }
+
     std::string dataDir = options.dataDir;
     if (dataDir.empty()) {
         dataDir = FreshDataDir();
@@ -272,6 +301,11 @@ int RunScenario(const Options& options) {
                      dataDir.c_str());
         return 1;
     }
+    if (options.graphicsQuality && !StoreGraphicsQuality(dataDir, *options.graphicsQuality)) {
+        std::fprintf(stderr, "mischief-cat: cannot write the graphics quality in '%s'\n",
+                     dataDir.c_str());
+        return 1;
+    }
     if (options.verbose) engine::Log::SetConsoleLevel(engine::LogLevel::Debug);
     if (!options.logFile.empty() && !engine::Log::OpenFile(options.logFile)) {
         std::fprintf(stderr, "mischief-cat: cannot write the log file '%s'\n",
@@ -282,10 +316,20 @@ int RunScenario(const Options& options) {
     Print("scenario: " + scenario.name + " (" + std::to_string(scenario.steps.size()) +
           " steps, data in " + dataDir + ")");
     ScenarioPlayer player(scenario, dataDir, Print);
+    // The frames of every start of the game go into one set of figures.
+    std::optional<engine::FrameStats> frameStats;
+    if (!options.frameStats.empty()) frameStats.emplace(options.render || !options.headless);
     StartEnd end = StartEnd::Restart;
     while (end == StartEnd::Restart) {
-        end = PlayOneStart(options, scenario, dataDir, startIndex, player);
+        end = PlayOneStart(options, scenario, dataDir, startIndex, player,
+                           frameStats ? &*frameStats : nullptr);
         if (end == StartEnd::Restart) Print("scenario: the game starts again");
+    }
+    if (frameStats) {
+        if (const std::string error = frameStats->WriteTo(options.frameStats); !error.empty()) {
+            std::fprintf(stderr, "mischief-cat: %s\n", error.c_str());
+            return 1;
+        }
     }
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.1f s", player.Now());

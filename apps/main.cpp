@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AdScreen.h"
+#include "FrameTiming.h"
 #include "Options.h"
 #include "ScenarioRun.h"
 #include "WindowIcon.h"
@@ -38,6 +39,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/window/Window.h"
+#include "settings/PrefKeys.h"
 
 namespace {
 
@@ -85,11 +87,6 @@ bool FileReadable(const std::string& file) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return false;
     return std::ifstream(file).good();
-}
-
-double MillisecondsSince(std::chrono::steady_clock::time_point began) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began)
-        .count();
 }
 
 engine::sdk::DevicePlatform SdkPlatform(engine::Platform platform) {
@@ -308,7 +305,12 @@ int main(int argc, char** argv) {
         renderer->SetOverlay([&ads](engine::UiPainter& painter) { ads.Draw(painter); });
     }
     // Last, so that its save at quit comes after every other service has had its say.
-    engine.AddService<engine::PreferenceStore>(dataDir);
+    auto& store = engine.AddService<engine::PreferenceStore>(dataDir);
+    // The level a player would pick in the settings menu, kept for the next start too.
+    if (options.graphicsQuality) {
+        store.SetInt(PrefKeys::GraphicsQuality.name, *options.graphicsQuality);
+        store.Save();
+    }
     content::autoplay::AutoplayService* player = nullptr;
     const auto print = [](const std::string& line) {
         std::printf("%s\n", line.c_str());
@@ -346,17 +348,8 @@ int main(int argc, char** argv) {
             printedStatsAt = engine.clock().unscaledTime();
             nextStats += *options.statsEvery;
         }
-        if (frameStats) {
-            // The render phase only hands the frame to the GL driver; waiting for it to be
-            // drawn belongs to the render time.
-            double renderMs = engine.lastFrameTiming().renderMs;
-            if (drawsEveryFrame) {
-                const auto waitBegan = std::chrono::steady_clock::now();
-                renderer->Finish();
-                renderMs += MillisecondsSince(waitBegan);
-            }
-            frameStats->Add(engine.lastFrameTiming().simulationMs, renderMs);
-        }
+        if (frameStats)
+            app::AddTimedFrame(*frameStats, engine, drawsEveryFrame ? renderer : nullptr);
         if (++frame == 1) {
             if (const auto ms = engine::MillisecondsSinceProcessStart()) {
                 engine::Log::Debug("first frame done " + std::to_string(*ms) +

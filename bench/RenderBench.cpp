@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -123,13 +124,23 @@ struct Setup {
     }
 };
 
-// Frames of `setup` timed to the end of drawing, with their p50 and p99 as counters.
+// CPU time of every thread of the process (the rasteriser's threads too), in milliseconds.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// Frames of `setup` timed to the end of drawing, with their p50 and p99 as counters, and the
+// CPU time all threads spent on a frame, on average (`cpu_ms`: the work, which a busy machine
+// stretches less than it stretches the frame times).
 void TimeFrames(benchmark::State& state, Setup& setup) {
     if (setup.renderer == nullptr || !setup.renderer->ok()) {
         state.SkipWithError("no GL context");
         return;
     }
     std::vector<double> frames;
+    const double cpuBefore = ProcessCpuMs();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         setup.engine->Frame();
@@ -138,6 +149,7 @@ void TimeFrames(benchmark::State& state, Setup& setup) {
         state.SetIterationTime(took.count());
         frames.push_back(took.count() * 1000.0);
     }
+    const double cpuMs = ProcessCpuMs() - cpuBefore;
     std::sort(frames.begin(), frames.end());
     const auto at = [&](double q) {
         return frames[std::min(frames.size() - 1,
@@ -145,6 +157,7 @@ void TimeFrames(benchmark::State& state, Setup& setup) {
     };
     state.counters["p50_ms"] = at(0.50);
     state.counters["p99_ms"] = at(0.99);
+    state.counters["cpu_ms"] = frames.empty() ? 0.0 : cpuMs / static_cast<double>(frames.size());
 }
 
 void BM_RenderRoom_1280x720(benchmark::State& state) {

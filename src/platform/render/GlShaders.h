@@ -9,16 +9,17 @@ namespace engine::shaders {
 // light by one key light and a two-colour sky ambient. The light is worked out per vertex (a
 // software rasteriser spends its time per pixel); the pixel stage adds the key light's shadow,
 // the surface pattern, the fog, and writes sRGB (a gamma of 2, squared in and rooted out). Built
-// with SHADOWS defined or not.
+// with SHADOWS defined or not, and once for each PATTERN: 0 none, 1 boards, 2 tiles, 3 paper (a
+// software rasteriser runs every branch of a pixel stage for every pixel, so each pattern has
+// a build of its own).
 inline constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-// Per instance: object to world, its normal matrix, the colour and the surface pattern.
+// Per instance: object to world, its normal matrix and the colour.
 layout(location = 2) in mat4 aModel;
 layout(location = 6) in mat3 aNormalMatrix;
 layout(location = 9) in vec3 aColor;
 layout(location = 10) in vec3 aVertexColor;
-layout(location = 11) in float aPattern;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform vec3 uToLight;
@@ -35,7 +36,9 @@ out vec3 vShadow;
 #else
 out vec3 vColor;
 #endif
-out vec3 vPattern;  // the pattern's coordinates on the surface, and which pattern
+#if PATTERN > 0
+out vec2 vPattern;  // the pattern's coordinates on the surface
+#endif
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vec3 n = normalize(aNormalMatrix * aNormal);
@@ -58,9 +61,10 @@ void main() {
 #else
     vColor = shade + direct;
 #endif
+#if PATTERN > 0
     // Floors are patterned across x and z, walls along their length and up.
-    vec2 across = abs(n.y) > 0.5 ? world.xz : vec2(world.x + world.z, world.y);
-    vPattern = vec3(across, aPattern);
+    vPattern = abs(n.y) > 0.5 ? world.xz : vec2(world.x + world.z, world.y);
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
@@ -74,7 +78,9 @@ in vec3 vShadow;
 #else
 in vec3 vColor;
 #endif
-in vec3 vPattern;
+#if PATTERN > 0
+in vec2 vPattern;
+#endif
 out vec4 fragColor;
 // Boards along x with darker seams and a tone that differs from board to board.
 float Boards(vec2 p) {
@@ -105,11 +111,13 @@ void main() {
 #else
     vec3 color = vColor;
 #endif
-    if (vPattern.z > 0.5) {
-        if (vPattern.z < 1.5) color *= Boards(vPattern.xy);
-        else if (vPattern.z < 2.5) color *= Tiles(vPattern.xy);
-        else color *= Paper(vPattern.xy);
-    }
+#if PATTERN == 1
+    color *= Boards(vPattern);
+#elif PATTERN == 2
+    color *= Tiles(vPattern);
+#elif PATTERN == 3
+    color *= Paper(vPattern);
+#endif
     // sRGB out; the square root is close to its curve and far cheaper per pixel.
     fragColor = vec4(sqrt(color), 1.0);
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -39,12 +40,67 @@ namespace engine {
 
 namespace {
 
+// A box in a mesh's own frame: its centre and half its size along each axis.
+struct LocalBounds {
+    Vector3 centre{0.0f};
+    Vector3 half{0.5f};
+};
+
 struct GpuMesh {
     GLuint vao = 0;
     GLuint vbo = 0;
     GLuint ibo = 0;
     GLsizei indexCount = 0;
     bool twoSided = false;  // drawn with both faces (the one-sided plane)
+    LocalBounds bounds;     // of its vertices
+};
+
+// Corner 0..7 of `b`: bit 0 picks the far side in x, bit 1 in y, bit 2 in z.
+Vector3 Corner(const LocalBounds& b, int corner) {
+    return b.centre + Vector3((corner & 1) ? b.half.x : -b.half.x,
+                              (corner & 2) ? b.half.y : -b.half.y,
+                              (corner & 4) ? b.half.z : -b.half.z);
+}
+
+template <typename Vertex>
+LocalBounds BoundsOf(const std::vector<Vertex>& vertices) {
+    if (vertices.empty()) return {};
+    Vector3 lo = vertices.front().position;
+    Vector3 hi = lo;
+    for (const Vertex& v : vertices) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+    }
+    return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+}
+
+// The six planes of a view-projection's clip volume, facing inwards (x, y, z: the normal in
+// world space; w: the offset), taken from the rows of the matrix.
+struct Frustum {
+    std::array<Vector4, 6> planes{};
+
+    explicit Frustum(const Matrix4& m) {
+        const auto row = [&](int r) { return Vector4(m[0][r], m[1][r], m[2][r], m[3][r]); };
+        for (int axis = 0; axis < 3; ++axis) {
+            planes[static_cast<std::size_t>(axis * 2)] = row(3) + row(axis);
+            planes[static_cast<std::size_t>(axis * 2 + 1)] = row(3) - row(axis);
+        }
+    }
+
+    // False when the box `bounds`, placed in the world by `model`, lies wholly outside.
+    bool Overlaps(const Matrix4& model, const LocalBounds& bounds) const {
+        const Vector3 centre(model * Vector4(bounds.centre, 1.0f));
+        const Vector3 x = Vector3(model[0]) * bounds.half.x;
+        const Vector3 y = Vector3(model[1]) * bounds.half.y;
+        const Vector3 z = Vector3(model[2]) * bounds.half.z;
+        for (const Vector4& p : planes) {
+            const Vector3 n(p);
+            const float reach =
+                std::abs(glm::dot(n, x)) + std::abs(glm::dot(n, y)) + std::abs(glm::dot(n, z));
+            if (glm::dot(n, centre) + p.w < -reach) return false;
+        }
+        return true;
+    }
 };
 
 // The uniforms of one build of the lit program.
@@ -93,16 +149,49 @@ struct Renderer::Impl {
     int width = 1280;
     int height = 720;
 
-    LitProgram litShadowed;
-    LitProgram litPlain;
+    // The lit program for each surface pattern (SurfacePattern's order), with the key light's
+    // shadow and without: each paints its own pattern only, so a pixel pays for no other.
+    static constexpr std::size_t kPatterns = 4;
+    std::array<LitProgram, kPatterns> litShadowed;
+    std::array<LitProgram, kPatterns> litPlain;
     GLuint shadowProgram = 0;
     GLint shadowViewProjection = -1;
-    GLuint shadowFbo = 0;
-    GLuint shadowTexture = 0;
-    int shadowSize = 0;  // of the texture made
+    // The shadow map comes in two layers: the still casters' depth, drawn again only when one
+    // of them (or the map's place) changes, and a copy of it with this frame's moving casters
+    // added (Granny, the dog, what is carried or thrown). The copy is only brought back to the
+    // still layer where the moving casters were drawn into it.
+    struct TexelRect {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1 and y1 past the last texel
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+    };
+    struct ShadowTarget {
+        GLuint texture = 0;
+        GLuint framebuffer = 0;
+        TexelRect differs;  // where it may differ from the still layer
+    };
+    std::array<ShadowTarget, 2> shadowTargets{};  // the still casters, and the copy
+    int shadowWidth = 0, shadowHeight = 0;        // of the textures made
+    GLuint shadowRead = 0;                        // the texture the next lit pass reads
+    std::optional<std::uint64_t> stillShadowKey;  // what the still layer holds
+    // How long each still-looking component has stood where it is, in frames.
+    struct Stillness {
+        Matrix4 model{1.0f};
+        int frames = 0;
+        std::uint64_t seen = 0;
+    };
+    std::unordered_map<const void*, Stillness> stillness;
+    std::uint64_t frameNumber = 0;
+    // Where the shadow map lies this frame, seen from the light.
+    struct ShadowLayout {
+        Matrix4 lightViewProjection{1.0f};
+        int width = 0;
+        int height = 0;
+    };
+    ShadowLayout shadowLayout;
     // The shadow map is drawn at the end of a frame for the next one, so the lit pass never
     // waits for the rasteriser to finish it: the shadows are a frame behind what casts them.
     bool shadowReady = false;
+    int drawnShadowSize = 0;  // the texel size the last frame's map was drawn for
     Matrix4 worldToShadow{1.0f};
     GLuint sky = 0;
     GLint skyInverse = -1, skyCamera = -1, skyTop = -1, skyHorizon = -1, skyGround = -1,
@@ -132,7 +221,7 @@ struct Renderer::Impl {
     std::string captureError;
 
     bool Setup();
-    bool SetupLit(LitProgram& p, bool shadows);
+    bool SetupLit(LitProgram& p, bool shadows, std::size_t pattern);
     void Release();
     void Upload(MeshShape shape, MeshDetail detail);
     const GpuMesh* UploadModel(const std::shared_ptr<const ModelAsset>& asset,
@@ -141,15 +230,40 @@ struct Renderer::Impl {
     void AddModel(const ModelRenderer& renderer, const RenderView& view, float seconds);
     void AddFigureModel(const CharacterFigure& figure, const Matrix4& world, const RenderView& view,
                         float seconds);
-    // Draws the key light's depth into the shadow map; returns its view-projection.
-    Matrix4 DrawShadows(const RenderView& view, const Vector3& toLight, int size);
-    void SortAndUploadInstances();
+    // Instances of one mesh drawn in one call.
+    struct Batch {
+        const GpuMesh* mesh;
+        std::size_t pattern;  // SurfacePattern; the view's pass draws it with its program
+        std::size_t first;    // in `instances`
+        std::size_t count;
+    };
+    // Marks the draws that have stood still for a while.
+    void MarkStill();
+    // Where the key light's shadow map lies this frame, at the texel size of a square of
+    // `size` texels: over everything that stands still when that fits, otherwise a square
+    // ahead of the camera.
+    ShadowLayout FitShadowMap(const RenderView& view, const Vector3& toLight, int size) const;
+    // Brings the shadow map up to date for the next lit pass: the still layer when it has
+    // changed, and this frame's moving casters over a copy of it.
+    void DrawShadows();
+    // Draws `batches` into the bound shadow target, over what it holds or cleared first.
+    void DrawCasters(const std::vector<Batch>& batches, bool clear);
+    // The texels of the shadow map that `batches` may cover.
+    TexelRect CoveredTexels(const std::vector<Batch>& batches) const;
+    // Makes the shadow targets `texelsAcross` x `texelsUp`.
+    void MakeShadowTargets(int texelsAcross, int texelsUp);
+    // Leaves out what neither the view nor the shadow map can show, orders what is left and
+    // hands the GL its per-instance data.
+    void SortAndUploadInstances(const Matrix4& viewProjection,
+                                const std::optional<Matrix4>& lightViewProjection);
     // The shadow map's size at the current graphics quality (0: no shadows).
     int ShadowSize() const;
     std::optional<int> shadowOverride;
-    // Draws the collected instances in [first, end) of `draws`, group by group: all of them,
-    // or only the shadow casters.
-    void DrawGroups(std::size_t first, std::size_t end, bool castersOnly);
+    // Draws `batches` of the uploaded instances; `lit`: the view's pass (planes show their
+    // undersides), otherwise the shadow map's.
+    void DrawBatches(const std::vector<Batch>& batches, bool lit);
+    // The lit programs of this frame's view (with shadows or without), while it is drawn.
+    const std::array<LitProgram, kPatterns>* litPrograms = nullptr;
     void AddSprite(const Vector3& centre, float size, const Vector4& color, bool rim,
                    const Vector3& right, const Vector3& up);
     // Gathers this frame's shapes and sprites from the active objects.
@@ -165,17 +279,29 @@ struct Renderer::Impl {
         float pattern;
         bool castsShadow;
         float distance;  // squared, from the camera to the shape's origin
+        // The component drawn, to tell a still shape from one that moves; none for the parts
+        // of a figure, which move by themselves.
+        const void* owner;
+        bool posed;          // its vertices are posed this frame (a skinned mesh, a figure)
+        bool still = false;  // it has stood where it is for a while (MarkStill)
     };
-    // This frame's draws: the scene's first (sorted), then those in front of the view.
+    // This frame's draws of the scene, and those held in front of the view (collected apart).
     std::vector<ShapeDraw> draws;
-    std::vector<ShapeDraw> inFrontDraws;                // collected apart, appended after the sort
-    std::size_t sceneDraws = 0;                         // how many of `draws` are the scene's
-    std::unordered_map<const GpuMesh*, float> nearest;  // of each mesh's instances, this frame
+    std::vector<ShapeDraw> inFrontDraws;
+    std::vector<Batch> inFrontBatches;       // drawn first, in a depth range of their own
+    std::vector<std::size_t> viewOrder;      // the draws the view shows, in drawing order
+    std::vector<std::size_t> stillCasters;   // the draws the shadow map holds, by mesh: still
+    std::vector<std::size_t> movingCasters;  // and moving
+    std::vector<Batch> viewBatches;
+    std::vector<Batch> stillCasterBatches;
+    std::vector<Batch> movingCasterBatches;
+    std::uint64_t stillCastersKey = 0;  // this frame's still casters and the map's layout
+    // The nearest instance of each group (mesh and pattern) of this frame's view.
+    std::map<std::pair<const GpuMesh*, float>, float> nearest;
     struct ShapeInstance {
         Matrix4 model;
         glm::mat3 normal;
         Vector3 color;
-        float pattern;
     };
     std::vector<ShapeInstance> instances;
     SkySource skySource;
@@ -257,7 +383,7 @@ void Renderer::Impl::Collect(const RenderView& view, float seconds) {
     const Vector3 camUp = view.rotation * kUp;
     skinnedUsed = 0;
     const auto addShape = [&](MeshShape shape, const Matrix4& model, const Vector4& color,
-                              SurfacePattern pattern, bool castsShadow,
+                              SurfacePattern pattern, bool castsShadow, const void* owner,
                               std::optional<MeshDetail> chosen) {
         const Vector3 at(model[3]);
         const float distance2 = SqrMagnitude(at - view.position);
@@ -272,7 +398,8 @@ void Renderer::Impl::Collect(const RenderView& view, float seconds) {
                                       : MeshDetail::Fine;
         const GpuMesh* mesh =
             &meshes[static_cast<std::size_t>(shape) * 2 + static_cast<std::size_t>(detail)];
-        draws.push_back({mesh, model, color, static_cast<float>(pattern), castsShadow, distance2});
+        draws.push_back({mesh, model, color, static_cast<float>(pattern), castsShadow, distance2,
+                         owner, owner == nullptr});
     };
     ForEachObject([&](SceneObject& object) {
         for (const auto& component : object.components()) {
@@ -280,7 +407,7 @@ void Renderer::Impl::Collect(const RenderView& view, float seconds) {
             if (auto* mesh = dynamic_cast<MeshRenderer*>(c)) {
                 if (mesh->visible) {
                     addShape(mesh->shape, mesh->ModelMatrix(), mesh->color, mesh->pattern,
-                             mesh->castsShadow, mesh->detail);
+                             mesh->castsShadow, mesh, mesh->detail);
                 }
             } else if (auto* model = dynamic_cast<ModelRenderer*>(c)) {
                 if (model->visible) AddModel(*model, view, seconds);
@@ -293,7 +420,7 @@ void Renderer::Impl::Collect(const RenderView& view, float seconds) {
                 }
                 for (const FigurePart& part : figure->Parts(PoseOf(*figure), seconds)) {
                     addShape(part.shape, world * part.local, part.color, SurfacePattern::None, true,
-                             std::nullopt);
+                             nullptr, std::nullopt);
                 }
             } else if (auto* burst = dynamic_cast<ParticleBurst*>(c)) {
                 if (!burst->isActiveAndEnabled()) continue;
@@ -318,8 +445,9 @@ void Renderer::Impl::Collect(const RenderView& view, float seconds) {
     });
 }
 
-bool Renderer::Impl::SetupLit(LitProgram& p, bool shadows) {
-    const std::string define = shadows ? "#define SHADOWS 1\n" : "";
+bool Renderer::Impl::SetupLit(LitProgram& p, bool shadows, std::size_t pattern) {
+    std::string define = shadows ? "#define SHADOWS 1\n" : "";
+    define += "#define PATTERN " + std::to_string(pattern) + "\n";
     const std::string vertex = define + shaders::kLitVertex;
     const std::string fragment = define + shaders::kLitFragment;
     p.program = LinkProgram(vertex.c_str(), fragment.c_str(), error);
@@ -338,7 +466,12 @@ bool Renderer::Impl::SetupLit(LitProgram& p, bool shadows) {
 }
 
 bool Renderer::Impl::Setup() {
-    if (!SetupLit(litShadowed, true) || !SetupLit(litPlain, false)) return false;
+    for (std::size_t pattern = 0; pattern < kPatterns; ++pattern) {
+        if (!SetupLit(litShadowed[pattern], true, pattern) ||
+            !SetupLit(litPlain[pattern], false, pattern)) {
+            return false;
+        }
+    }
     shadowProgram = LinkProgram(shaders::kShadowVertex, shaders::kShadowFragment, error);
     if (shadowProgram == 0) return false;
     shadowViewProjection = glGetUniformLocation(shadowProgram, "uLightViewProjection");
@@ -430,9 +563,9 @@ void Fill(GpuMesh& m, GLuint instanceVbo, const std::vector<Vertex>& vertices,
     } else {
         glDisableVertexAttribArray(10);  // reads the constant white set before drawing
     }
-    // Per-instance attributes; their pointers are set at each draw (DrawGroups).
+    // Per-instance attributes; their pointers are set at each draw (DrawBatches).
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    for (GLuint location : {2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 11u}) {
+    for (GLuint location : {2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u}) {
         glEnableVertexAttribArray(location);
         glVertexAttribDivisor(location, 1);
     }
@@ -446,6 +579,7 @@ void Renderer::Impl::Upload(MeshShape shape, MeshDetail detail) {
     GpuMesh& m = meshes[static_cast<std::size_t>(shape) * 2 + static_cast<std::size_t>(detail)];
     Fill(m, instanceVbo, data.vertices, data.indices, std::nullopt, GL_STATIC_DRAW);
     m.twoSided = shape == MeshShape::Plane;
+    m.bounds = BoundsOf(data.vertices);
 }
 
 const GpuMesh* Renderer::Impl::UploadModel(const std::shared_ptr<const ModelAsset>& asset,
@@ -455,6 +589,7 @@ const GpuMesh* Renderer::Impl::UploadModel(const std::shared_ptr<const ModelAsse
     GpuMesh& m = modelMeshes[&mesh];
     modelOwners[&mesh] = asset;  // the mesh lives as long as its upload
     Fill(m, instanceVbo, mesh.vertices, mesh.indices, offsetof(ModelVertex, color), GL_STATIC_DRAW);
+    m.bounds = BoundsOf(mesh.vertices);
     glBindVertexArray(0);
     return &m;
 }
@@ -464,6 +599,7 @@ const GpuMesh* Renderer::Impl::UploadPosed(const ModelMesh& mesh,
     if (skinnedUsed == skinned.size()) skinned.emplace_back();
     GpuMesh& m = skinned[skinnedUsed++];
     Fill(m, instanceVbo, vertices, mesh.indices, offsetof(ModelVertex, color), GL_STREAM_DRAW);
+    m.bounds = BoundsOf(vertices);
     glBindVertexArray(0);
     return &m;
 }
@@ -485,10 +621,12 @@ void Renderer::Impl::AddModel(const ModelRenderer& renderer, const RenderView& v
     const Vector3 at(model[3]);
     const float distance = SqrMagnitude(at - view.position);
     if (renderer.inFrontOfView) {
-        inFrontDraws.push_back({gpu, model, renderer.tint, 0.0f, false, distance});
+        inFrontDraws.push_back(
+            {gpu, model, renderer.tint, 0.0f, false, distance, &renderer, mesh->skinned()});
         return;
     }
-    draws.push_back({gpu, model, renderer.tint, 0.0f, renderer.castsShadow, distance});
+    draws.push_back({gpu, model, renderer.tint, 0.0f, renderer.castsShadow, distance, &renderer,
+                     mesh->skinned()});
 }
 
 void Renderer::Impl::AddFigureModel(const CharacterFigure& figure, const Matrix4& world,
@@ -504,7 +642,8 @@ void Renderer::Impl::AddFigureModel(const CharacterFigure& figure, const Matrix4
     const Matrix4 model = world * glm::scale(Matrix4(1.0f), Vector3(k)) *
                           glm::translate(Matrix4(1.0f), {0.0f, -mesh->bounds.min.y, 0.0f});
     const Vector3 at(model[3]);
-    draws.push_back({gpu, model, Vector4(1.0f), 0.0f, true, SqrMagnitude(at - view.position)});
+    draws.push_back(
+        {gpu, model, Vector4(1.0f), 0.0f, true, SqrMagnitude(at - view.position), &figure, true});
 }
 
 void Renderer::Impl::Release() {
@@ -521,17 +660,23 @@ void Renderer::Impl::Release() {
     modelMeshes.clear();
     modelOwners.clear();
     skinned.clear();
-    if (shadowFbo != 0) glDeleteFramebuffers(1, &shadowFbo);
-    if (shadowTexture != 0) glDeleteTextures(1, &shadowTexture);
-    shadowFbo = shadowTexture = 0;
-    shadowSize = 0;
+    for (ShadowTarget& target : shadowTargets) {
+        if (target.framebuffer != 0) glDeleteFramebuffers(1, &target.framebuffer);
+        if (target.texture != 0) glDeleteTextures(1, &target.texture);
+        target = {};
+    }
+    shadowWidth = shadowHeight = 0;
+    shadowRead = 0;
+    stillShadowKey.reset();
     if (spriteVbo != 0) glDeleteBuffers(1, &spriteVbo);
     if (instanceVbo != 0) glDeleteBuffers(1, &instanceVbo);
     if (spriteVao != 0) glDeleteVertexArrays(1, &spriteVao);
     if (emptyVao != 0) glDeleteVertexArrays(1, &emptyVao);
-    for (LitProgram* p : {&litShadowed, &litPlain}) {
-        if (p->program != 0) glDeleteProgram(p->program);
-        p->program = 0;
+    for (auto* programs : {&litShadowed, &litPlain}) {
+        for (LitProgram& p : *programs) {
+            if (p.program != 0) glDeleteProgram(p.program);
+            p.program = 0;
+        }
     }
     if (shadowProgram != 0) glDeleteProgram(shadowProgram);
     if (sky != 0) glDeleteProgram(sky);
@@ -551,130 +696,244 @@ int Renderer::Impl::ShadowSize() const {
     return CurrentGraphicsLook().shadowMapSize;
 }
 
-void Renderer::Impl::SortAndUploadInstances() {
-    // One instanced draw per mesh: group the instances by mesh, the shadow casters first in
-    // each group, nearest first so hidden pixels are rejected before they are filled; the
-    // groups go in the order of their nearest instance, so what stands close (the room's
-    // walls and floor) hides what lies behind it before that is shaded.
-    nearest.clear();
-    for (const ShapeDraw& d : draws) {
-        const auto [it, added] = nearest.try_emplace(d.mesh, d.distance);
-        if (!added) it->second = std::min(it->second, d.distance);
-    }
-    std::sort(draws.begin(), draws.end(), [this](const ShapeDraw& x, const ShapeDraw& y) {
-        if (x.mesh != y.mesh) {
-            const float nx = nearest[x.mesh];
-            const float ny = nearest[y.mesh];
-            if (nx != ny) return nx < ny;
-            return x.mesh < y.mesh;
+void Renderer::Impl::SortAndUploadInstances(const Matrix4& viewProjection,
+                                            const std::optional<Matrix4>& lightViewProjection) {
+    // A software rasteriser pays for every vertex it is handed, seen or not: what lies outside
+    // the view is left out of the view's pass, and what lies outside the shadow map's square
+    // (or casts no shadow) out of the map's.
+    const Frustum viewVolume(viewProjection);
+    viewOrder.clear();
+    stillCasters.clear();
+    movingCasters.clear();
+    std::optional<Frustum> lightVolume;
+    if (lightViewProjection) lightVolume.emplace(*lightViewProjection);
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        const ShapeDraw& d = draws[i];
+        if (viewVolume.Overlaps(d.model, d.mesh->bounds)) viewOrder.push_back(i);
+        if (d.castsShadow && lightVolume && lightVolume->Overlaps(d.model, d.mesh->bounds)) {
+            (d.still ? stillCasters : movingCasters).push_back(i);
         }
-        if (x.castsShadow != y.castsShadow) return x.castsShadow;
-        return x.distance < y.distance;
+    }
+    // One instanced draw per mesh and pattern: the view's instances grouped so, nearest first
+    // so hidden pixels are rejected before they are filled; the groups go in the order of
+    // their nearest instance, so what stands close (the room's walls and floor) hides what
+    // lies behind it before that is shaded. The shadow map's depth needs no order but the mesh.
+    const auto group = [this](std::size_t i) { return std::pair(draws[i].mesh, draws[i].pattern); };
+    nearest.clear();
+    for (const std::size_t i : viewOrder) {
+        const auto [it, added] = nearest.try_emplace(group(i), draws[i].distance);
+        if (!added) it->second = std::min(it->second, draws[i].distance);
+    }
+    std::sort(viewOrder.begin(), viewOrder.end(), [&](std::size_t a, std::size_t b) {
+        const auto ga = group(a);
+        const auto gb = group(b);
+        if (ga != gb) {
+            const float na = nearest[ga];
+            const float nb = nearest[gb];
+            if (na != nb) return na < nb;
+            return ga < gb;
+        }
+        return draws[a].distance < draws[b].distance;
     });
-    // What stands in front of the view keeps to its own draws at the end, grouped by mesh.
-    sceneDraws = draws.size();
+    // The casters keep the order they were found in within a mesh, so the same still casters
+    // make the same key frame after frame.
+    for (auto* casters : {&stillCasters, &movingCasters}) {
+        std::stable_sort(casters->begin(), casters->end(), [this](std::size_t a, std::size_t b) {
+            return draws[a].mesh < draws[b].mesh;
+        });
+    }
+    // What the still layer of the shadow map would hold: its place, and each still caster.
+    std::uint64_t key = 14695981039346656037ull;  // FNV-1a
+    const auto mix = [&key](const void* bytes, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            key = (key ^ static_cast<const unsigned char*>(bytes)[i]) * 1099511628211ull;
+        }
+    };
+    if (lightViewProjection) mix(&(*lightViewProjection)[0][0], sizeof(Matrix4));
+    for (const std::size_t i : stillCasters) {
+        const ShapeDraw& d = draws[i];
+        mix(&d.owner, sizeof d.owner);
+        mix(&d.mesh, sizeof d.mesh);
+        mix(&d.model[0][0], sizeof(Matrix4));
+    }
+    stillCastersKey = key;
+    instances.clear();
+    // Appends the instances of `shapes[order...]` (or all of `shapes` in their order) in
+    // batches of one mesh (and one pattern when `byPattern`).
+    const auto add = [&](const std::vector<ShapeDraw>& shapes,
+                         const std::vector<std::size_t>* order, bool byPattern,
+                         std::vector<Batch>& batches) {
+        batches.clear();
+        const std::size_t count = order != nullptr ? order->size() : shapes.size();
+        for (std::size_t k = 0; k < count; ++k) {
+            const ShapeDraw& d = shapes[order != nullptr ? (*order)[k] : k];
+            const auto pattern = static_cast<std::size_t>(d.pattern);
+            if (batches.empty() || batches.back().mesh != d.mesh ||
+                (byPattern && batches.back().pattern != pattern)) {
+                batches.push_back({d.mesh, pattern, instances.size(), 0});
+            }
+            ++batches.back().count;
+            ShapeInstance i;
+            i.model = d.model;
+            i.normal = glm::inverseTranspose(glm::mat3(d.model));
+            i.color = Rgb(d.color);
+            instances.push_back(i);
+        }
+    };
+    add(draws, &viewOrder, true, viewBatches);
+    add(draws, &stillCasters, false, stillCasterBatches);
+    add(draws, &movingCasters, false, movingCasterBatches);
+    // What is held in front of the view: its own batches, by mesh; it casts no shadow.
     std::sort(inFrontDraws.begin(), inFrontDraws.end(),
               [](const ShapeDraw& x, const ShapeDraw& y) { return x.mesh < y.mesh; });
-    draws.insert(draws.end(), inFrontDraws.begin(), inFrontDraws.end());
-    instances.clear();
-    for (const ShapeDraw& d : draws) {
-        ShapeInstance i;
-        i.model = d.model;
-        i.normal = glm::inverseTranspose(glm::mat3(d.model));
-        i.color = Rgb(d.color);
-        i.pattern = d.pattern;
-        instances.push_back(i);
-    }
+    add(inFrontDraws, nullptr, true, inFrontBatches);
     if (instances.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(ShapeInstance)),
                  instances.data(), GL_STREAM_DRAW);
 }
 
-void Renderer::Impl::DrawGroups(std::size_t first, std::size_t stop, bool castersOnly) {
-    if (instances.empty()) return;
+void Renderer::Impl::DrawBatches(const std::vector<Batch>& batches, bool lit) {
+    if (batches.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     const auto stride = static_cast<GLsizei>(sizeof(ShapeInstance));
-    stop = std::min(stop, draws.size());
-    while (first < stop) {
-        const GpuMesh* mesh = draws[first].mesh;
-        std::size_t end = first;
-        std::size_t casters = first;
-        while (end < stop && draws[end].mesh == mesh) {
-            if (draws[end].castsShadow) casters = end + 1;
-            ++end;
+    std::size_t program = kPatterns;  // none chosen yet
+    for (const Batch& batch : batches) {
+        const GpuMesh* mesh = batch.mesh;
+        if (lit && batch.pattern != program) {
+            program = std::min(batch.pattern, kPatterns - 1);
+            glUseProgram((*litPrograms)[program].program);
         }
-        const std::size_t last = castersOnly ? casters : end;
-        if (last > first) {
-            glBindVertexArray(mesh->vao);
-            const std::size_t base = first * sizeof(ShapeInstance);
-            for (GLuint column = 0; column < 4; ++column) {
-                glVertexAttribPointer(
-                    2 + column, 4, GL_FLOAT, GL_FALSE, stride,
-                    reinterpret_cast<const void*>(base + offsetof(ShapeInstance, model) +
-                                                  column * sizeof(glm::vec4)));
-            }
-            for (GLuint column = 0; column < 3; ++column) {
-                glVertexAttribPointer(
-                    6 + column, 3, GL_FLOAT, GL_FALSE, stride,
-                    reinterpret_cast<const void*>(base + offsetof(ShapeInstance, normal) +
-                                                  column * sizeof(glm::vec3)));
-            }
+        glBindVertexArray(mesh->vao);
+        const std::size_t base = batch.first * sizeof(ShapeInstance);
+        for (GLuint column = 0; column < 4; ++column) {
             glVertexAttribPointer(
-                9, 3, GL_FLOAT, GL_FALSE, stride,
-                reinterpret_cast<const void*>(base + offsetof(ShapeInstance, color)));
-            glVertexAttribPointer(
-                11, 1, GL_FLOAT, GL_FALSE, stride,
-                reinterpret_cast<const void*>(base + offsetof(ShapeInstance, pattern)));
-            // A plane is one-sided; show its underside too rather than let it vanish.
-            if (mesh->twoSided && !castersOnly) glDisable(GL_CULL_FACE);
-            glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(last - first));
-            CountDraw(mesh->indexCount, static_cast<GLsizei>(last - first));
-            if (mesh->twoSided && !castersOnly) glEnable(GL_CULL_FACE);
+                2 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<const void*>(base + offsetof(ShapeInstance, model) +
+                                              column * sizeof(glm::vec4)));
         }
-        first = end;
+        for (GLuint column = 0; column < 3; ++column) {
+            glVertexAttribPointer(
+                6 + column, 3, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<const void*>(base + offsetof(ShapeInstance, normal) +
+                                              column * sizeof(glm::vec3)));
+        }
+        glVertexAttribPointer(9, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + offsetof(ShapeInstance, color)));
+        // A plane is one-sided; show its underside too rather than let it vanish.
+        if (mesh->twoSided && lit) glDisable(GL_CULL_FACE);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(batch.count));
+        CountDraw(mesh->indexCount, static_cast<GLsizei>(batch.count));
+        if (mesh->twoSided && lit) glEnable(GL_CULL_FACE);
     }
 }
 
-Matrix4 Renderer::Impl::DrawShadows(const RenderView& view, const Vector3& toLight, int size) {
-    if (shadowSize != size) {
-        if (shadowTexture == 0) glGenTextures(1, &shadowTexture);
-        if (shadowFbo == 0) glGenFramebuffers(1, &shadowFbo);
-        glBindTexture(GL_TEXTURE_2D, shadowTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_SHORT, nullptr);
+void Renderer::Impl::MarkStill() {
+    // A shape counts as still once it has kept its place for a short while: what is picked up
+    // or knocked over leaves the still layer at once and joins it again once it has settled.
+    constexpr int kStillFrames = 30;
+    ++frameNumber;
+    for (ShapeDraw& d : draws) {
+        if (d.posed) continue;
+        Stillness& still = stillness[d.owner];
+        if (still.seen + 1 == frameNumber && still.model == d.model) {
+            still.frames = std::min(still.frames + 1, kStillFrames);
+        } else {
+            still.model = d.model;
+            still.frames = 0;
+        }
+        still.seen = frameNumber;
+        d.still = still.frames >= kStillFrames;
+    }
+    std::erase_if(stillness,
+                  [this](const auto& entry) { return entry.second.seen != frameNumber; });
+}
+
+Renderer::Impl::ShadowLayout Renderer::Impl::FitShadowMap(const RenderView& view,
+                                                          const Vector3& toLight, int size) const {
+    const float texel = 2.0f * kShadowReach / static_cast<float>(size);
+    // Seen from the light with the world's z axis up the map, walls that run along x and z
+    // (a house's) stay square to the map, and the map over them is no larger than it must be.
+    const Matrix4 alignedView =
+        glm::lookAt(Vector3(0.0f), -toLight, std::abs(toLight.z) > 0.95f ? kUp : kForward);
+    // Over what stands still (the house), at the same texel size, when that is not too large
+    // (its two layers stay under 7 MB): then the map stays put while the camera moves, and
+    // its still layer keeps.
+    constexpr int kLargestSide = 2048;
+    constexpr int kMostTexels = 1600 * 1024;
+    Vector3 lo(std::numeric_limits<float>::max());
+    Vector3 hi(std::numeric_limits<float>::lowest());
+    for (const ShapeDraw& d : draws) {
+        if (!d.still || !d.castsShadow) continue;
+        const Matrix4 toLightSpace = alignedView * d.model;
+        const LocalBounds& b = d.mesh->bounds;
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vector3 p(toLightSpace * Vector4(Corner(b, corner), 1.0f));
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+    }
+    if (lo.x <= hi.x) {
+        const float left = std::floor(lo.x / texel) * texel - texel;
+        const float bottom = std::floor(lo.y / texel) * texel - texel;
+        const int across = static_cast<int>(std::ceil((hi.x - left) / texel)) + 1;
+        const int upward = static_cast<int>(std::ceil((hi.y - bottom) / texel)) + 1;
+        if (across <= kLargestSide && upward <= kLargestSide && across * upward <= kMostTexels) {
+            // The depth range of the square's map (30 m each way), so the depth offset keeps
+            // the same reach in metres; it leaves room for what is thrown above the shapes.
+            const float middle = (lo.z + hi.z) * 0.5f;
+            const Matrix4 projection = glm::ortho(
+                left, left + static_cast<float>(across) * texel, bottom,
+                bottom + static_cast<float>(upward) * texel, -middle - 30.0f, -middle + 30.0f);
+            return {projection * alignedView, across, upward};
+        }
+    }
+    // Otherwise the light looks at a square ahead of the camera. The square moves in steps of
+    // a metre and a half (whole texels, so the shadows' edges stay still while the camera turns
+    // and walks), and the still layer is kept for as long as the square stays put.
+    const Vector3 up = std::abs(toLight.y) > 0.95f ? kForward : kUp;
+    const Matrix4 lightView = glm::lookAt(Vector3(0.0f), -toLight, up);
+    const Vector3 ahead = view.position + Vector3(view.rotation * kForward) * (kShadowReach * 0.5f);
+    Vector3 centre = Vector3(lightView * Vector4(ahead.x, 1.2f, ahead.z, 1.0f));
+    const float step = std::max(1.0f, std::round(1.5f / texel)) * texel;
+    centre = glm::round(centre / step) * step;
+    const Matrix4 projection =
+        glm::ortho(centre.x - kShadowReach, centre.x + kShadowReach, centre.y - kShadowReach,
+                   centre.y + kShadowReach, -centre.z - 30.0f, -centre.z + 30.0f);
+    return {projection * lightView, size, size};
+}
+
+void Renderer::Impl::MakeShadowTargets(int texelsAcross, int texelsUp) {
+    for (ShadowTarget& target : shadowTargets) {
+        if (target.texture == 0) glGenTextures(1, &target.texture);
+        if (target.framebuffer == 0) glGenFramebuffers(1, &target.framebuffer);
+        glBindTexture(GL_TEXTURE_2D, target.texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, texelsAcross, texelsUp, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture,
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, target.texture,
                                0);
         glDrawBuffers(0, nullptr);
         glReadBuffer(GL_NONE);
-        shadowSize = size;
     }
-    // The light looks along its direction at a square ahead of the camera; the square moves
-    // in whole texels so the shadows' edges stay still while the camera turns and walks.
-    const Vector3 ahead = view.position + Vector3(view.rotation * kForward) * (kShadowReach * 0.5f);
-    const Vector3 up = std::abs(toLight.y) > 0.95f ? kForward : kUp;
-    const Matrix4 lightView = glm::lookAt(Vector3(0.0f), -toLight, up);
-    Vector3 centre = Vector3(lightView * Vector4(ahead.x, 1.2f, ahead.z, 1.0f));
-    const float texel = 2.0f * kShadowReach / static_cast<float>(size);
-    centre.x = std::round(centre.x / texel) * texel;
-    centre.y = std::round(centre.y / texel) * texel;
-    const Matrix4 projection =
-        glm::ortho(centre.x - kShadowReach, centre.x + kShadowReach, centre.y - kShadowReach,
-                   centre.y + kShadowReach, -centre.z - 30.0f, -centre.z + 30.0f);
-    const Matrix4 lightViewProjection = projection * lightView;
+    glBindTexture(GL_TEXTURE_2D, 0);
+    shadowWidth = texelsAcross;
+    shadowHeight = texelsUp;
+    stillShadowKey.reset();
+    for (ShadowTarget& target : shadowTargets) target.differs = {0, 0, texelsAcross, texelsUp};
+}
 
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glViewport(0, 0, size, size);
+void Renderer::Impl::DrawCasters(const std::vector<Batch>& batches, bool clear) {
+    glViewport(0, 0, shadowWidth, shadowHeight);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    if (clear) glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     // Seen from the light the view is not mirrored: the meshes' front faces are
@@ -685,10 +944,68 @@ Matrix4 Renderer::Impl::DrawShadows(const RenderView& view, const Vector3& toLig
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(shadowProgram);
-    glUniformMatrix4fv(shadowViewProjection, 1, GL_FALSE, &lightViewProjection[0][0]);
-    DrawGroups(0, sceneDraws, true);
+    glUniformMatrix4fv(shadowViewProjection, 1, GL_FALSE, &shadowLayout.lightViewProjection[0][0]);
+    DrawBatches(batches, false);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    return lightViewProjection;
+}
+
+Renderer::Impl::TexelRect Renderer::Impl::CoveredTexels(const std::vector<Batch>& batches) const {
+    Vector2 lo(std::numeric_limits<float>::max());
+    Vector2 hi(std::numeric_limits<float>::lowest());
+    for (const Batch& batch : batches) {
+        const LocalBounds& b = batch.mesh->bounds;
+        for (std::size_t i = batch.first; i < batch.first + batch.count; ++i) {
+            const Matrix4 toMap = shadowLayout.lightViewProjection * instances[i].model;
+            for (int corner = 0; corner < 8; ++corner) {
+                // Orthographic: w stays 1.
+                const Vector2 p(toMap * Vector4(Corner(b, corner), 1.0f));
+                lo = glm::min(lo, p);
+                hi = glm::max(hi, p);
+            }
+        }
+    }
+    if (lo.x > hi.x) return {};
+    // From -1..1 to texels, a texel of room on each side for the depth offset's spread.
+    const auto texel = [](float ndc, int size, float round) {
+        const float t = (ndc * 0.5f + 0.5f) * static_cast<float>(size);
+        return std::clamp(static_cast<int>(round < 0 ? std::floor(t) - 1.0f : std::ceil(t) + 1.0f),
+                          0, size);
+    };
+    return {texel(lo.x, shadowWidth, -1), texel(lo.y, shadowHeight, -1),
+            texel(hi.x, shadowWidth, 1), texel(hi.y, shadowHeight, 1)};
+}
+
+void Renderer::Impl::DrawShadows() {
+    if (shadowWidth != shadowLayout.width || shadowHeight != shadowLayout.height) {
+        MakeShadowTargets(shadowLayout.width, shadowLayout.height);
+    }
+    const TexelRect whole{0, 0, shadowWidth, shadowHeight};
+    if (stillShadowKey != stillCastersKey) {
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowTargets[0].framebuffer);
+        DrawCasters(stillCasterBatches, true);
+        stillShadowKey = stillCastersKey;
+        shadowTargets[1].differs = whole;
+    }
+    if (movingCasterBatches.empty()) {
+        shadowRead = shadowTargets[0].texture;
+    } else {
+        ShadowTarget& target = shadowTargets[1];
+        // Back to the still layer where the moving casters were when this copy was last
+        // drawn (the same size and format: the driver copies the depth as it stands), then
+        // the moving casters where they are now.
+        const TexelRect& r = target.differs;
+        if (!r.empty()) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, shadowTargets[0].framebuffer);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.framebuffer);
+            glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_DEPTH_BUFFER_BIT,
+                              GL_NEAREST);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        DrawCasters(movingCasterBatches, false);
+        target.differs = CoveredTexels(movingCasterBatches);
+        shadowRead = target.texture;
+    }
+    worldToShadow = shadowLayout.lightViewProjection;
 }
 
 void Renderer::Impl::AddSprite(const Vector3& centre, float size, const Vector4& color, bool rim,
@@ -793,7 +1110,14 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
     const float seconds = Engine::HasCurrent() ? Engine::Current().clock().time() : 0.0f;
 
     Collect(view, seconds);
-    SortAndUploadInstances();
+    MarkStill();
+    const int shadowMapSize = ShadowSize();
+    std::optional<Matrix4> lightViewProjection;
+    if (shadowMapSize > 0) {
+        shadowLayout = FitShadowMap(view, toLight, shadowMapSize);
+        lightViewProjection = shadowLayout.lightViewProjection;
+    }
+    SortAndUploadInstances(viewProjection, lightViewProjection);
 
     // Where the view goes: the bound framebuffer and viewport, restored after the shadow map.
     GLint target = 0;
@@ -802,16 +1126,18 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
     glGetIntegerv(GL_VIEWPORT, viewport.data());
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
-    const int shadowMapSize = ShadowSize();
-    const bool shadows = shadowMapSize > 0 && !instances.empty();
+    const bool shadows = shadowMapSize > 0 && !draws.empty();
     const auto drawShadows = [&] {
-        worldToShadow = DrawShadows(view, toLight, shadowMapSize);
+        DrawShadows();
         shadowReady = true;
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     };
     if (!shadows) shadowReady = false;
-    if (shadows && (!shadowReady || shadowSize != shadowMapSize)) drawShadows();
+    // The map drawn at the end of the last frame serves, unless there was none or its texel
+    // size has changed since.
+    if (shadows && (!shadowReady || drawnShadowSize != shadowMapSize)) drawShadows();
+    drawnShadowSize = shadowMapSize;
     glDepthMask(GL_TRUE);
     // Only depth: the sky below paints every pixel the shapes leave open, so clearing the
     // colour too would be a second full-screen write for a software rasteriser.
@@ -824,19 +1150,14 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    const LitProgram& lit = shadows ? litShadowed : litPlain;
-    glUseProgram(lit.program);
+    // Every pattern's program gets this frame's settings; the batches choose among them.
+    const auto& programs = shadows ? litShadowed : litPlain;
     if (shadows) {
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, shadowTexture);
-        glUniform1i(lit.shadowMap, 0);
+        glBindTexture(GL_TEXTURE_2D, shadowRead);
     }
-    glUniformMatrix4fv(lit.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
-    glUniformMatrix4fv(lit.lightViewProjection, 1, GL_FALSE, &worldToShadow[0][0]);
-    glUniform3fv(lit.toLight, 1, &toLight[0]);
     // Linear light needs a stronger key than the painted colours did to read as sunshine.
     const Vector3 linearLight = Linear(Rgb(light.color)) * (light.intensity * 2.2f);
-    glUniform3fv(lit.lightColor, 1, &linearLight[0]);
     // Indoors the sky's blue reaches the walls mixed with the warmer light of the horizon.
     // Walls and ceilings hand the light on paler than it came in: half its tint is kept.
     const auto indoors = [](const Vector3& c) {
@@ -847,24 +1168,33 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
         indoors(Linear(glm::mix(Rgb(lightingSky.top), Rgb(lightingSky.horizon), 0.4f))) *
         light.ambient;
     const Vector3 ambientGround = indoors(Linear(Rgb(lightingSky.ground))) * light.ambient;
-    glUniform3fv(lit.skyTop, 1, &ambientTop[0]);
-    glUniform3fv(lit.skyGround, 1, &ambientGround[0]);
     const Vector3 fog = Linear(Rgb(drawnSky.horizon));
-    glUniform3fv(lit.fogColor, 1, &fog[0]);
-    glUniform1f(lit.fogDensity, light.fogDensity);
-    glUniform3fv(lit.camera, 1, &view.position[0]);
+    for (const LitProgram& lit : programs) {
+        glUseProgram(lit.program);
+        if (shadows) glUniform1i(lit.shadowMap, 0);
+        glUniformMatrix4fv(lit.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+        glUniformMatrix4fv(lit.lightViewProjection, 1, GL_FALSE, &worldToShadow[0][0]);
+        glUniform3fv(lit.toLight, 1, &toLight[0]);
+        glUniform3fv(lit.lightColor, 1, &linearLight[0]);
+        glUniform3fv(lit.skyTop, 1, &ambientTop[0]);
+        glUniform3fv(lit.skyGround, 1, &ambientGround[0]);
+        glUniform3fv(lit.fogColor, 1, &fog[0]);
+        glUniform1f(lit.fogDensity, light.fogDensity);
+        glUniform3fv(lit.camera, 1, &view.position[0]);
+    }
+    litPrograms = &programs;
     // Shapes without colours of their own read white.
     glVertexAttrib3f(10, 1.0f, 1.0f, 1.0f);
     // What is held up to the camera goes first, in the front of the depth range: it hides
     // the scene's pixels behind it before they are shaded, and nothing of the scene, however
     // near, can cover it.
-    const bool inFront = sceneDraws < draws.size();
+    const bool inFront = !inFrontBatches.empty();
     if (inFront) {
         glDepthRange(0.0, kInFrontDepth);
-        DrawGroups(sceneDraws, draws.size(), false);
+        DrawBatches(inFrontBatches, true);
         glDepthRange(kInFrontDepth, 1.0);
     }
-    DrawGroups(0, sceneDraws, false);
+    DrawBatches(viewBatches, true);
 
     // The sky fills what the shapes left open (depth still at the far plane).
     glDisable(GL_CULL_FACE);

@@ -3,8 +3,9 @@
 // to what GLES 3 also runs). It is an engine service: it draws in the render phase (10),
 // into whatever framebuffer is bound, with the GL context of the thread that made it.
 //
-// What it draws, in this order: the key light's shadow map; the ModelRenderers held in front
-// of the view (the cat's paws), in a depth range of their own before everything else; every
+// What it draws, in this order: the key light's shadow map (what stands still is kept in it
+// from frame to frame; only what moves is drawn again); the ModelRenderers held in front of
+// the view (the cat's paws), in a depth range of their own before everything else; every
 // visible MeshRenderer,
 // ModelRenderer and CharacterFigure of the active objects (nearest first), lit in linear light
 // by one directional light with its shadows and a two-colour ambient taken from the sky, and
@@ -114,7 +115,9 @@ public:
 
     // The key light's shadow map: its side in texels, chosen by the graphics-quality level
     // (none at the lowest, larger at higher levels; the highest without application settings)
-    // unless set here. 0 draws no shadows.
+    // unless set here. 0 draws no shadows. The map covers a square ahead of the camera at that
+    // side; when what stands still (a house) fits in 1.6 million texels of that size, the map
+    // covers all of it instead, at the same texel size, and keeps it from frame to frame.
     void SetShadowMapSize(std::optional<int> texels);
     int shadowMapSize() const;
 

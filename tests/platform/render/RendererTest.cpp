@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "RenderTestScene.h"
 #include "platform/app/Application.h"
@@ -375,6 +376,81 @@ TEST_F(OffscreenRender, TheKeyLightCastsAShadowThatTheLowestQualityLeavesOut) {
         }
     }
     EXPECT_LT(most - least, 20) << "without a shadow map the floor is evenly lit";
+}
+
+namespace {
+
+// The pixels of `image` in the shadow on a lit floor: clearly darker than the brightest floor
+// pixel (the blue slab itself left out).
+std::vector<bool> ShadowedPixels(const engine::PixelImage& image) {
+    int lit = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const glm::u8vec4 c = image.At(x, y);
+            if (c.b <= c.r + 40) lit = std::max(lit, Brightness(c));
+        }
+    }
+    std::vector<bool> shadowed;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const glm::u8vec4 c = image.At(x, y);
+            shadowed.push_back(c.b <= c.r + 40 && Brightness(c) < lit - 40);
+        }
+    }
+    return shadowed;
+}
+
+int Count(const std::vector<bool>& pixels) {
+    return static_cast<int>(std::count(pixels.begin(), pixels.end(), true));
+}
+
+int Shared(const std::vector<bool>& a, const std::vector<bool>& b) {
+    int both = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) both += a[i] && b[i] ? 1 : 0;
+    return both;
+}
+
+}  // namespace
+
+// What stands still is kept in the shadow map from frame to frame, and what moves is drawn
+// over it each frame: a caster that stood still and then moves takes its shadow along and
+// leaves none behind, while it moves and once it has come to rest again.
+TEST_F(OffscreenRender, AShadowFollowsItsCasterWhenItMovesAfterStandingStill) {
+    renderer().light.direction = {1, -1, 0};
+    renderer().fallbackView.position = {0, 4.0f, -0.01f};
+    renderer().fallbackView.rotation = engine::LookRotation(Vector3{0, -1, 0.001f});
+    engine::SceneObject* slab = nullptr;
+    h().Build([&slab](engine::Scene& s) {
+        AddShape(s, MeshShape::Box, {0, -0.05f, 0}, {0.8f, 0.8f, 0.8f, 1})
+            .GetComponent<MeshRenderer>()
+            ->size = {8, 0.1f, 8};
+        slab = &AddShape(s, MeshShape::Box, {-2.0f, 1.5f, 0.6f}, {0.2f, 0.4f, 0.9f, 1});
+        slab->GetComponent<MeshRenderer>()->size = {0.6f, 0.05f, 0.6f};
+    });
+    renderer().SetShadowMapSize(512);
+    for (int i = 0; i < 60; ++i) Frame();
+    const std::vector<bool> atRest = ShadowedPixels(Frame());
+    const int size = Count(atRest);
+    ASSERT_GT(size, 200) << "the slab at rest casts a shadow";
+
+    // Carried across the room a little each frame: one shadow under it, no trail.
+    std::vector<bool> moving;
+    for (int i = 1; i <= 12; ++i) {
+        slab->transform().SetPosition(
+            {-2.0f + 0.1f * static_cast<float>(i), 1.5f, 0.6f - 0.1f * static_cast<float>(i)});
+        moving = ShadowedPixels(Frame());
+    }
+    // The shadow map is drawn at the end of a frame for the next one.
+    moving = ShadowedPixels(Frame());
+    EXPECT_NEAR(Count(moving), size, size / 4) << "one shadow while it moves";
+    EXPECT_LT(Shared(moving, atRest), size / 10) << "none left where it stood";
+
+    // At rest again, it joins what is kept, in its new place.
+    for (int i = 0; i < 60; ++i) Frame();
+    const std::vector<bool> settled = ShadowedPixels(Frame());
+    EXPECT_NEAR(Count(settled), size, size / 4);
+    EXPECT_LT(Shared(settled, atRest), size / 10);
+    EXPECT_GT(Shared(settled, moving), size * 3 / 4) << "where it was last carried to";
 }
 
 TEST_F(OffscreenRender, TheGraphicsQualityChoosesTheShadowMap) {
