@@ -74,6 +74,48 @@ bool Exists(const fs::path& p) {
     return fs::exists(fs::symlink_status(p, ec));
 }
 
+// `sql` with every run of white space made one space, as a stored schema is compared.
+std::string FoldedSpace(const std::string& sql) {
+    std::string out;
+    for (const char c : sql) {
+        const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+        if (space && (out.empty() || out.back() == ' ')) continue;
+        out.push_back(space ? ' ' : c);
+    }
+    if (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+// Whether the file holds the game's table and nothing else. Another program's table or a
+// changed one (other columns, checks or triggers) would fail every save.
+std::optional<bool> HoldsOnlyOurTable(sqlite3* db, std::string& error) {
+    Statement rows(db, "SELECT type, name, sql FROM sqlite_master");
+    if (!rows.ok()) {
+        error = Message(db);
+        return std::nullopt;
+    }
+    std::string expected = kSchema;
+    expected.replace(expected.find("IF NOT EXISTS "), 14, "");
+    expected = FoldedSpace(expected);
+    int count = 0;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+        ++count;
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 0));
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 1));
+        const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 2));
+        if (type == nullptr || name == nullptr || sql == nullptr || std::string(type) != "table" ||
+            std::string(name) != "prefs" || FoldedSpace(sql) != expected) {
+            return false;
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        error = Message(db);
+        return std::nullopt;
+    }
+    return count == 1;
+}
+
 }  // namespace
 
 struct PreferenceStore::Db {
@@ -275,6 +317,15 @@ void PreferenceStore::Load() {
         return;
     }
     if (!sound()) return;
+    const auto ours = HoldsOnlyOurTable(db, error);
+    if (!ours) {
+        failed(error);
+        return;
+    }
+    if (!*ours) {
+        MoveAside("its tables are not this game's");
+        return;
+    }
 
     std::map<std::string, Value, std::less<>> loaded;
     {

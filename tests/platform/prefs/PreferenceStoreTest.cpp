@@ -211,6 +211,28 @@ const Damage kDamages[] = {
          }
          Patch(file, 18, {4});  // the file format write version
      }},
+    // The game's mark and version over a table that is not the game's: every save would fail.
+    {"the game's table with a changed check",
+     [](const std::string& dir, const std::string& file) {
+         fs::create_directories(dir);
+         Sql(file,
+             "PRAGMA application_id = 1296257094; PRAGMA user_version = 1;"
+             "CREATE TABLE prefs (key TEXT NOT NULL,"
+             " kind INTEGER NOT NULL CHECK (kind IN (5, 1, 2)), value NOT NULL,"
+             " PRIMARY KEY (key, kind)) WITHOUT ROWID;"
+             "INSERT INTO prefs VALUES ('Music', 1, 3);");
+     }},
+    {"the game's table with a trigger that refuses writes",
+     [](const std::string& dir, const std::string& file) {
+         {
+             PreferenceStore store(dir);
+             store.SetInt("Music", 1);
+             ASSERT_TRUE(store.Save());
+         }
+         Sql(file,
+             "CREATE TRIGGER no_writes BEFORE INSERT ON prefs"
+             " BEGIN SELECT RAISE(ABORT, 'no'); END;");
+     }},
 };
 
 TEST_F(PrefsTest, DamagedFileIsMovedAsideAndDefaultsAreRead) {
