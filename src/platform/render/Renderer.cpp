@@ -167,7 +167,7 @@ struct Renderer::Impl {
     struct ShadowTarget {
         GLuint texture = 0;
         GLuint framebuffer = 0;
-        TexelRect differs;  // where it may differ from the still layer
+        std::vector<TexelRect> differs;  // where it may differ from the still layer
     };
     std::array<ShadowTarget, 2> shadowTargets{};  // the still casters, and the copy
     int shadowWidth = 0, shadowHeight = 0;        // of the textures made
@@ -248,14 +248,18 @@ struct Renderer::Impl {
     void DrawShadows();
     // Draws `batches` into the bound shadow target, over what it holds or cleared first.
     void DrawCasters(const std::vector<Batch>& batches, bool clear);
-    // The texels of the shadow map that `batches` may cover.
-    TexelRect CoveredTexels(const std::vector<Batch>& batches) const;
+    // The texels of the shadow map that `batches` may cover: a rectangle for each instance,
+    // those that overlap merged.
+    std::vector<TexelRect> CoveredTexels(const std::vector<Batch>& batches) const;
     // Makes the shadow targets `texelsAcross` x `texelsUp`.
     void MakeShadowTargets(int texelsAcross, int texelsUp);
     // Leaves out what neither the view nor the shadow map can show, orders what is left and
     // hands the GL its per-instance data.
+    // `lightDirection`: the way the key light travels (unit length); `viewPosition`: the
+    // camera's.
     void SortAndUploadInstances(const Matrix4& viewProjection,
-                                const std::optional<Matrix4>& lightViewProjection);
+                                const std::optional<Matrix4>& lightViewProjection,
+                                const Vector3& lightDirection, const Vector3& viewPosition);
     // The shadow map's size at the current graphics quality (0: no shadows).
     int ShadowSize() const;
     std::optional<int> shadowOverride;
@@ -697,7 +701,9 @@ int Renderer::Impl::ShadowSize() const {
 }
 
 void Renderer::Impl::SortAndUploadInstances(const Matrix4& viewProjection,
-                                            const std::optional<Matrix4>& lightViewProjection) {
+                                            const std::optional<Matrix4>& lightViewProjection,
+                                            const Vector3& lightDirection,
+                                            const Vector3& viewPosition) {
     // A software rasteriser pays for every vertex it is handed, seen or not: what lies outside
     // the view is left out of the view's pass, and what lies outside the shadow map's square
     // (or casts no shadow) out of the map's.
@@ -707,11 +713,45 @@ void Renderer::Impl::SortAndUploadInstances(const Matrix4& viewProjection,
     movingCasters.clear();
     std::optional<Frustum> lightVolume;
     if (lightViewProjection) lightVolume.emplace(*lightViewProjection);
+    // A shape's box in the world: its centre and half its size along the world's axes.
+    const auto worldBox = [](const ShapeDraw& d) {
+        const Vector3 centre(d.model * Vector4(d.mesh->bounds.centre, 1.0f));
+        const Vector3 half = glm::abs(Vector3(d.model[0])) * d.mesh->bounds.half.x +
+                             glm::abs(Vector3(d.model[1])) * d.mesh->bounds.half.y +
+                             glm::abs(Vector3(d.model[2])) * d.mesh->bounds.half.z;
+        return LocalBounds{centre, half};
+    };
+    // The lowest point of what is drawn: no shadow falls below it.
+    float floor = std::numeric_limits<float>::max();
+    for (const ShapeDraw& d : draws) {
+        const LocalBounds box = worldBox(d);
+        floor = std::min(floor, box.centre.y - box.half.y);
+    }
+    // A moving caster whose shadow cannot fall on anything the view shows is left out of the
+    // map: its box swept along the light down to the lowest point, grown by a margin (the map
+    // serves the next frame, whose camera may have moved or turned a little), must meet the
+    // view. A light that runs nearly level throws shadows too far to tell.
+    const bool sweep = lightDirection.y < -0.1f;
+    const auto shadowMayShow = [&](const ShapeDraw& d) {
+        if (!sweep) return true;
+        const LocalBounds box = worldBox(d);
+        // Far enough that the top's shadow reaches the lowest point too.
+        const float drop = std::max(0.0f, box.centre.y + box.half.y - floor);
+        const Vector3 reach = lightDirection * (drop / -lightDirection.y);
+        const float margin = 0.5f + 0.1f * glm::length(box.centre - viewPosition);
+        const LocalBounds swept{box.centre + reach * 0.5f,
+                                box.half + glm::abs(reach) * 0.5f + Vector3(margin)};
+        return viewVolume.Overlaps(Matrix4(1.0f), swept);
+    };
     for (std::size_t i = 0; i < draws.size(); ++i) {
         const ShapeDraw& d = draws[i];
         if (viewVolume.Overlaps(d.model, d.mesh->bounds)) viewOrder.push_back(i);
         if (d.castsShadow && lightVolume && lightVolume->Overlaps(d.model, d.mesh->bounds)) {
-            (d.still ? stillCasters : movingCasters).push_back(i);
+            if (d.still) {
+                stillCasters.push_back(i);
+            } else if (shadowMayShow(d)) {
+                movingCasters.push_back(i);
+            }
         }
     }
     // One instanced draw per mesh and pattern: the view's instances grouped so, nearest first
@@ -927,7 +967,8 @@ void Renderer::Impl::MakeShadowTargets(int texelsAcross, int texelsUp) {
     shadowWidth = texelsAcross;
     shadowHeight = texelsUp;
     stillShadowKey.reset();
-    for (ShadowTarget& target : shadowTargets) target.differs = {0, 0, texelsAcross, texelsUp};
+    for (ShadowTarget& target : shadowTargets)
+        target.differs.assign(1, {0, 0, texelsAcross, texelsUp});
 }
 
 void Renderer::Impl::DrawCasters(const std::vector<Batch>& batches, bool clear) {
@@ -949,30 +990,51 @@ void Renderer::Impl::DrawCasters(const std::vector<Batch>& batches, bool clear) 
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-Renderer::Impl::TexelRect Renderer::Impl::CoveredTexels(const std::vector<Batch>& batches) const {
-    Vector2 lo(std::numeric_limits<float>::max());
-    Vector2 hi(std::numeric_limits<float>::lowest());
-    for (const Batch& batch : batches) {
-        const LocalBounds& b = batch.mesh->bounds;
-        for (std::size_t i = batch.first; i < batch.first + batch.count; ++i) {
-            const Matrix4 toMap = shadowLayout.lightViewProjection * instances[i].model;
-            for (int corner = 0; corner < 8; ++corner) {
-                // Orthographic: w stays 1.
-                const Vector2 p(toMap * Vector4(Corner(b, corner), 1.0f));
-                lo = glm::min(lo, p);
-                hi = glm::max(hi, p);
-            }
-        }
-    }
-    if (lo.x > hi.x) return {};
+std::vector<Renderer::Impl::TexelRect> Renderer::Impl::CoveredTexels(
+    const std::vector<Batch>& batches) const {
     // From -1..1 to texels, a texel of room on each side for the depth offset's spread.
     const auto texel = [](float ndc, int size, float round) {
         const float t = (ndc * 0.5f + 0.5f) * static_cast<float>(size);
         return std::clamp(static_cast<int>(round < 0 ? std::floor(t) - 1.0f : std::ceil(t) + 1.0f),
                           0, size);
     };
-    return {texel(lo.x, shadowWidth, -1), texel(lo.y, shadowHeight, -1),
-            texel(hi.x, shadowWidth, 1), texel(hi.y, shadowHeight, 1)};
+    std::vector<TexelRect> rects;
+    for (const Batch& batch : batches) {
+        const LocalBounds& b = batch.mesh->bounds;
+        for (std::size_t i = batch.first; i < batch.first + batch.count; ++i) {
+            const Matrix4 toMap = shadowLayout.lightViewProjection * instances[i].model;
+            Vector2 lo(std::numeric_limits<float>::max());
+            Vector2 hi(std::numeric_limits<float>::lowest());
+            for (int corner = 0; corner < 8; ++corner) {
+                // Orthographic: w stays 1.
+                const Vector2 p(toMap * Vector4(Corner(b, corner), 1.0f));
+                lo = glm::min(lo, p);
+                hi = glm::max(hi, p);
+            }
+            const TexelRect r{texel(lo.x, shadowWidth, -1), texel(lo.y, shadowHeight, -1),
+                              texel(hi.x, shadowWidth, 1), texel(hi.y, shadowHeight, 1)};
+            if (!r.empty()) rects.push_back(r);
+        }
+    }
+    // Rectangles that overlap become the one around both, until none overlap: no texel is
+    // copied twice, and the casters of one figure or one pile make one rectangle.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < rects.size() && !merged; ++i) {
+            for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                TexelRect& a = rects[i];
+                const TexelRect& c = rects[j];
+                if (a.x0 < c.x1 && c.x0 < a.x1 && a.y0 < c.y1 && c.y0 < a.y1) {
+                    a = {std::min(a.x0, c.x0), std::min(a.y0, c.y0), std::max(a.x1, c.x1),
+                         std::max(a.y1, c.y1)};
+                    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                    break;
+                }
+            }
+        }
+    }
+    return rects;
 }
 
 void Renderer::Impl::DrawShadows() {
@@ -980,23 +1042,25 @@ void Renderer::Impl::DrawShadows() {
         MakeShadowTargets(shadowLayout.width, shadowLayout.height);
     }
     const TexelRect whole{0, 0, shadowWidth, shadowHeight};
+    ShadowTarget& still = shadowTargets[0];
     if (stillShadowKey != stillCastersKey) {
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowTargets[0].framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, still.framebuffer);
         DrawCasters(stillCasterBatches, true);
         stillShadowKey = stillCastersKey;
-        shadowTargets[1].differs = whole;
+        shadowTargets[1].differs.assign(1, whole);
     }
     if (movingCasterBatches.empty()) {
-        shadowRead = shadowTargets[0].texture;
+        shadowRead = still.texture;
     } else {
         ShadowTarget& target = shadowTargets[1];
         // Back to the still layer where the moving casters were when this copy was last
         // drawn (the same size and format: the driver copies the depth as it stands), then
         // the moving casters where they are now.
-        const TexelRect& r = target.differs;
-        if (!r.empty()) {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, shadowTargets[0].framebuffer);
+        if (!target.differs.empty()) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, still.framebuffer);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.framebuffer);
+        }
+        for (const TexelRect& r : target.differs) {
             glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_DEPTH_BUFFER_BIT,
                               GL_NEAREST);
         }
@@ -1117,7 +1181,7 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
         shadowLayout = FitShadowMap(view, toLight, shadowMapSize);
         lightViewProjection = shadowLayout.lightViewProjection;
     }
-    SortAndUploadInstances(viewProjection, lightViewProjection);
+    SortAndUploadInstances(viewProjection, lightViewProjection, -toLight, view.position);
 
     // Where the view goes: the bound framebuffer and viewport, restored after the shadow map.
     GLint target = 0;

@@ -4,7 +4,8 @@
 // into whatever framebuffer is bound, with the GL context of the thread that made it.
 //
 // What it draws, in this order: the key light's shadow map (what stands still is kept in it
-// from frame to frame; only what moves is drawn again); the ModelRenderers held in front of
+// from frame to frame; only what moves is drawn again, and only where its shadow may fall in
+// view); the ModelRenderers held in front of
 // the view (the cat's paws), in a depth range of their own before everything else; every
 // visible MeshRenderer,
 // ModelRenderer and CharacterFigure of the active objects (nearest first), lit in linear light

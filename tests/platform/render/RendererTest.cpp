@@ -453,6 +453,120 @@ TEST_F(OffscreenRender, AShadowFollowsItsCasterWhenItMovesAfterStandingStill) {
     EXPECT_GT(Shared(settled, moving), size * 3 / 4) << "where it was last carried to";
 }
 
+namespace {
+
+// A floor `side` metres across in the sun from the side (the light runs along +x as steeply
+// as it falls), seen from straight above.
+void SunlitFloorFromAbove(engine::Renderer& renderer, testing_support::Harness& h, float side) {
+    renderer.light.direction = {1, -1, 0};
+    renderer.fallbackView.position = {0, 4.0f, -0.01f};
+    renderer.fallbackView.rotation = engine::LookRotation(Vector3{0, -1, 0.001f});
+    h.Build([side](engine::Scene& s) {
+        AddShape(s, MeshShape::Box, {0, -0.05f, 0}, {0.8f, 0.8f, 0.8f, 1})
+            .GetComponent<MeshRenderer>()
+            ->size = {side, 0.1f, side};
+    });
+    renderer.SetShadowMapSize(512);
+}
+
+engine::SceneObject& AddSlab(testing_support::Harness& h, Vector3 at) {
+    engine::SceneObject* slab = nullptr;
+    h.Build([&](engine::Scene& s) {
+        slab = &AddShape(s, MeshShape::Box, at, {0.2f, 0.4f, 0.9f, 1});
+        slab->GetComponent<MeshRenderer>()->size = {0.6f, 0.05f, 0.6f};
+    });
+    return *slab;
+}
+
+// The shadowed pixels in the left and the right half of the picture.
+std::pair<int, int> ByHalf(const std::vector<bool>& pixels, int width) {
+    std::pair<int, int> halves;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        if (!pixels[i]) continue;
+        (static_cast<int>(i) % width < width / 2 ? halves.first : halves.second) += 1;
+    }
+    return halves;
+}
+
+}  // namespace
+
+// Two casters move at once in corners of the map far apart, each with a shadow of its own:
+// both cast, and when one of them leaps across the room in a single frame nothing of it stays
+// behind, between them or where it stood.
+TEST_F(OffscreenRender, MovingCastersFarApartEachCastAndLeaveNoShadowBehind) {
+    SunlitFloorFromAbove(renderer(), h(), 8.0f);
+    engine::SceneObject& left = AddSlab(h(), {-2.0f, 1.5f, 1.5f});
+    engine::SceneObject& right = AddSlab(h(), {1.0f, 1.5f, -1.5f});
+    for (int i = 0; i < 60; ++i) Frame();
+    const std::vector<bool> atRest = ShadowedPixels(Frame());
+    const int size = Count(atRest);
+    const auto [restLeft, restRight] = ByHalf(atRest, kWidth);
+    ASSERT_GT(std::min(restLeft, restRight), 200) << "each slab at rest casts a shadow";
+
+    // Both carried a little each frame, apart along the room.
+    std::vector<bool> moving;
+    for (int i = 1; i <= 10; ++i) {
+        const float step = 0.1f * static_cast<float>(i);
+        left.transform().SetPosition({-2.0f, 1.5f, 1.5f - step});
+        right.transform().SetPosition({1.0f, 1.5f, -1.5f + step});
+        moving = ShadowedPixels(Frame());
+    }
+    moving = ShadowedPixels(Frame());
+    EXPECT_NEAR(Count(moving), size, size / 4) << "two shadows while both move";
+    EXPECT_LT(Shared(moving, atRest), size / 10) << "none left where they stood";
+    const auto [movingLeft, movingRight] = ByHalf(moving, kWidth);
+    EXPECT_NEAR(movingLeft, restLeft, restLeft / 4);
+    EXPECT_NEAR(movingRight, restRight, restRight / 4);
+
+    // One leaps to the far side of the room while the other goes on moving.
+    left.transform().SetPosition({-2.0f, 1.5f, -1.5f});
+    for (int i = 1; i <= 3; ++i) {
+        right.transform().SetPosition({1.0f, 1.5f, -0.5f + 0.3f * static_cast<float>(i)});
+        Frame();
+    }
+    const std::vector<bool> leapt = ShadowedPixels(Frame());
+    EXPECT_NEAR(Count(leapt), size, size / 4) << "two shadows, no ghost of the leap";
+    EXPECT_LT(Shared(leapt, moving), size / 10) << "none left where the leap began";
+    const auto [leaptLeft, leaptRight] = ByHalf(leapt, kWidth);
+    EXPECT_NEAR(leaptLeft, restLeft, restLeft / 4);
+    EXPECT_NEAR(leaptRight, restRight, restRight / 4);
+}
+
+// A moving caster the view does not show may still throw its shadow into it, and that shadow
+// is drawn; one whose shadow falls far outside the view is left out of the map.
+TEST_F(OffscreenRender, AMovingCasterOutOfViewShadesWhatTheViewShows) {
+    SunlitFloorFromAbove(renderer(), h(), 16.0f);
+    // Above the view's edge, close to the camera: outside the view, its shadow on the floor
+    // inside it.
+    engine::SceneObject& near = AddSlab(h(), {-2.8f, 3.2f, 0.0f});
+    // Low and far to the side: its shadow falls on the floor well outside the view.
+    engine::SceneObject& far = AddSlab(h(), {-7.0f, 0.5f, 0.0f});
+    engine::PixelImage image;
+    for (int i = 0; i < 8; ++i) {
+        const float sway = 0.02f * static_cast<float>(i % 2);
+        near.transform().SetPosition({-2.8f, 3.2f, sway});
+        far.transform().SetPosition({-7.0f, 0.5f, sway});
+        image = Frame();
+    }
+    int slabPixels = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const glm::u8vec4 c = image.At(x, y);
+            slabPixels += c.b > c.r + 40 ? 1 : 0;
+        }
+    }
+    ASSERT_EQ(slabPixels, 0) << "neither slab is in view";
+    EXPECT_GT(Count(ShadowedPixels(image)), 500) << "the near slab's shadow is in view";
+
+    // The far slab adds nothing to the frame's draws.
+    const std::int64_t withFar = renderer().lastFrameCounts().triangles;
+    far.GetComponent<MeshRenderer>()->visible = false;
+    Frame();
+    near.transform().SetPosition({-2.8f, 3.2f, 0.0f});
+    Frame();
+    EXPECT_EQ(renderer().lastFrameCounts().triangles, withFar);
+}
+
 TEST_F(OffscreenRender, TheGraphicsQualityChoosesTheShadowMap) {
     auto& app = h().engine().AddService<engine::ApplicationService>();
     const std::vector<std::pair<int, int>> levels{{0, 0}, {1, 512}, {2, 768}};
