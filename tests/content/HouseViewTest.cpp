@@ -10,10 +10,25 @@
 #include "RenderTestScene.h"
 #include "content/HouseBuilder.h"
 #include "content/HouseLayout.h"
+#include "platform/app/Application.h"
 
 using namespace engine;
 
 namespace {
+
+constexpr int kHigh = 2;
+constexpr int kLow = 0;
+
+// The pictures compared: at High with the key light's shadows and without them (for the view's
+// own draws: the shadow map draws what is out of sight too), and at Low (a smaller view
+// stretched over the frame, no shadows).
+struct Look {
+    const char* what;
+    int level;
+    bool shadows;
+};
+constexpr Look kLooks[] = {
+    {"High", kHigh, true}, {"High without shadows", kHigh, false}, {"Low", kLow, false}};
 
 struct Spot {
     std::string what;
@@ -27,6 +42,7 @@ protected:
     void SetUp() override {
         OffscreenRender::SetUp();
         if (HasFatalFailure()) return;
+        h().engine().AddService<ApplicationService>(ApplicationSettings{});
         const std::optional<content::HouseLayout> layout = content::LoadShippedHouse();
         ASSERT_TRUE(layout);
         h().Build([&](Scene& s) { content::BuildHouse(s, *layout); });
@@ -87,20 +103,30 @@ TEST_F(HouseView, LeavingOutHiddenRoomsChangesNoPixel) {
         SCOPED_TRACE(spot.what);
         renderer().fallbackView.position = spot.eye;
         renderer().fallbackView.rotation = LookRotation(Normalized(spot.forward));
-        // With the key light's shadows, for the picture; without, for the view's own draws
-        // (the shadow map draws what is out of sight too).
-        for (const int shadowMap : {-1, 0}) {
-            SCOPED_TRACE(shadowMap == 0 ? "without shadows" : "with shadows");
-            if (shadowMap == 0)
-                renderer().SetShadowMapSize(0);
-            else
-                renderer().SetShadowMapSize(std::nullopt);
+        for (const Look& look : kLooks) {
+            SCOPED_TRACE(look.what);
+            QualitySettings::SetQualityLevel(look.level);
+            renderer().SetShadowMapSize(look.shadows ? std::nullopt : std::optional<int>(0));
             FrameDrawCounts all;
             FrameDrawCounts culled;
-            // The shadow map of a frame is drawn at the end of the one before: once from the spot
-            // first, so that both frames below read the same map.
-            Draw(false, all);
-            const PixelImage whole = Draw(false, all);
+            PixelImage whole;
+            if (look.shadows) {
+                // The shadow map of a frame is drawn at the end of the one before: once from the
+                // spot first, so that both frames below read the same map.
+                Draw(false, all);
+                whole = Draw(false, all);
+            } else {
+                // The smaller view of the lower levels is drawn apart from the cleared frame:
+                // another place's picture in it before the culled frame, so that a pixel the
+                // culled frame leaves unpainted shows.
+                whole = Draw(false, all);
+                const RenderView here = renderer().fallbackView;
+                renderer().fallbackView.position = {0, 9, -9};
+                renderer().fallbackView.rotation = LookRotation(Vector3{0, -0.8f, 1});
+                FrameDrawCounts elsewhere;
+                Draw(false, elsewhere);
+                renderer().fallbackView = here;
+            }
             const PixelImage shown = Draw(true, culled);
             ASSERT_EQ(whole.rgba.size(), shown.rgba.size());
             int differ = 0;
@@ -116,18 +142,18 @@ TEST_F(HouseView, LeavingOutHiddenRoomsChangesNoPixel) {
                 }
             }
             EXPECT_EQ(differ, 0) << "first at (" << firstX << ", " << firstY << ")";
-            if (shadowMap != 0) continue;
+            if (keep != nullptr && look.shadows) {
+                const std::string stem = std::string(keep) + "/house_view_" + std::to_string(index);
+                EXPECT_EQ(WritePng(whole, stem + "_all.png"), "");
+                EXPECT_EQ(WritePng(shown, stem + "_culled.png"), "");
+            }
+            if (look.shadows || look.level != kHigh) continue;
             EXPECT_LE(culled.triangles, all.triangles);
             if (spot.triangles == Spot::Fewer) {
                 EXPECT_LT(culled.triangles * 5, all.triangles * 3)
                     << culled.triangles << " of " << all.triangles;
             } else if (spot.triangles == Spot::Same) {
                 EXPECT_EQ(culled.triangles, all.triangles);
-            }
-            if (keep != nullptr) {
-                const std::string stem = std::string(keep) + "/house_view_" + std::to_string(index);
-                EXPECT_EQ(WritePng(whole, stem + "_all.png"), "");
-                EXPECT_EQ(WritePng(shown, stem + "_culled.png"), "");
             }
         }
         ++index;
