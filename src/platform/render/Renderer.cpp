@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <limits>
@@ -31,6 +32,7 @@
 #include "platform/render/ModelRenderer.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/Primitives.h"
+#include "platform/render/RoomVisibility.h"
 #include "platform/render/UiDraw.h"
 #include "platform/render/UiLayer.h"
 #include "platform/render/UiPainter.h"
@@ -270,12 +272,26 @@ struct Renderer::Impl {
     const std::array<LitProgram, kPatterns>* litPrograms = nullptr;
     void AddSprite(const Vector3& centre, float size, const Vector4& color, bool rim,
                    const Vector3& right, const Vector3& up);
-    // Gathers this frame's shapes and sprites from the active objects.
+    // Gathers this frame's shapes and sprites from the active objects, and the rooms of the
+    // building they stand in (the first RoomCells found).
     void Collect(const RenderView& view, float seconds);
+    const RoomCells* roomCells = nullptr;
+    // The rooms this frame's view can see into; the view's pass leaves out the others' shapes
+    // and the sky where no window shows.
+    RoomVisibility rooms;
+    bool cullHiddenRooms = true;
     // Clears the frame and draws the 3D view: shapes, sky, particles and markers.
     void DrawView(const RenderView& view, const SkyLook& drawnSky, const SkyLook& lightingSky,
                   const LightLook& light);
+    // The sky over the pixels of `viewport` the shapes left open, within the screen rectangle
+    // where the outside shows when rooms are culled.
+    void DrawSky(const std::array<GLint, 4>& viewport, const Matrix4& inverseViewProjection,
+                 const RenderView& view, const SkyLook& drawnSky, const Vector3& toLight,
+                 const Vector3& lightColor);
 
+    struct ShapeDraw;
+    // Whether a shape stands in a room the view can see into (or reaches the outside, seen).
+    bool InSeenRoom(const ShapeDraw& d) const;
     struct ShapeDraw {
         const GpuMesh* mesh;
         Matrix4 model;
@@ -324,6 +340,21 @@ struct Renderer::Impl {
     GLuint stretch = 0;
     GLint stretchView = -1;
 
+    // A frame an opaque backdrop covers shows the interface alone, and menus and loading
+    // screens stand still for many frames: such a frame is drawn into `kept` and copied to
+    // the screen, and while the next covered frame paints the same (the same fingerprint and
+    // backdrop colour) the kept picture is copied again instead of drawing it anew.
+    struct KeptFrame {
+        GLuint framebuffer = 0, color = 0;
+        int width = 0, height = 0;
+        std::optional<std::uint64_t> key;  // what it holds
+    };
+    KeptFrame kept;
+    void DrawCovered(const FrameCover& cover, const std::vector<UIDrawItem>& items, float dt);
+    // Binds the kept frame's framebuffer at the frame's size, made or resized as needed; false
+    // when the driver refuses it (the covered frame is then drawn straight to the screen).
+    bool BindKeptFrame();
+
     // This frame's draws so far, and the last whole frame's.
     FrameDrawCounts counting;
     FrameDrawCounts counted;
@@ -348,6 +379,68 @@ void Renderer::Impl::StretchView() {
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDepthMask(GL_TRUE);
+}
+
+bool Renderer::Impl::BindKeptFrame() {
+    if (kept.framebuffer == 0) {
+        glGenFramebuffers(1, &kept.framebuffer);
+        glGenRenderbuffers(1, &kept.color);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, kept.framebuffer);
+    if (kept.width != width || kept.height != height) {
+        glBindRenderbuffer(GL_RENDERBUFFER, kept.color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  kept.color);
+        kept.width = width;
+        kept.height = height;
+        kept.key.reset();
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        kept.key.reset();
+        return false;
+    }
+    return true;
+}
+
+void Renderer::Impl::DrawCovered(const FrameCover& cover, const std::vector<UIDrawItem>& items,
+                                 float dt) {
+    UiPainter& painter = ui->Begin(width, height, dt);
+    DrawUi(painter, items, cover.item + 1, height);
+    if (overlay) overlay(painter);
+    std::uint64_t key = ui->Close();
+    // The backdrop's colour in the 8 bits per channel the UI would have painted it with.
+    const auto eightBit = [](float c) { return std::round(Clamp01(c) * 255.0f) / 255.0f; };
+    const Vector3 backdrop(eightBit(cover.color.r), eightBit(cover.color.g),
+                           eightBit(cover.color.b));
+    for (int i = 0; i < 3; ++i) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &backdrop[i], sizeof bits);
+        key = (key ^ bits) * 1099511628211ull;
+    }
+    const auto copyToScreen = [this] {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, kept.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    };
+    const bool keeping = BindKeptFrame();
+    if (keeping && kept.key == key) {
+        copyToScreen();
+        return;
+    }
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(backdrop.r, backdrop.g, backdrop.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ui->Draw();
+    if (keeping) {
+        copyToScreen();
+        kept.key = key;
+    }
 }
 
 bool Renderer::Impl::BindViewFramebuffer(int w, int h) {
@@ -382,6 +475,7 @@ void Renderer::Impl::Collect(const RenderView& view, float seconds) {
     draws.clear();
     inFrontDraws.clear();
     sprites.clear();
+    roomCells = nullptr;
     if (!Engine::HasCurrent()) return;
     const Vector3 camRight = view.rotation * kRight;
     const Vector3 camUp = view.rotation * kUp;
@@ -438,6 +532,8 @@ void Renderer::Impl::Collect(const RenderView& view, float seconds) {
                     AddSprite(p.position, burst->size * p.scale * (0.5f + 0.5f * left), color,
                               false, camRight, camUp);
                 }
+            } else if (auto* cells = dynamic_cast<RoomCells*>(c)) {
+                if (roomCells == nullptr) roomCells = cells;
             } else if (auto* marker = dynamic_cast<Billboard*>(c)) {
                 if (!marker->visible) continue;
                 const Vector3 at = object.transform().position() + marker->offset +
@@ -693,6 +789,9 @@ void Renderer::Impl::Release() {
     if (viewDepth != 0) glDeleteRenderbuffers(1, &viewDepth);
     viewFramebuffer = viewColor = viewDepth = 0;
     viewWidth = viewHeight = 0;
+    if (kept.framebuffer != 0) glDeleteFramebuffers(1, &kept.framebuffer);
+    if (kept.color != 0) glDeleteRenderbuffers(1, &kept.color);
+    kept = {};
 }
 
 int Renderer::Impl::ShadowSize() const {
@@ -745,7 +844,7 @@ void Renderer::Impl::SortAndUploadInstances(const Matrix4& viewProjection,
     };
     for (std::size_t i = 0; i < draws.size(); ++i) {
         const ShapeDraw& d = draws[i];
-        if (viewVolume.Overlaps(d.model, d.mesh->bounds)) viewOrder.push_back(i);
+        if (viewVolume.Overlaps(d.model, d.mesh->bounds) && InSeenRoom(d)) viewOrder.push_back(i);
         if (d.castsShadow && lightVolume && lightVolume->Overlaps(d.model, d.mesh->bounds)) {
             if (d.still) {
                 stillCasters.push_back(i);
@@ -831,6 +930,14 @@ void Renderer::Impl::SortAndUploadInstances(const Matrix4& viewProjection,
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(ShapeInstance)),
                  instances.data(), GL_STREAM_DRAW);
+}
+
+bool Renderer::Impl::InSeenRoom(const ShapeDraw& d) const {
+    if (!rooms.culling()) return true;
+    const LocalBounds& b = d.mesh->bounds;
+    const glm::mat3 turn(d.model);
+    const glm::mat3 reach(glm::abs(turn[0]), glm::abs(turn[1]), glm::abs(turn[2]));
+    return rooms.Shows(Vector3(d.model * Vector4(b.centre, 1.0f)), reach * b.half);
 }
 
 void Renderer::Impl::DrawBatches(const std::vector<Batch>& batches, bool lit) {
@@ -1181,6 +1288,12 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
         shadowLayout = FitShadowMap(view, toLight, shadowMapSize);
         lightViewProjection = shadowLayout.lightViewProjection;
     }
+    if (roomCells != nullptr && cullHiddenRooms) {
+        rooms.Update(roomCells->layout, viewProjection, view.position,
+                     RoomVisibility::NearReach(view.fieldOfView, aspect, view.nearClip));
+    } else {
+        rooms.Clear();
+    }
     SortAndUploadInstances(viewProjection, lightViewProjection, -toLight, view.position);
 
     // Where the view goes: the bound framebuffer and viewport, restored after the shadow map.
@@ -1260,20 +1373,12 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
     }
     DrawBatches(viewBatches, true);
 
-    // The sky fills what the shapes left open (depth still at the far plane).
+    // The sky fills what the shapes left open (depth still at the far plane): indoors only
+    // where a window may show it.
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    glUseProgram(sky);
-    glUniformMatrix4fv(skyInverse, 1, GL_FALSE, &inverseViewProjection[0][0]);
-    glUniform3fv(skyCamera, 1, &view.position[0]);
-    glUniform3f(skyTop, drawnSky.top.r, drawnSky.top.g, drawnSky.top.b);
-    glUniform3f(skyHorizon, drawnSky.horizon.r, drawnSky.horizon.g, drawnSky.horizon.b);
-    glUniform3f(skyGround, drawnSky.ground.r, drawnSky.ground.g, drawnSky.ground.b);
-    glUniform3fv(skyToLight, 1, &toLight[0]);
-    glUniform3fv(skyLightColor, 1, &lightColor[0]);
-    glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 6 * shaders::kSkyColumns * shaders::kSkyRows);
-    CountDraw(6 * shaders::kSkyColumns * shaders::kSkyRows);
+    if (rooms.outsideSeen())
+        DrawSky(viewport, inverseViewProjection, view, drawnSky, toLight, lightColor);
 
     // Particles and markers: blended over the shapes, not hiding each other.
     if (!sprites.empty()) {
@@ -1300,6 +1405,42 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
     glFrontFace(GL_CCW);
 }
 
+void Renderer::Impl::DrawSky(const std::array<GLint, 4>& viewport,
+                             const Matrix4& inverseViewProjection, const RenderView& view,
+                             const SkyLook& drawnSky, const Vector3& toLight,
+                             const Vector3& lightColor) {
+    const bool scissor = rooms.culling();
+    if (scissor) {
+        // The outside's rectangle in the viewport's pixels, rounded outwards.
+        const ScreenRect r = rooms.outsideRect();
+        const auto pixel = [](float ndc, GLint origin, GLint size, bool up) {
+            const float at = (Clamp(ndc, -1.0f, 1.0f) * 0.5f + 0.5f) * static_cast<float>(size);
+            return origin + static_cast<GLint>(up ? std::ceil(at) + 1.0f : std::floor(at) - 1.0f);
+        };
+        const GLint x0 = std::max(viewport[0], pixel(r.min.x, viewport[0], viewport[2], false));
+        const GLint y0 = std::max(viewport[1], pixel(r.min.y, viewport[1], viewport[3], false));
+        const GLint x1 =
+            std::min(viewport[0] + viewport[2], pixel(r.max.x, viewport[0], viewport[2], true));
+        const GLint y1 =
+            std::min(viewport[1] + viewport[3], pixel(r.max.y, viewport[1], viewport[3], true));
+        if (x1 <= x0 || y1 <= y0) return;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+    }
+    glUseProgram(sky);
+    glUniformMatrix4fv(skyInverse, 1, GL_FALSE, &inverseViewProjection[0][0]);
+    glUniform3fv(skyCamera, 1, &view.position[0]);
+    glUniform3f(skyTop, drawnSky.top.r, drawnSky.top.g, drawnSky.top.b);
+    glUniform3f(skyHorizon, drawnSky.horizon.r, drawnSky.horizon.g, drawnSky.horizon.b);
+    glUniform3f(skyGround, drawnSky.ground.r, drawnSky.ground.g, drawnSky.ground.b);
+    glUniform3fv(skyToLight, 1, &toLight[0]);
+    glUniform3fv(skyLightColor, 1, &lightColor[0]);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 6 * shaders::kSkyColumns * shaders::kSkyRows);
+    CountDraw(6 * shaders::kSkyColumns * shaders::kSkyRows);
+    if (scissor) glDisable(GL_SCISSOR_TEST);
+}
+
 namespace {
 // `size` pixels at `scale`, at least one.
 int ScaledSize(int size, float scale) {
@@ -1318,6 +1459,7 @@ void Renderer::Draw() {
         lightingSky = d.skySource.lighting;
     }
     d.look = CurrentGraphicsLook();
+    d.cullHiddenRooms = cullHiddenRooms;
     d.drawnWidth = d.drawnHeight = 0;
     d.counting = {};
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -1329,13 +1471,11 @@ void Renderer::Draw() {
     const std::vector<UIDrawItem> items =
         drawInterface ? CollectDrawList() : std::vector<UIDrawItem>{};
     const std::optional<FrameCover> cover = LastFrameCover(items, d.width, d.height);
+    const float dt = Engine::HasCurrent() ? Engine::Current().clock().unscaledDeltaTime() : 0.0f;
     if (cover) {
-        // The colour in the 8 bits per channel the UI would have painted it with.
-        const auto eightBit = [](float c) { return std::round(Clamp01(c) * 255.0f) / 255.0f; };
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(eightBit(cover->color.r), eightBit(cover->color.g), eightBit(cover->color.b),
-                     1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        d.DrawCovered(*cover, items, dt);
+        d.counted = d.counting;
+        return;
     } else if (const int w = ScaledSize(d.width, d.look.renderScale),
                h = ScaledSize(d.height, d.look.renderScale);
                (w < d.width || h < d.height) && d.BindViewFramebuffer(w, h)) {
@@ -1357,13 +1497,12 @@ void Renderer::Draw() {
     }
 
     // The UI, on top of everything.
+    d.counted = d.counting;
     if (!drawInterface) return;
-    const float dt = Engine::HasCurrent() ? Engine::Current().clock().unscaledDeltaTime() : 0.0f;
     UiPainter& painter = d.ui->Begin(d.width, d.height, dt);
     DrawUi(painter, items, cover ? cover->item + 1 : 0, d.height);
     if (d.overlay) d.overlay(painter);
     d.ui->End();
-    d.counted = d.counting;
 }
 
 int Renderer::viewWidth() const {
