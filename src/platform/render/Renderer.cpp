@@ -64,6 +64,13 @@ Vector3 Corner(const LocalBounds& b, int corner) {
                               (corner & 4) ? b.half.z : -b.half.z);
 }
 
+// The box around `b` placed in the world by `model`, along the world's axes.
+LocalBounds WorldBox(const Matrix4& model, const LocalBounds& b) {
+    const glm::mat3 turn(model);
+    const glm::mat3 reach(glm::abs(turn[0]), glm::abs(turn[1]), glm::abs(turn[2]));
+    return {Vector3(model * Vector4(b.centre, 1.0f)), reach * b.half};
+}
+
 template <typename Vertex>
 LocalBounds BoundsOf(const std::vector<Vertex>& vertices) {
     if (vertices.empty()) return {};
@@ -812,14 +819,7 @@ void Renderer::Impl::SortAndUploadInstances(const Matrix4& viewProjection,
     movingCasters.clear();
     std::optional<Frustum> lightVolume;
     if (lightViewProjection) lightVolume.emplace(*lightViewProjection);
-    // A shape's box in the world: its centre and half its size along the world's axes.
-    const auto worldBox = [](const ShapeDraw& d) {
-        const Vector3 centre(d.model * Vector4(d.mesh->bounds.centre, 1.0f));
-        const Vector3 half = glm::abs(Vector3(d.model[0])) * d.mesh->bounds.half.x +
-                             glm::abs(Vector3(d.model[1])) * d.mesh->bounds.half.y +
-                             glm::abs(Vector3(d.model[2])) * d.mesh->bounds.half.z;
-        return LocalBounds{centre, half};
-    };
+    const auto worldBox = [](const ShapeDraw& d) { return WorldBox(d.model, d.mesh->bounds); };
     // The lowest point of what is drawn: no shadow falls below it.
     float floor = std::numeric_limits<float>::max();
     for (const ShapeDraw& d : draws) {
@@ -934,10 +934,8 @@ void Renderer::Impl::SortAndUploadInstances(const Matrix4& viewProjection,
 
 bool Renderer::Impl::InSeenRoom(const ShapeDraw& d) const {
     if (!rooms.culling()) return true;
-    const LocalBounds& b = d.mesh->bounds;
-    const glm::mat3 turn(d.model);
-    const glm::mat3 reach(glm::abs(turn[0]), glm::abs(turn[1]), glm::abs(turn[2]));
-    return rooms.Shows(Vector3(d.model * Vector4(b.centre, 1.0f)), reach * b.half);
+    const LocalBounds box = WorldBox(d.model, d.mesh->bounds);
+    return rooms.Shows(box.centre, box.half);
 }
 
 void Renderer::Impl::DrawBatches(const std::vector<Batch>& batches, bool lit) {
