@@ -213,6 +213,7 @@ struct Renderer::Impl {
     std::vector<SpriteVertex> sprites;
     std::unique_ptr<UiLayer> ui;
     std::function<void(UiPainter&)> overlay;
+    std::function<std::optional<Vector4>()> overlayCover;
 
     std::string capturePath;
     double captureAt = 0.0;
@@ -1063,8 +1064,10 @@ const std::string& Renderer::captureError() const {
     return impl_->captureError;
 }
 
-void Renderer::SetOverlay(std::function<void(UiPainter&)> overlay) {
+void Renderer::SetOverlay(std::function<void(UiPainter&)> overlay,
+                          std::function<std::optional<Vector4>()> cover) {
     impl_->overlay = std::move(overlay);
+    impl_->overlayCover = std::move(cover);
 }
 
 void Renderer::SetShadowMapSize(std::optional<int> texels) {
@@ -1264,7 +1267,12 @@ void Renderer::Draw() {
     // the scene and a blended pass over every pixel.
     const std::vector<UIDrawItem> items =
         drawInterface ? CollectDrawList() : std::vector<UIDrawItem>{};
-    const std::optional<FrameCover> cover = LastFrameCover(items, d.width, d.height);
+    std::optional<FrameCover> cover = LastFrameCover(items, d.width, d.height);
+    // An overlay over the whole frame hides the UI's backdrop too.
+    if (const std::optional<Vector4> overlaid =
+            drawInterface && d.overlay && d.overlayCover ? d.overlayCover() : std::nullopt) {
+        cover = FrameCover{items.size(), *overlaid};
+    }
     if (cover) {
         // The colour in the 8 bits per channel the UI would have painted it with.
         const auto eightBit = [](float c) { return std::round(Clamp01(c) * 255.0f) / 255.0f; };
@@ -1296,7 +1304,7 @@ void Renderer::Draw() {
     if (!drawInterface) return;
     const float dt = Engine::HasCurrent() ? Engine::Current().clock().unscaledDeltaTime() : 0.0f;
     UiPainter& painter = d.ui->Begin(d.width, d.height, dt);
-    DrawUi(painter, items, cover ? cover->item + 1 : 0, d.height);
+    DrawUi(painter, items, cover ? std::min(cover->item + 1, items.size()) : 0, d.height);
     if (d.overlay) d.overlay(painter);
     d.ui->End();
     d.counted = d.counting;
