@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <limits>
@@ -320,6 +321,21 @@ struct Renderer::Impl {
     GLuint stretch = 0;
     GLint stretchView = -1;
 
+    // A frame an opaque backdrop covers shows the interface alone, and menus and loading
+    // screens stand still for many frames: such a frame is drawn into `kept` and copied to
+    // the screen, and while the next covered frame paints the same (the same fingerprint and
+    // backdrop colour) the kept picture is copied again instead of drawing it anew.
+    struct KeptFrame {
+        GLuint framebuffer = 0, color = 0;
+        int width = 0, height = 0;
+        std::optional<std::uint64_t> key;  // what it holds
+    };
+    KeptFrame kept;
+    void DrawCovered(const FrameCover& cover, const std::vector<UIDrawItem>& items, float dt);
+    // Binds the kept frame's framebuffer at the frame's size, made or resized as needed; false
+    // when the driver refuses it (the covered frame is then drawn straight to the screen).
+    bool BindKeptFrame();
+
     // This frame's draws so far, and the last whole frame's.
     FrameDrawCounts counting;
     FrameDrawCounts counted;
@@ -344,6 +360,68 @@ void Renderer::Impl::StretchView() {
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDepthMask(GL_TRUE);
+}
+
+bool Renderer::Impl::BindKeptFrame() {
+    if (kept.framebuffer == 0) {
+        glGenFramebuffers(1, &kept.framebuffer);
+        glGenRenderbuffers(1, &kept.color);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, kept.framebuffer);
+    if (kept.width != width || kept.height != height) {
+        glBindRenderbuffer(GL_RENDERBUFFER, kept.color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  kept.color);
+        kept.width = width;
+        kept.height = height;
+        kept.key.reset();
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        kept.key.reset();
+        return false;
+    }
+    return true;
+}
+
+void Renderer::Impl::DrawCovered(const FrameCover& cover, const std::vector<UIDrawItem>& items,
+                                 float dt) {
+    UiPainter& painter = ui->Begin(width, height, dt);
+    DrawUi(painter, items, cover.item + 1, height);
+    if (overlay) overlay(painter);
+    std::uint64_t key = ui->Close();
+    // The backdrop's colour in the 8 bits per channel the UI would have painted it with.
+    const auto eightBit = [](float c) { return std::round(Clamp01(c) * 255.0f) / 255.0f; };
+    const Vector3 backdrop(eightBit(cover.color.r), eightBit(cover.color.g),
+                           eightBit(cover.color.b));
+    for (int i = 0; i < 3; ++i) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &backdrop[i], sizeof bits);
+        key = (key ^ bits) * 1099511628211ull;
+    }
+    const auto copyToScreen = [this] {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, kept.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    };
+    const bool keeping = BindKeptFrame();
+    if (keeping && kept.key == key) {
+        copyToScreen();
+        return;
+    }
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(backdrop.r, backdrop.g, backdrop.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ui->Draw();
+    if (keeping) {
+        copyToScreen();
+        kept.key = key;
+    }
 }
 
 bool Renderer::Impl::BindViewFramebuffer(int w, int h) {
@@ -689,6 +767,9 @@ void Renderer::Impl::Release() {
     if (viewDepth != 0) glDeleteRenderbuffers(1, &viewDepth);
     viewFramebuffer = viewColor = viewDepth = 0;
     viewWidth = viewHeight = 0;
+    if (kept.framebuffer != 0) glDeleteFramebuffers(1, &kept.framebuffer);
+    if (kept.color != 0) glDeleteRenderbuffers(1, &kept.color);
+    kept = {};
 }
 
 int Renderer::Impl::ShadowSize() const {
@@ -1265,13 +1346,11 @@ void Renderer::Draw() {
     const std::vector<UIDrawItem> items =
         drawInterface ? CollectDrawList() : std::vector<UIDrawItem>{};
     const std::optional<FrameCover> cover = LastFrameCover(items, d.width, d.height);
+    const float dt = Engine::HasCurrent() ? Engine::Current().clock().unscaledDeltaTime() : 0.0f;
     if (cover) {
-        // The colour in the 8 bits per channel the UI would have painted it with.
-        const auto eightBit = [](float c) { return std::round(Clamp01(c) * 255.0f) / 255.0f; };
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(eightBit(cover->color.r), eightBit(cover->color.g), eightBit(cover->color.b),
-                     1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        d.DrawCovered(*cover, items, dt);
+        d.counted = d.counting;
+        return;
     } else if (const int w = ScaledSize(d.width, d.look.renderScale),
                h = ScaledSize(d.height, d.look.renderScale);
                (w < d.width || h < d.height) && d.BindViewFramebuffer(w, h)) {
@@ -1294,7 +1373,6 @@ void Renderer::Draw() {
 
     // The UI, on top of everything.
     if (!drawInterface) return;
-    const float dt = Engine::HasCurrent() ? Engine::Current().clock().unscaledDeltaTime() : 0.0f;
     UiPainter& painter = d.ui->Begin(d.width, d.height, dt);
     DrawUi(painter, items, cover ? cover->item + 1 : 0, d.height);
     if (d.overlay) d.overlay(painter);

@@ -2,6 +2,7 @@
 // The UI drawing layer behind UiPainter: owns the immediate-mode drawing context, its
 // fonts and its GL objects. Private to the renderer.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,7 +22,12 @@ public:
 
     // Starts a UI frame of `width` x `height` pixels; returns the painter for it.
     UiPainter& Begin(int width, int height, float deltaSeconds);
-    // Draws what was painted since Begin.
+    // Ends the frame begun by Begin and returns a fingerprint of what was painted: two
+    // frames with the same fingerprint draw the same pixels over the same background.
+    std::uint64_t Close();
+    // Draws the closed frame.
+    void Draw();
+    // Close and Draw.
     void End();
 
 private:

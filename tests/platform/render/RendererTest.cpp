@@ -241,6 +241,64 @@ TEST_F(OffscreenRender, OnlyAFullOpaqueBackdropHidesTheView) {
     }
 }
 
+// A covered frame that paints what the last one painted is the kept picture copied again:
+// whatever changes on the screen (a colour, a moved panel, the backdrop, the cover lifted
+// and put back) must show in the very next frame, never a stale picture.
+TEST_F(OffscreenRender, AStillMenuKeepsItsPictureAndEveryChangeShowsAtOnce) {
+    auto& input = h().engine().AddService<engine::Input>();
+    h().engine().AddService<engine::EventSystem>(input);
+    input.SetScreenSize(kWidth, kHeight);
+    renderer().fallbackView.position = {0, 1, -3};
+    engine::Image* backdrop = nullptr;
+    engine::Image* panel = nullptr;
+    h().Build([&](engine::Scene& s) {
+        AddShape(s, MeshShape::Box, {0, 1, 0}, {0.9f, 0.3f, 0.25f, 1});
+        engine::SceneObject& canvas = s.CreateObject("Canvas");
+        canvas.AddComponent<engine::RectTransform>();
+        canvas.AddComponent<engine::Canvas>();
+        engine::SceneObject& back = s.CreateObject("Backdrop", &canvas.transform());
+        back.AddComponent<engine::RectTransform>().StretchToParent();
+        backdrop = &back.AddComponent<engine::Image>();
+        backdrop->color = {0.37f, 0.22f, 0.48f, 1};
+        engine::SceneObject& onTop = s.CreateObject("Panel", &canvas.transform());
+        auto& rect = onTop.AddComponent<engine::RectTransform>();
+        rect.AnchorAt({0.5f, 0.5f});
+        rect.sizeDelta = {40, 40};
+        panel = &onTop.AddComponent<engine::Image>();
+        panel->color = {0.1f, 0.8f, 0.3f, 1};
+    });
+    const auto centre = [](const engine::PixelImage& image) {
+        return image.At(kWidth / 2, kHeight / 2);
+    };
+    const auto corner = [](const engine::PixelImage& image) { return image.At(4, 4); };
+
+    const engine::PixelImage first = Frame();
+    const engine::PixelImage again = Frame();
+    EXPECT_EQ(again.rgba, first.rgba) << "the same menu, the same picture";
+    EXPECT_EQ(centre(again), (glm::u8vec4{26, 204, 77, 255}));
+
+    panel->color = {0.9f, 0.9f, 0.1f, 1};
+    EXPECT_EQ(centre(Frame()), (glm::u8vec4{230, 230, 26, 255})) << "a new colour";
+    panel->sceneObject().GetComponent<engine::RectTransform>()->anchoredPosition = {-100, 0};
+    const engine::PixelImage moved = Frame();
+    EXPECT_EQ(centre(moved), (glm::u8vec4{94, 56, 122, 255})) << "the panel left the middle";
+    int panelPixels = 0;
+    for (int x = 0; x < kWidth / 2; ++x) {
+        panelPixels += moved.At(x, kHeight / 2) == glm::u8vec4{230, 230, 26, 255} ? 1 : 0;
+    }
+    EXPECT_GT(panelPixels, 10) << "the panel is drawn where it went";
+
+    backdrop->color = {0.2f, 0.4f, 0.6f, 1};
+    EXPECT_EQ(corner(Frame()), (glm::u8vec4{51, 102, 153, 255})) << "a new backdrop colour";
+
+    backdrop->color.a = 0.5f;  // no longer a cover: the view shows through
+    const engine::PixelImage open = Frame();
+    EXPECT_NE(corner(open), (glm::u8vec4{51, 102, 153, 255}));
+    backdrop->color.a = 1.0f;
+    EXPECT_EQ(corner(Frame()), (glm::u8vec4{51, 102, 153, 255})) << "covered again";
+    EXPECT_EQ(Frame().rgba, Frame().rgba);
+}
+
 TEST_F(OffscreenRender, CaptureWritesThePictureOnceItsTimeComes) {
     const auto path = std::filesystem::temp_directory_path() / "mc_render_capture.png";
     std::filesystem::remove(path);
