@@ -202,15 +202,23 @@ private:
 
     bool InSightThroughout(const Shot& shot) const {
         const Vector3 middle = Middle();
-        const Vector3 head = granny_->position() + Vector3(0.0f, kGrannyHead, 0.0f);
-        const Vector3 body = pet_->position() + Vector3(0.0f, kPetBody, 0.0f);
+        const std::array<Vector3, 2> targets{granny_->position() + Vector3(0.0f, kGrannyHead, 0.0f),
+                                             pet_->position() + Vector3(0.0f, kPetBody, 0.0f)};
+        std::array<Vector3, kSightSamples + 1> eyes{};
         for (int s = 0; s <= kSightSamples; ++s) {
             const float progress = static_cast<float>(s) / kSightSamples;
-            const Vector3 eye = middle + Direction(shot, progress) * shot.distance;
-            for (const Vector3& target : {head, body}) {
+            eyes[static_cast<std::size_t>(s)] = middle + Direction(shot, progress) * shot.distance;
+        }
+        // Both in the picture first: it costs no ray, and too near a camera fails it.
+        for (const Vector3& eye : eyes) {
+            for (const Vector3& target : targets) {
                 if (Angle(middle - eye, target - eye) > fieldOfView_ * 0.5f - kPictureMargin) {
                     return false;
                 }
+            }
+        }
+        for (const Vector3& eye : eyes) {
+            for (const Vector3& target : targets) {
                 const float length = Distance(eye, target);
                 if (RoomAlong(eye, (target - eye) / length, length) < length) return false;
             }
