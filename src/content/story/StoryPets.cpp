@@ -131,10 +131,10 @@ private:
     static constexpr std::array<Height, 3> kHeights{{{5.0f, 1.0f}, {22.0f, 0.95f}, {40.0f, 0.85f}}};
     // The ceilings are only drawn: the camera keeps under them by itself.
     static constexpr float kHighestEye = 2.2f;  // metres above Granny's feet
-    static constexpr float kEndOnWeight =
-        0.55f;                                   // a shot along the pair, against one from the side
-    static constexpr float kGrannyHead = 1.55f;  // metres above her feet
-    static constexpr float kPetBody = 0.25f;     // the middle of a cat or a dog
+    // What a shot along the pair counts for against one from their side.
+    static constexpr float kEndOnWeight = 0.55f;
+    static constexpr float kGrannyHead = 1.55f;    // metres above her feet
+    static constexpr float kPetBody = 0.25f;       // the middle of a cat or a dog
     static constexpr float kPictureMargin = 4.0f;  // degrees inside the picture's edge
 
     Vector3 Middle() const {
@@ -156,7 +156,7 @@ private:
         if (std::sin(elevation) > 1e-3f) reach = std::min(reach, rise / std::sin(elevation));
         return reach;
     }
-    Vector3 Direction(const Shot& shot, float progress) const {
+    static Vector3 Direction(const Shot& shot, float progress) {
         const float yaw = shot.heading + (progress - 0.5f) * kDriftDegrees * kDeg2Rad;
         const float level = std::cos(shot.elevation);
         return {level * std::sin(yaw), std::sin(shot.elevation), level * std::cos(yaw)};
