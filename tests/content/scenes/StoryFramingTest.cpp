@@ -29,6 +29,7 @@ constexpr float kPairMiddleHeight = 0.8f;
 // Sweeping round the pair the camera moves a few millimetres a frame; a centimetre more is a
 // jump the eye sees.
 constexpr float kLongestStep = 0.05f;  // metres per frame at 90 frames a second
+constexpr float kBraking = 0.3f;       // metres a walker goes on while it stops
 
 // The first thing in the house that stands between `from` and `to`: a wall, a door leaf,
 // furniture. The cat, Granny and the dog are what is filmed and do not count.
@@ -73,14 +74,17 @@ struct ShotFaults {
     }
 };
 
-// Watches every frame of the named cutscene while it plays: the camera stays inside the room
-// (nothing between it and the middle of the pair), sees Granny's head and the pet with nothing
-// in the way and both in its picture, and glides from frame to frame.
+// Watches every frame of the named cutscene while it plays: Granny and the pet stand still, and
+// the camera stays inside the room (nothing between it and the middle of the pair), sees
+// Granny's head and the pet with nothing in the way and both in its picture, and glides from
+// frame to frame.
 ShotFaults WatchShot(SceneFixture& f, const std::string& cutscene, engine::Transform& granny,
                      engine::Transform& pet) {
     ShotFaults faults;
     auto& camera = f.Part<engine::Camera>(cutscene + "Camera");
     std::optional<Vector3> last;
+    const Vector3 grannyFrom = granny.position();
+    const Vector3 petFrom = pet.position();
     int frames = 0;
     while (f.Shown(cutscene)) {
         const double time = f.now();
@@ -103,6 +107,13 @@ ShotFaults WatchShot(SceneFixture& f, const std::string& cutscene, engine::Trans
             std::ostringstream jump;
             jump << engine::Distance(*last, eye) << " m in a frame";
             faults.Note("camera jumps", time, jump.str());
+        }
+        // They stand for the picture: she brakes from a walk, and stays.
+        if (engine::Distance(granny.position(), grannyFrom) > kBraking) {
+            faults.Note("Granny walks off", time, "she leaves the spot she was filmed in");
+        }
+        if (engine::Distance(pet.position(), petFrom) > kBraking) {
+            faults.Note("pet walks off", time, "it leaves the spot it was filmed in");
         }
         last = eye;
         ++frames;
@@ -195,9 +206,17 @@ INSTANTIATE_TEST_SUITE_P(
         Spot{
             "cat beside the door leaf", false, {0.35f, 0.0f, -3.85f}, {0.9f, 0.0f, -4.6f}, nullptr},
         // The dog on the doorway's side of the same leaf, Granny coming round it.
-        Spot{"dog beside the door leaf", true, {0.6f, 0.0f, -3.35f}, {1.8f, 0.0f, -4.2f}, nullptr},
+        Spot{"dog beside the door leaf",
+             true,
+             {0.6f, 0.0f, -3.35f},
+             {1.8f, 0.0f, -4.2f},
+             "Kitchen door"},
         // The cat behind the open baby's door, Granny in the baby's room.
-        Spot{"cat behind the baby's door", false, {4.3f, 0.0f, 0.6f}, {3.5f, 0.0f, 1.1f}, nullptr},
+        Spot{"cat behind the baby's door",
+             false,
+             {4.3f, 0.0f, 0.6f},
+             {3.5f, 0.0f, 1.1f},
+             "Baby's door"},
         // The cat in the middle of the living room.
         Spot{"cat in the open", false, {-2.5f, 0.0f, -3.0f}, {-3.3f, 0.0f, -2.9f}, nullptr}),
     [](const ::testing::TestParamInfo<Spot>& spot) {
