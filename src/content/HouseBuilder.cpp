@@ -18,6 +18,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ModelRenderer.h"
+#include "platform/render/RoomVisibility.h"
 
 using namespace engine;
 
@@ -403,6 +404,46 @@ void BuildObject(Scene& scene, Transform& parent, const LayoutObject& layout, Bu
 
 }  // namespace
 
+CellLayout HouseCells(const HouseLayout& layout) {
+    CellLayout cells;
+    cells.wallThickness = layout.wallThickness;
+    for (const Room& room : layout.rooms) {
+        cells.cells.push_back({{room.min.x, -kFloorThickness, room.min.y},
+                               {room.max.x, layout.wallHeight + kCeilingThickness, room.max.y}});
+    }
+    const auto cellAt = [&](Vector2 p) {
+        const Room* room = RoomAt(layout, p);
+        return room == nullptr ? kOutsideCell : static_cast<int>(room - layout.rooms.data());
+    };
+    for (const Wall& wall : layout.walls) {
+        if (wall.length() <= 0.0f) continue;
+        const Vector2 along = (wall.to - wall.from) / wall.length();
+        const Vector2 normal{-along.y, along.x};
+        // An opening in the wall's middle plane, a little larger than the gap itself.
+        const auto add = [&](float at, float width, float bottom, float top) {
+            const Vector2 middle = wall.from + along * at;
+            const float reach = layout.wallThickness + 0.3f;
+            int front = cellAt(middle + normal * reach);
+            int back = cellAt(middle - normal * reach);
+            if (front == kOutsideCell) std::swap(front, back);
+            if (front == kOutsideCell || front == back) return;
+            const float slack = 0.02f;
+            const Vector2 a = middle - along * (width / 2 + slack);
+            const Vector2 b = middle + along * (width / 2 + slack);
+            const float y0 = bottom - slack;
+            const float y1 = top + slack;
+            cells.portals.push_back({{Vector3{a.x, y0, a.y}, Vector3{b.x, y0, b.y},
+                                      Vector3{b.x, y1, b.y}, Vector3{a.x, y1, a.y}},
+                                     front,
+                                     back});
+        };
+        // A doorway counts as open whatever its door does: a door swings.
+        for (const Doorway& d : wall.doorways) add(d.at, d.width, 0.0f, kDoorHeight);
+        for (const WallWindow& w : wall.windows) add(w.at, w.width, w.sill, w.sill + w.height);
+    }
+    return cells;
+}
+
 Vector3 CentreOf(const LayoutObject& object) {
     return object.position + Vector3(0.0f, object.size.y / 2, 0.0f);
 }
@@ -452,6 +493,8 @@ BuiltHouse BuildHouse(Scene& scene, const HouseLayout& layout, const HouseNavSet
                   built);
     }
     if (layout.garden) BuildGarden(scene, parent, layout, *layout.garden);
+    // The rooms and their openings, so that the view draws only what the camera's room shows.
+    root.AddComponent<RoomCells>().layout = HouseCells(layout);
     for (const LayoutObject& object : layout.objects) BuildObject(scene, parent, object, built);
 
     NavMeshBuildSettings settings;

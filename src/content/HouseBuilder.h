@@ -10,6 +10,7 @@
 
 #include "content/HouseLayout.h"
 #include "platform/core/Engine.h"
+#include "platform/render/RoomVisibility.h"
 
 namespace engine {
 class NavMeshGate;
@@ -65,6 +66,10 @@ std::vector<std::vector<engine::Ref<engine::SceneObject>>> BuildLevelObjects(
 std::vector<engine::Ref<engine::SceneObject>> RestockLevel(engine::Scene& scene,
                                                            const HouseLayout& layout,
                                                            BuiltHouse& house, std::size_t level);
+
+// The rooms of the layout as cells (from under their floors to over their ceilings, in the
+// layout's order) and its doorways and windows as portals, for the renderer's RoomCells.
+engine::CellLayout HouseCells(const HouseLayout& layout);
 
 // The world pose of a layout object's centre (its base position raised by half its height).
 engine::Vector3 CentreOf(const LayoutObject& object);

@@ -32,6 +32,7 @@
 #include "platform/render/ModelRenderer.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/Primitives.h"
+#include "platform/render/RoomVisibility.h"
 #include "platform/render/UiDraw.h"
 #include "platform/render/UiLayer.h"
 #include "platform/render/UiPainter.h"
@@ -267,12 +268,26 @@ struct Renderer::Impl {
     const std::array<LitProgram, kPatterns>* litPrograms = nullptr;
     void AddSprite(const Vector3& centre, float size, const Vector4& color, bool rim,
                    const Vector3& right, const Vector3& up);
-    // Gathers this frame's shapes and sprites from the active objects.
+    // Gathers this frame's shapes and sprites from the active objects, and the rooms of the
+    // building they stand in (the first RoomCells found).
     void Collect(const RenderView& view, float seconds);
+    const RoomCells* roomCells = nullptr;
+    // The rooms this frame's view can see into; the view's pass leaves out the others' shapes
+    // and the sky where no window shows.
+    RoomVisibility rooms;
+    bool cullHiddenRooms = true;
     // Clears the frame and draws the 3D view: shapes, sky, particles and markers.
     void DrawView(const RenderView& view, const SkyLook& drawnSky, const SkyLook& lightingSky,
                   const LightLook& light);
+    // The sky over the pixels of `viewport` the shapes left open, within the screen rectangle
+    // where the outside shows when rooms are culled.
+    void DrawSky(const std::array<GLint, 4>& viewport, const Matrix4& inverseViewProjection,
+                 const RenderView& view, const SkyLook& drawnSky, const Vector3& toLight,
+                 const Vector3& lightColor);
 
+    struct ShapeDraw;
+    // Whether a shape stands in a room the view can see into (or reaches the outside, seen).
+    bool InSeenRoom(const ShapeDraw& d) const;
     struct ShapeDraw {
         const GpuMesh* mesh;
         Matrix4 model;
@@ -456,6 +471,7 @@ void Renderer::Impl::Collect(const RenderView& view, float seconds) {
     draws.clear();
     inFrontDraws.clear();
     sprites.clear();
+    roomCells = nullptr;
     if (!Engine::HasCurrent()) return;
     const Vector3 camRight = view.rotation * kRight;
     const Vector3 camUp = view.rotation * kUp;
@@ -512,6 +528,8 @@ void Renderer::Impl::Collect(const RenderView& view, float seconds) {
                     AddSprite(p.position, burst->size * p.scale * (0.5f + 0.5f * left), color,
                               false, camRight, camUp);
                 }
+            } else if (auto* cells = dynamic_cast<RoomCells*>(c)) {
+                if (roomCells == nullptr) roomCells = cells;
             } else if (auto* marker = dynamic_cast<Billboard*>(c)) {
                 if (!marker->visible) continue;
                 const Vector3 at = object.transform().position() + marker->offset +
@@ -790,7 +808,7 @@ void Renderer::Impl::SortAndUploadInstances(const Matrix4& viewProjection,
     if (lightViewProjection) lightVolume.emplace(*lightViewProjection);
     for (std::size_t i = 0; i < draws.size(); ++i) {
         const ShapeDraw& d = draws[i];
-        if (viewVolume.Overlaps(d.model, d.mesh->bounds)) viewOrder.push_back(i);
+        if (viewVolume.Overlaps(d.model, d.mesh->bounds) && InSeenRoom(d)) viewOrder.push_back(i);
         if (d.castsShadow && lightVolume && lightVolume->Overlaps(d.model, d.mesh->bounds)) {
             (d.still ? stillCasters : movingCasters).push_back(i);
         }
@@ -872,6 +890,14 @@ void Renderer::Impl::SortAndUploadInstances(const Matrix4& viewProjection,
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(ShapeInstance)),
                  instances.data(), GL_STREAM_DRAW);
+}
+
+bool Renderer::Impl::InSeenRoom(const ShapeDraw& d) const {
+    if (!rooms.culling()) return true;
+    const LocalBounds& b = d.mesh->bounds;
+    const glm::mat3 turn(d.model);
+    const glm::mat3 reach(glm::abs(turn[0]), glm::abs(turn[1]), glm::abs(turn[2]));
+    return rooms.Shows(Vector3(d.model * Vector4(b.centre, 1.0f)), reach * b.half);
 }
 
 void Renderer::Impl::DrawBatches(const std::vector<Batch>& batches, bool lit) {
@@ -1198,6 +1224,12 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
         shadowLayout = FitShadowMap(view, toLight, shadowMapSize);
         lightViewProjection = shadowLayout.lightViewProjection;
     }
+    if (roomCells != nullptr && cullHiddenRooms) {
+        rooms.Update(roomCells->layout, viewProjection, view.position,
+                     RoomVisibility::NearReach(view.fieldOfView, aspect, view.nearClip));
+    } else {
+        rooms.Clear();
+    }
     SortAndUploadInstances(viewProjection, lightViewProjection);
 
     // Where the view goes: the bound framebuffer and viewport, restored after the shadow map.
@@ -1277,20 +1309,12 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
     }
     DrawBatches(viewBatches, true);
 
-    // The sky fills what the shapes left open (depth still at the far plane).
+    // The sky fills what the shapes left open (depth still at the far plane): indoors only
+    // where a window may show it.
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    glUseProgram(sky);
-    glUniformMatrix4fv(skyInverse, 1, GL_FALSE, &inverseViewProjection[0][0]);
-    glUniform3fv(skyCamera, 1, &view.position[0]);
-    glUniform3f(skyTop, drawnSky.top.r, drawnSky.top.g, drawnSky.top.b);
-    glUniform3f(skyHorizon, drawnSky.horizon.r, drawnSky.horizon.g, drawnSky.horizon.b);
-    glUniform3f(skyGround, drawnSky.ground.r, drawnSky.ground.g, drawnSky.ground.b);
-    glUniform3fv(skyToLight, 1, &toLight[0]);
-    glUniform3fv(skyLightColor, 1, &lightColor[0]);
-    glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 6 * shaders::kSkyColumns * shaders::kSkyRows);
-    CountDraw(6 * shaders::kSkyColumns * shaders::kSkyRows);
+    if (rooms.outsideSeen())
+        DrawSky(viewport, inverseViewProjection, view, drawnSky, toLight, lightColor);
 
     // Particles and markers: blended over the shapes, not hiding each other.
     if (!sprites.empty()) {
@@ -1317,6 +1341,42 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
     glFrontFace(GL_CCW);
 }
 
+void Renderer::Impl::DrawSky(const std::array<GLint, 4>& viewport,
+                             const Matrix4& inverseViewProjection, const RenderView& view,
+                             const SkyLook& drawnSky, const Vector3& toLight,
+                             const Vector3& lightColor) {
+    const bool scissor = rooms.culling();
+    if (scissor) {
+        // The outside's rectangle in the viewport's pixels, rounded outwards.
+        const ScreenRect r = rooms.outsideRect();
+        const auto pixel = [](float ndc, GLint origin, GLint size, bool up) {
+            const float at = (Clamp(ndc, -1.0f, 1.0f) * 0.5f + 0.5f) * static_cast<float>(size);
+            return origin + static_cast<GLint>(up ? std::ceil(at) + 1.0f : std::floor(at) - 1.0f);
+        };
+        const GLint x0 = std::max(viewport[0], pixel(r.min.x, viewport[0], viewport[2], false));
+        const GLint y0 = std::max(viewport[1], pixel(r.min.y, viewport[1], viewport[3], false));
+        const GLint x1 =
+            std::min(viewport[0] + viewport[2], pixel(r.max.x, viewport[0], viewport[2], true));
+        const GLint y1 =
+            std::min(viewport[1] + viewport[3], pixel(r.max.y, viewport[1], viewport[3], true));
+        if (x1 <= x0 || y1 <= y0) return;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+    }
+    glUseProgram(sky);
+    glUniformMatrix4fv(skyInverse, 1, GL_FALSE, &inverseViewProjection[0][0]);
+    glUniform3fv(skyCamera, 1, &view.position[0]);
+    glUniform3f(skyTop, drawnSky.top.r, drawnSky.top.g, drawnSky.top.b);
+    glUniform3f(skyHorizon, drawnSky.horizon.r, drawnSky.horizon.g, drawnSky.horizon.b);
+    glUniform3f(skyGround, drawnSky.ground.r, drawnSky.ground.g, drawnSky.ground.b);
+    glUniform3fv(skyToLight, 1, &toLight[0]);
+    glUniform3fv(skyLightColor, 1, &lightColor[0]);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 6 * shaders::kSkyColumns * shaders::kSkyRows);
+    CountDraw(6 * shaders::kSkyColumns * shaders::kSkyRows);
+    if (scissor) glDisable(GL_SCISSOR_TEST);
+}
+
 namespace {
 // `size` pixels at `scale`, at least one.
 int ScaledSize(int size, float scale) {
@@ -1335,6 +1395,7 @@ void Renderer::Draw() {
         lightingSky = d.skySource.lighting;
     }
     d.look = CurrentGraphicsLook();
+    d.cullHiddenRooms = cullHiddenRooms;
     d.drawnWidth = d.drawnHeight = 0;
     d.counting = {};
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -1372,12 +1433,12 @@ void Renderer::Draw() {
     }
 
     // The UI, on top of everything.
+    d.counted = d.counting;
     if (!drawInterface) return;
     UiPainter& painter = d.ui->Begin(d.width, d.height, dt);
     DrawUi(painter, items, cover ? cover->item + 1 : 0, d.height);
     if (d.overlay) d.overlay(painter);
     d.ui->End();
-    d.counted = d.counting;
 }
 
 int Renderer::viewWidth() const {

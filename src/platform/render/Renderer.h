@@ -9,7 +9,9 @@
 // visible MeshRenderer,
 // ModelRenderer and CharacterFigure of the active objects (nearest first), lit in linear light
 // by one directional light with its shadows and a two-colour ambient taken from the sky, and
-// written as sRGB; the gradient sky in the pixels they left open; particles and billboards
+// written as sRGB; the gradient sky in the pixels they left open (inside a building with
+// RoomCells, only the shapes of the rooms the camera can see into, and the sky only where a
+// window may show it: RoomVisibility.h); particles and billboards
 // (camera-facing, blended); then the UI. The view is the active camera (Camera::Active());
 // without one, `fallbackView`. With application settings, the sky is their sky material and
 // the ambient follows it when the environment is refreshed; without, `sky`. The application's
@@ -97,6 +99,9 @@ public:
     RenderView fallbackView;
     bool drawEveryFrame = true;  // false: draw only frames that are captured
     bool drawInterface = true;   // false: the 3D view alone, without the UI (scene pictures)
+    // false: the view draws every shape its frustum holds, whichever room of a building
+    // (RoomCells) it stands in, and the sky over the whole view.
+    bool cullHiddenRooms = true;
 
     // Captures the first frame whose unscaled time reaches `seconds` into the PNG `path`.
     void CaptureAt(std::string path, double seconds);
