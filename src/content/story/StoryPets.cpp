@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "platform/audio/SoundBank.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collider.h"
@@ -249,33 +251,101 @@ private:
     float lastTime_ = 0.0f;
 };
 
-// Keeps Granny and the pet where they stand while a pet scene films them (the camera is placed
-// for the pair as it found them); when it ends they walk on. Her patrol, a door she is opening
-// and the closing routine stop and start her as before beside this hold.
-class HoldWalkersTrack final : public TimelineTrack {
+// Where a pet scene's stand-ins last stood, and the frame it ended on, kept on Granny for all her
+// scenes: one that follows straight on from another (the closing after the third capture) films
+// them where they stood, so the cut between the two is one continuous scene.
+class PetSceneStage final : public Component {
 public:
-    explicit HoldWalkersTrack(std::vector<Ref<NavMeshAgent>> walkers)
-        : walkers_(std::move(walkers)) {}
+    struct Place {
+        std::string role;
+        Vector3 position;
+    };
+    std::vector<Place> places;
+    std::int64_t endedOn = -10;
+};
+
+// The actors of a pet scene. As it starts, each stand-in takes the place of its live one (Granny
+// turned to the pet she scolds), and the live one is no longer drawn: she goes on about her
+// patrol out of the picture while her stand-in is filmed. When it ends the stand-ins go and the
+// live ones are drawn again, under the fade that closes the scene.
+class StandInsTrack final : public TimelineTrack {
+public:
+    struct Actor {
+        std::string role;
+        Ref<SceneObject> standIn;
+        Ref<Transform> live;
+        Ref<CharacterFigure> liveFigure;
+        Ref<Transform> facing;  // whom the stand-in turns to; none: it keeps the live one's turn
+    };
+    StandInsTrack(std::vector<Actor> actors, PetSceneStage& stage)
+        : actors_(std::move(actors)), stage_(&stage) {}
 
     void OnPlay() override {
-        OnStop();
-        for (const Ref<NavMeshAgent>& walker : walkers_) {
-            if (!walker) continue;
-            walker->AddHold();
-            held_.push_back(walker);
+        const bool followsOn = stage_ && Time::frameCount() - stage_->endedOn <= 1;
+        for (const Actor& actor : actors_) {
+            if (!actor.standIn || !actor.live) continue;
+            Vector3 at = actor.live->position();
+            if (followsOn) {
+                for (const PetSceneStage::Place& place : stage_->places) {
+                    if (place.role == actor.role) at = place.position;
+                }
+            }
+            Quaternion turn = actor.live->rotation();
+            if (actor.facing) {
+                Vector3 to = actor.facing->position() - at;
+                to.y = 0.0f;
+                if (Magnitude(to) > 0.05f) turn = LookRotation(to);
+            }
+            actor.standIn->transform().SetPositionAndRotation(at, turn);
+            actor.standIn->SetActive(true);
+            if (actor.liveFigure) actor.liveFigure->visible = false;
         }
     }
     void OnStop() override {
-        for (const Ref<NavMeshAgent>& walker : held_) {
-            if (walker) walker->RemoveHold();
+        if (stage_) {
+            stage_->places.clear();
+            stage_->endedOn = Time::frameCount();
         }
-        held_.clear();
+        for (const Actor& actor : actors_) {
+            if (actor.standIn) {
+                if (stage_)
+                    stage_->places.push_back({actor.role, actor.standIn->transform().position()});
+                actor.standIn->SetActive(false);
+            }
+            if (actor.liveFigure) actor.liveFigure->visible = true;
+        }
     }
 
 private:
-    std::vector<Ref<NavMeshAgent>> walkers_;
-    std::vector<Ref<NavMeshAgent>> held_;
+    std::vector<Actor> actors_;
+    Ref<PetSceneStage> stage_;
 };
+
+// A stand-in for `live`, drawn as its `figure` is (on it, or on a child of it turned as the
+// live one's is), hidden until its scene places it.
+SceneObject& BuildStandIn(Scene& scene, const std::string& name, Transform& parent,
+                          const Transform& live, const CharacterFigure& shown) {
+    SceneObject& root = scene.CreateObject(name, &parent);
+    SceneObject* body = &root;
+    const Transform& drawn = shown.sceneObject().transform();
+    if (&drawn != &live) {
+        body = &scene.CreateObject(name + "Figure", &root.transform());
+        body->transform().SetLocalPosition(drawn.localPosition());
+        body->transform().SetLocalRotation(drawn.localRotation());
+    }
+    auto& figure = body->AddComponent<CharacterFigure>();
+    figure.build = shown.build;
+    figure.pose = shown.pose;
+    figure.followAnimator = shown.followAnimator;
+    figure.height = shown.height;
+    figure.bodyColor = shown.bodyColor;
+    figure.skinColor = shown.skinColor;
+    figure.limbColor = shown.limbColor;
+    figure.hairColor = shown.hairColor;
+    figure.model = shown.model;
+    root.SetActive(false);
+    return root;
+}
 
 }  // namespace
 
@@ -301,16 +371,37 @@ SceneObject& BuildPetScene(Scene& scene, const std::string& name, float seconds,
     camera.priority = 100;
     camera.fieldOfView = 70.0f;
 
+    // The scene's own actors: Granny scolding, and the dog when he is the one caught (the cat's
+    // scene shows the cat's own body).
+    auto* grannyFigure = granny.sceneObject().GetComponent<CharacterFigure>();
+    SceneObject& grannyActor =
+        BuildStandIn(scene, name + "Granny", root.transform(), granny.transform(), *grannyFigure);
+    auto& scold = grannyActor.AddComponent<Animator>();
+    scold.AddTrigger("Scold");
+    scold.MapTrigger("Scold", AnimState::Angry, seconds - 1.0f);
+    std::vector<StandInsTrack::Actor> actors{
+        {"Granny", &grannyActor, &granny.transform(), grannyFigure, &pet}};
+    Transform* filmedPet = &pet;
+    if (pet.sceneObject().GetComponent<DogMovement>() != nullptr) {
+        if (auto* petFigure = pet.sceneObject().GetComponentInChildren<CharacterFigure>(true)) {
+            SceneObject& petActor =
+                BuildStandIn(scene, name + "Dog", root.transform(), pet, *petFigure);
+            actors.push_back({"Dog", &petActor, &pet, petFigure, nullptr});
+            filmedPet = &petActor.transform();
+        }
+    }
+
     auto timeline = std::make_shared<Timeline>(seconds);
-    timeline->AddCustom<PetFramingTrack>(eye.transform(), granny.transform(), pet, seconds,
-                                         camera.fieldOfView);
-    std::vector<Ref<NavMeshAgent>> walkers{Ref<NavMeshAgent>(granny.agent.get())};
-    if (auto* paws = pet.sceneObject().GetComponent<NavMeshAgent>()) walkers.emplace_back(paws);
-    timeline->AddCustom<HoldWalkersTrack>(std::move(walkers));
+    // First, so that the camera's shot is chosen for the stand-ins in their places.
+    auto* stage = granny.sceneObject().GetComponent<PetSceneStage>();
+    if (stage == nullptr) stage = &granny.sceneObject().AddComponent<PetSceneStage>();
+    timeline->AddCustom<StandInsTrack>(std::move(actors), *stage);
+    timeline->AddCustom<PetFramingTrack>(eye.transform(), grannyActor.transform(), *filmedPet,
+                                         seconds, camera.fieldOfView);
     CaptionTrack& captions = timeline->AddCaptions();
     for (const PetSceneLine& line : lines) captions.AddCaption(line.start, line.end, line.text);
     if (shownDuring != nullptr) timeline->AddActivation(*shownDuring, 0.0f, seconds);
-    Ref<Animator> animator(granny.animator.get());
+    Ref<Animator> animator(&scold);
     timeline->AddSignals().AddSignal(0.1f, [animator] {
         if (animator) animator->SetTrigger("Scold");
     });
@@ -380,8 +471,6 @@ StoryGranny& BuildStoryGranny(Scene& scene, const HouseLayout& layout,
     animator.AddTrigger("LookAround");
     animator.MapFloatAbove("Walk", 0.15f, AnimState::Walking);
     animator.MapTrigger("LookAround", AnimState::LookingAround, kLookAroundSeconds);
-    animator.AddTrigger("Scold");
-    animator.MapTrigger("Scold", AnimState::Angry, kCaptureSeconds - 1.0f);
     auto& capsule = body.AddComponent<CapsuleCollider>();
     capsule.radius = kGrannyRadius;
     capsule.height = kGrannyHeight;

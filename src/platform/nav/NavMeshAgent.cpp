@@ -205,7 +205,7 @@ void NavMeshAgent::Step(NavMesh& mesh, float dt) {
 
     // 1. Desired velocity: towards the next corner at top speed, braking before the end.
     Vector3 desired{0.0f};
-    if (hasPath_ && !stopped_ && holds_ == 0 && remaining_ > stoppingDistance + kArrived) {
+    if (hasPath_ && !stopped_ && remaining_ > stoppingDistance + kArrived) {
         std::array<float, kSteerCorners * 3> corners{};
         std::array<unsigned char, kSteerCorners> flags{};
         std::array<dtPolyRef, kSteerCorners> refs{};

@@ -43,12 +43,6 @@ public:
     bool isStopped() const { return stopped_; }
     // A stopped agent brakes and stands; it keeps its path and goes on when released.
     void SetIsStopped(bool value) { stopped_ = value; }
-    // Holds on behalf of others (a cutscene filming the walker), counted apart from the stopped
-    // flag so that one owner's release never lets go of another's: the agent stands as a
-    // stopped one does while any hold is on.
-    void AddHold() { ++holds_; }
-    void RemoveHold() { holds_ = holds_ > 0 ? holds_ - 1 : 0; }
-    bool held() const { return holds_ > 0; }
     bool pathPending() const { return false; }
     bool hasPath() const { return hasPath_; }
     // True when the path does not reach the destination asked for.
@@ -86,7 +80,6 @@ private:
     float remaining_ = 0.0f;
     bool cornersFresh_ = false;  // remaining_ was measured on the corridor as it is now
     bool stopped_ = false;
-    int holds_ = 0;
     bool hasPath_ = false;
     bool partial_ = false;
     bool warnedOffMesh_ = false;

@@ -14,6 +14,7 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/CharacterFigure.h"
 #include "story/PunishmentBar.h"
 #include "story/StoryGranny.h"
 
@@ -29,7 +30,6 @@ constexpr float kPairMiddleHeight = 0.8f;
 // Sweeping round the pair the camera moves a few millimetres a frame; a centimetre more is a
 // jump the eye sees.
 constexpr float kLongestStep = 0.05f;  // metres per frame at 90 frames a second
-constexpr float kBraking = 0.3f;       // metres a walker goes on while it stops
 
 // The first thing in the house that stands between `from` and `to`: a wall, a door leaf,
 // furniture. The cat, Granny and the dog are what is filmed and do not count.
@@ -74,17 +74,52 @@ struct ShotFaults {
     }
 };
 
-// Watches every frame of the named cutscene while it plays: Granny and the pet stand still, and
-// the camera stays inside the room (nothing between it and the middle of the pair), sees
-// Granny's head and the pet with nothing in the way and both in its picture, and glides from
-// frame to frame.
-ShotFaults WatchShot(SceneFixture& f, const std::string& cutscene, engine::Transform& granny,
-                     engine::Transform& pet) {
+// How far the live Granny walked while a scene played, and where its stand-ins stood.
+struct Watch {
+    float walked = 0.0f;
+    Vector3 granny{0.0f};
+    Vector3 pet{0.0f};
+};
+
+// The live Granny and pet a cutscene stands in for.
+struct Cast {
+    engine::Transform& granny;
+    engine::CharacterFigure& grannyFigure;
+    engine::Transform& pet;
+    engine::CharacterFigure* dogFigure;  // when the dog is the one filmed
+};
+
+// Watches every frame of the named cutscene while it plays: its stand-ins for Granny (and the
+// dog) stand where the live ones were as it began and the live ones are not drawn; the camera
+// stays inside the room (nothing between it and the middle of the pair), sees the stand-in's
+// head and the pet with nothing in the way and both in its picture, and glides from frame to
+// frame. Afterwards the stand-ins are gone and the live ones drawn again, unless the `next`
+// scene (if any) follows straight on; a scene that follows on from `before` keeps its places.
+ShotFaults WatchShot(SceneFixture& f, const std::string& cutscene, const Cast& cast, Watch& watch,
+                     const std::string& next = "", const Watch* before = nullptr) {
     ShotFaults faults;
     auto& camera = f.Part<engine::Camera>(cutscene + "Camera");
+    engine::SceneObject* grannyActor = f.Find(cutscene + "Granny");
+    engine::SceneObject* dogActor = cast.dogFigure != nullptr ? f.Find(cutscene + "Dog") : nullptr;
+    if (grannyActor == nullptr || (cast.dogFigure != nullptr && dogActor == nullptr)) {
+        faults.Note("no stand-in", f.now(), "the scene has no actor of its own");
+        return faults;
+    }
+    engine::Transform& granny = grannyActor->transform();
+    engine::Transform& pet = dogActor != nullptr ? dogActor->transform() : cast.pet;
+    const Vector3 grannyAt = before != nullptr ? before->granny : cast.granny.position();
+    const Vector3 petAt = before != nullptr ? before->pet : cast.pet.position();
+    if (engine::Distance(granny.position(), grannyAt) > 0.05f) {
+        faults.Note("Granny's stand-in misplaced", f.now(), "not where she stands");
+    }
+    if (dogActor != nullptr && engine::Distance(pet.position(), petAt) > 0.05f) {
+        faults.Note("the dog's stand-in misplaced", f.now(), "not where he stands");
+    }
     std::optional<Vector3> last;
     const Vector3 grannyFrom = granny.position();
     const Vector3 petFrom = pet.position();
+    Vector3 liveGranny = cast.granny.position();
+    watch = {0.0f, granny.position(), pet.position()};
     int frames = 0;
     while (f.Shown(cutscene)) {
         const double time = f.now();
@@ -108,18 +143,34 @@ ShotFaults WatchShot(SceneFixture& f, const std::string& cutscene, engine::Trans
             jump << engine::Distance(*last, eye) << " m in a frame";
             faults.Note("camera jumps", time, jump.str());
         }
-        // They stand for the picture: she brakes from a walk, and stays.
-        if (engine::Distance(granny.position(), grannyFrom) > kBraking) {
-            faults.Note("Granny walks off", time, "she leaves the spot she was filmed in");
+        // The stand-ins hold their places for the picture; the live ones are out of it.
+        if (!grannyActor->activeInHierarchy() ||
+            engine::Distance(granny.position(), grannyFrom) > 1e-3f) {
+            faults.Note("Granny's stand-in moves", time, "it leaves the spot it was filmed in");
         }
-        if (engine::Distance(pet.position(), petFrom) > kBraking) {
-            faults.Note("pet walks off", time, "it leaves the spot it was filmed in");
+        if (engine::Distance(pet.position(), petFrom) > 1e-3f) {
+            faults.Note("pet moves", time, "it leaves the spot it was filmed in");
         }
+        if (cast.grannyFigure.visible) faults.Note("two Grannies", time, "the live one is drawn");
+        if (cast.dogFigure != nullptr && cast.dogFigure->visible) {
+            faults.Note("two dogs", time, "the live one is drawn");
+        }
+        watch.walked += engine::Distance(cast.granny.position(), liveGranny);
+        liveGranny = cast.granny.position();
         last = eye;
         ++frames;
         f.Step();
     }
     if (frames < 60) faults.Note("too short", f.now(), std::to_string(frames) + " frames");
+    if (grannyActor->activeInHierarchy() ||
+        (dogActor != nullptr && dogActor->activeInHierarchy())) {
+        faults.Note("stand-ins stay", f.now(), "still there after the scene");
+    }
+    if (!next.empty() && f.Shown(next)) return faults;
+    if (!cast.grannyFigure.visible) faults.Note("Granny gone", f.now(), "not drawn after it");
+    if (cast.dogFigure != nullptr && !cast.dogFigure->visible) {
+        faults.Note("dog gone", f.now(), "not drawn after it");
+    }
     return faults;
 }
 
@@ -179,12 +230,20 @@ TEST_P(StoryFramingTest, CaptureAndClosingCamerasShowGrannyAndThePetFromInsideTh
 
     const std::string pet = spot.dog ? "Dog" : "Cat";
     engine::Transform& petBody = (spot.dog ? dog : cat)->transform();
+    const Cast cast{granny.transform(), f.Part<engine::CharacterFigure>("StoryGranny"), petBody,
+                    spot.dog ? &f.Part<engine::CharacterFigure>("DogModel") : nullptr};
     ASSERT_TRUE(f.StepUntil([&] { return f.Shown(pet + "CaughtCutscene"); }, 5.0));
-    const ShotFaults capture = WatchShot(f, pet + "CaughtCutscene", granny.transform(), petBody);
+    Watch caught;
+    const ShotFaults capture =
+        WatchShot(f, pet + "CaughtCutscene", cast, caught, pet + "ClosingCutscene");
     EXPECT_TRUE(capture.lines.empty()) << "the capture cutscene:" << capture.Text();
+    // The scene plays beside her patrol: she walks on to her next point meanwhile.
+    EXPECT_GT(caught.walked, 1.0f) << "Granny stood still through the capture";
 
     ASSERT_TRUE(f.StepUntil([&] { return f.Shown(pet + "ClosingCutscene"); }, 1.0));
-    const ShotFaults closing = WatchShot(f, pet + "ClosingCutscene", granny.transform(), petBody);
+    // It follows straight on: the same two, where they stood.
+    Watch closed;
+    const ShotFaults closing = WatchShot(f, pet + "ClosingCutscene", cast, closed, "", &caught);
     EXPECT_TRUE(closing.lines.empty()) << "the closing cutscene:" << closing.Text();
 }
 

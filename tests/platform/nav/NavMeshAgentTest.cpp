@@ -97,34 +97,6 @@ TEST_F(NavMeshAgentTest, StoppedAgentKeepsItsPathAndResetPathClearsIt) {
     EXPECT_NEAR(agent->remainingDistance(), 6.0f, 0.1f);
 }
 
-TEST_F(NavMeshAgentTest, HoldsAreCountedApartFromTheStoppedFlag) {
-    ASSERT_TRUE(agent->SetDestination({-4.0f, 0.0f, -4.0f}));
-    h.Step(30);
-    auto standsFor = [&](int frames) {
-        h.Step(90);  // brakes to a stand
-        const Vector3 halted = agent->transform().position();
-        h.Step(frames);
-        return Distance(agent->transform().position(), halted) < 1e-4f;
-    };
-    // Two holders and a stop that comes and goes between them (a door being opened): the
-    // agent walks on only once every hold is off and it is not stopped.
-    agent->AddHold();
-    agent->AddHold();
-    agent->SetIsStopped(true);
-    agent->SetIsStopped(false);
-    EXPECT_TRUE(agent->held());
-    EXPECT_TRUE(standsFor(30));
-    agent->RemoveHold();
-    EXPECT_TRUE(standsFor(30));
-    agent->RemoveHold();
-    agent->RemoveHold();  // one too many is no hold in credit
-    EXPECT_FALSE(agent->held());
-    EXPECT_FALSE(standsFor(30));
-    EXPECT_TRUE(agent->hasPath());
-    agent->AddHold();
-    EXPECT_TRUE(standsFor(30));
-}
-
 TEST(NavMeshAgentOffMeshTest, AnAgentWithoutABakedMeshRefusesDestinationsWithOneLine) {
     Harness h;
     NavMeshAgent* agent = nullptr;
