@@ -14,7 +14,9 @@ namespace app {
 
 namespace {
 
-const Vector4 kCover{0.05f, 0.05f, 0.08f, 0.94f};
+const Vector4 kCover{0.05f, 0.05f, 0.08f, 0.94f};  // the consent form's dim
+// A full-screen ad hides the game, as the real ones do.
+const Vector4 kFullScreenCover{0.05f, 0.05f, 0.08f, 1.0f};
 const Vector4 kCard{0.97f, 0.97f, 0.99f, 1.0f};
 const Vector4 kInk{0.15f, 0.15f, 0.2f, 1.0f};
 const Vector4 kAccent{0.26f, 0.52f, 0.96f, 1.0f};
@@ -171,11 +173,19 @@ void AdScreen::TakePress() {
     }
 }
 
+std::optional<Vector4> AdScreen::Cover() const {
+    if (formAnswer_ || !host_.overlay().fullScreen()) return std::nullopt;
+    return kFullScreenCover;
+}
+
 void AdScreen::Draw(UiPainter& painter) const {
     const sdk::AdOverlay& overlay = host_.overlay();
     const float d = Density();
     const Vector2 s = Screen();
+    const auto ad = overlay.fullScreen();
+    // Under a full-screen ad (the frame already cleared to its cover) no banner shows.
     for (const sdk::BannerOnScreen& b : overlay.banners()) {
+        if (ad && !formAnswer_) break;
         if (!b.loaded || !b.visible) continue;
         const Box box = BannerBox(b);
         const Vector2 at = box.min;
@@ -204,9 +214,7 @@ void AdScreen::Draw(UiPainter& painter) const {
         }
         return;
     }
-    const auto ad = overlay.fullScreen();
     if (!ad) return;
-    painter.Rect({0, 0}, s, kCover);
     const Vector2 cardMin{s.x * 0.2f, s.y * 0.2f};
     const Vector2 cardMax{s.x * 0.8f, s.y * 0.8f};
     painter.Rect(cardMin, cardMax, kCard, 12.0f * d);

@@ -40,6 +40,10 @@ public:
     void RoutePointers(engine::Input& input) override;
     // Drawn by the renderer after the game's interface.
     void Draw(engine::UiPainter& painter) const;
+    // While a full-screen ad shows, the opaque colour it covers the whole screen with (the
+    // renderer clears the frame to it, and Draw paints the ad's card over it); otherwise
+    // nothing: the game shows around the banners and through the consent form's dim.
+    std::optional<engine::Vector4> Cover() const;
     // While the consent form waits for an answer: the centre of its consent button in the
     // input's frame (pixels, origin bottom-left); otherwise nothing.
     std::optional<engine::Vector2> ConsentButtonCentre() const;

@@ -168,7 +168,8 @@ StartEnd PlayOneStart(const Options& options, const Scenario& scenario, const st
                                      .remoteTemplate = std::move(remoteTemplate.value),
                                      .remoteTemplateError = remoteTemplate.error});
     auto& ads = engine.AddService<AdScreen>(*engine.GetService<engine::sdk::SdkHost>(), input);
-    renderer.SetOverlay([&ads](engine::UiPainter& painter) { ads.Draw(painter); });
+    renderer.SetOverlay([&ads](engine::UiPainter& painter) { ads.Draw(painter); },
+                        [&ads] { return ads.Cover(); });
     engine.AddService<engine::PreferenceStore>(dataDir);
 
     engine.scenes().SetBuildList(content::BuildList());

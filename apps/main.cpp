@@ -302,7 +302,8 @@ int main(int argc, char** argv) {
         // The test ads over the game, and the player's clicks on them.
         auto& ads =
             engine.AddService<app::AdScreen>(*engine.GetService<engine::sdk::SdkHost>(), input);
-        renderer->SetOverlay([&ads](engine::UiPainter& painter) { ads.Draw(painter); });
+        renderer->SetOverlay([&ads](engine::UiPainter& painter) { ads.Draw(painter); },
+                             [&ads] { return ads.Cover(); });
     }
     // Last, so that its save at quit comes after every other service has had its say.
     auto& store = engine.AddService<engine::PreferenceStore>(dataDir);

@@ -3,7 +3,8 @@
 // `render_bench --picture FILE` writes one frame of the room as a PNG instead, and
 // `render_bench --menu-picture FILE` one of the room under the opaque menu, and
 // `render_bench --low-picture FILE` the room at the lowest graphics quality, and
-// `render_bench --house-picture FILE` one of the game's house.
+// `render_bench --house-picture FILE` one of the game's house (`--paws-picture FILE`: with the
+// cat's paws held up in front of the view).
 //
 // BM_RenderRoom: the room with a HUD painted over it, or the 3D view alone, at a
 // graphics-quality level.
@@ -215,11 +216,13 @@ int main(int argc, char** argv) {
     const bool menu = argc == 3 && std::strcmp(argv[1], "--menu-picture") == 0;
     const bool low = argc == 3 && std::strcmp(argv[1], "--low-picture") == 0;
     const bool house = argc == 3 && std::strcmp(argv[1], "--house-picture") == 0;
-    if (room || menu || low || house) {
+    const bool paws = argc == 3 && std::strcmp(argv[1], "--paws-picture") == 0;
+    if (room || menu || low || house || paws) {
         Setup setup(1280, 720,
-                    house  ? Setup::Ui::House
-                    : menu ? Setup::Ui::OpaqueMenu
-                           : Setup::Ui::Hud,
+                    paws    ? Setup::Ui::HouseWithPaws
+                    : house ? Setup::Ui::House
+                    : menu  ? Setup::Ui::OpaqueMenu
+                            : Setup::Ui::Hud,
                     low ? 0 : 2);
         if (setup.renderer == nullptr || !setup.renderer->ok()) return 1;
         setup.engine->RunFrames(30);

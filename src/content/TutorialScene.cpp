@@ -23,6 +23,7 @@
 #include "player/CatHand.h"
 #include "player/ContextKeys.h"
 #include "player/PlayerBehavior.h"
+#include "settings/AudioManager.h"
 #include "settings/LookSpeedSlider.h"
 #include "tutorial/ButtonOutlineEffect.h"
 #include "tutorial/TutorialManager.h"
@@ -125,6 +126,8 @@ engine::SceneObject& MakeHand(engine::Scene& scene, const std::string& name, Vec
 
 TutorialParts BuildTutorialScene(engine::Scene& scene) {
     TutorialParts out;
+    // The tutorial has no settings menu of its own; it is drawn at the level chosen in the menu.
+    ApplyStoredGraphicsQuality();
     BuildLoadingScreens(scene);
     scene.CreateObject("SceneController").AddComponent<SceneController>();
 

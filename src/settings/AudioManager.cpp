@@ -110,9 +110,13 @@ void AudioManager::SetQuality() {
     engine::PlayerPrefs::Save();
 }
 
-void AudioManager::ApplyQuality() {
+void ApplyStoredGraphicsQuality() {
     const std::int32_t stored = PrefKeys::Get(PrefKeys::GraphicsQuality);
     if (stored >= 0) engine::QualitySettings::SetQualityLevel(stored, true);
+}
+
+void AudioManager::ApplyQuality() {
+    ApplyStoredGraphicsQuality();
     if (qualitySlider) {
         qualitySlider->SetValueWithoutNotify(
             static_cast<float>(engine::QualitySettings::GetQualityLevel()));

@@ -15,6 +15,11 @@ class Slider;
 class Toggle;
 }  // namespace engine
 
+// Puts the engine at the graphics-quality level the player chose in the settings menu, when
+// one was chosen. Scenes without the settings menu (the tutorial) call it too, so every scene
+// is drawn at the chosen level.
+void ApplyStoredGraphicsQuality();
+
 class AudioManager : public engine::Behaviour {
 public:
     engine::Ref<engine::AudioSource> playerSFX;      // victory, achievement and lose sounds

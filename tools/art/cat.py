@@ -24,25 +24,25 @@ def paw():
     """One foreleg from the elbow (the origin) forwards, the paw at its tip, the toe beans on
     its underside. Symmetric about x, so the same mesh serves the left and the right paw."""
     k.reset()
-    parts = [k.sphere("foreleg", (0.07, 0.27, 0.066), (0, -0.11, 0), FUR, segments=14, rings=9)]
+    parts = [k.sphere("foreleg", (0.07, 0.27, 0.066), (0, -0.11, 0), FUR, segments=12, rings=7)]
     # Tabby rings round the foreleg, a little proud of it.
     for y, width in ((-0.05, 0.069), (-0.1, 0.073), (-0.15, 0.07)):
         parts.append(k.sphere("stripe", (width + 0.004, 0.016, 0.064), (0, y, 0.004), STRIPE,
-                              segments=14, rings=6))
-    parts.append(k.sphere("sock", (0.088, 0.1, 0.062), (0, -0.232, -0.002), CREAM, segments=14,
-                          rings=9))
+                              segments=12, rings=4))
+    parts.append(k.sphere("sock", (0.088, 0.1, 0.062), (0, -0.232, -0.002), CREAM, segments=12,
+                          rings=7))
     # Four toes round the front of the paw, with a claw peeking out of each.
     for i, x in enumerate((-0.03, -0.01, 0.01, 0.03)):
         y = -0.275 + 0.012 * abs(x) / 0.03
-        parts.append(k.sphere("toe", (0.026, 0.03, 0.034), (x, y, 0.0), CREAM, segments=10,
-                              rings=6))
-        parts.append(k.cylinder("claw", 0.004, 0.016, (x, y - 0.018, 0.006), CLAW, segments=5,
+        parts.append(k.sphere("toe", (0.026, 0.03, 0.034), (x, y, 0.0), CREAM, segments=8,
+                              rings=5))
+        parts.append(k.cylinder("claw", 0.004, 0.016, (x, y - 0.018, 0.006), CLAW, segments=4,
                                 rot=(math.pi / 2, 0, 0), radius2=0.0005))
         # The beans: one under each toe, and the big pad behind them.
         parts.append(k.sphere("bean", (0.016, 0.018, 0.01), (x, y - 0.002, -0.016), PINK,
-                              segments=8, rings=5))
-    parts.append(k.sphere("pad", (0.05, 0.036, 0.012), (0, -0.232, -0.03), PINK, segments=12,
-                          rings=6))
+                              segments=6, rings=4))
+    parts.append(k.sphere("pad", (0.05, 0.036, 0.012), (0, -0.232, -0.03), PINK, segments=10,
+                          rings=5))
     body = k.join("CatPaw", parts)
     k.bake_dirt([body])
     k.export("cat_paws.glb")

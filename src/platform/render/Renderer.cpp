@@ -215,6 +215,7 @@ struct Renderer::Impl {
     std::vector<SpriteVertex> sprites;
     std::unique_ptr<UiLayer> ui;
     std::function<void(UiPainter&)> overlay;
+    std::function<std::optional<Vector4>()> overlayCover;
 
     std::string capturePath;
     double captureAt = 0.0;
@@ -1170,8 +1171,10 @@ const std::string& Renderer::captureError() const {
     return impl_->captureError;
 }
 
-void Renderer::SetOverlay(std::function<void(UiPainter&)> overlay) {
+void Renderer::SetOverlay(std::function<void(UiPainter&)> overlay,
+                          std::function<std::optional<Vector4>()> cover) {
     impl_->overlay = std::move(overlay);
+    impl_->overlayCover = std::move(cover);
 }
 
 void Renderer::SetShadowMapSize(std::optional<int> texels) {
@@ -1406,7 +1409,13 @@ void Renderer::Draw() {
     // the scene and a blended pass over every pixel.
     const std::vector<UIDrawItem> items =
         drawInterface ? CollectDrawList() : std::vector<UIDrawItem>{};
-    const std::optional<FrameCover> cover = LastFrameCover(items, d.width, d.height);
+    std::optional<FrameCover> cover = LastFrameCover(items, d.width, d.height);
+    // An overlay over the whole frame (a full-screen ad) hides the UI's backdrop too: nothing
+    // of the UI is drawn under it.
+    if (const std::optional<Vector4> overlaid =
+            drawInterface && d.overlay && d.overlayCover ? d.overlayCover() : std::nullopt) {
+        cover = FrameCover{items.size(), *overlaid};
+    }
     const float dt = Engine::HasCurrent() ? Engine::Current().clock().unscaledDeltaTime() : 0.0f;
     if (cover) {
         d.DrawCovered(*cover, items, dt);

@@ -109,8 +109,12 @@ public:
     // Empty when the capture was written, otherwise what went wrong.
     const std::string& captureError() const;
 
-    // Drawn on top of the UI each frame, in framebuffer pixels (test scenes, overlays).
-    void SetOverlay(std::function<void(UiPainter&)> overlay);
+    // Drawn on top of the UI each frame, in framebuffer pixels (test scenes, overlays). When
+    // `cover` gives a colour, the overlay hides the whole frame this frame: the frame is
+    // cleared to that colour and the overlay drawn over it, with neither the view nor the UI
+    // under it drawn (an opaque full-screen ad).
+    void SetOverlay(std::function<void(UiPainter&)> overlay,
+                    std::function<std::optional<Vector4>()> cover = {});
 
     void OnRenderPhase() override;
     // Draws one frame now into the bound framebuffer.

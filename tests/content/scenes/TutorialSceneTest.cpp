@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "Network.h"
 #include "SceneFixture.h"
+#include "platform/app/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/ui/RectTransform.h"
+#include "settings/PrefKeys.h"
 #include "tutorial/TutorialManager.h"
 
 using namespace engine;
@@ -42,6 +45,17 @@ TEST_F(TutorialSceneTest, EveryStepHasARealControlAndEveryMessageItShowsIsWritte
         }
     }
     EXPECT_TRUE(f.Shown("StartPanel"));
+}
+
+// The tutorial has no settings menu, but a level chosen in the menu's settings holds in it.
+TEST_F(TutorialSceneTest, IsDrawnAtTheGraphicsLevelChosenInTheSettings) {
+    for (const int chosen : {0, 1}) {
+        engine::QualitySettings::SetQualityLevel(2);
+        PrefKeys::Set(PrefKeys::GraphicsQuality, chosen);
+        f.Start(Scenes().GetBuildIndexByName("Tutorial"));
+        f.Step(2);
+        EXPECT_EQ(scene_test::QualityLevel(), chosen);
+    }
 }
 
 TEST_F(TutorialSceneTest, RestartingFromThePausePanelBringsAFreshTutorialWithTimeRunning) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "RenderTestScene.h"
@@ -14,6 +15,7 @@
 #include "platform/render/GraphicsQuality.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ModelRenderer.h"
+#include "platform/render/UiPainter.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
@@ -237,6 +239,58 @@ TEST_F(OffscreenRender, OnlyAFullOpaqueBackdropHidesTheView) {
             EXPECT_EQ(unlike, 0) << "every pixel is the backdrop's colour";
         } else {
             EXPECT_GT(unlike, 0) << "the view shows where the backdrop leaves it open";
+        }
+    }
+}
+
+TEST_F(OffscreenRender, AnOverlayCoveringTheFrameHidesTheViewAndTheInterfaceUnderIt) {
+    auto& input = h().engine().AddService<engine::Input>();
+    h().engine().AddService<engine::EventSystem>(input);
+    input.SetScreenSize(kWidth, kHeight);
+    renderer().fallbackView.position = {0, 1, -3};
+    h().Build([&](engine::Scene& s) {
+        AddShape(s, MeshShape::Box, {0, 1, 0}, {0.9f, 0.3f, 0.25f, 1});
+        engine::SceneObject& canvas = s.CreateObject("Canvas");
+        canvas.AddComponent<engine::RectTransform>();
+        canvas.AddComponent<engine::Canvas>();
+        engine::SceneObject& corner = s.CreateObject("Corner", &canvas.transform());
+        auto& rect = corner.AddComponent<engine::RectTransform>();
+        rect.AnchorAt({0, 0});
+        rect.sizeDelta = {60, 60};
+        corner.AddComponent<engine::Image>().color = {1, 1, 0, 1};
+    });
+    bool covering = false;
+    const Vector4 coverColor{0.05f, 0.05f, 0.08f, 1.0f};
+    const glm::u8vec4 coverPixel{13, 13, 20, 255};  // the colour in 8 bits
+    const float w = static_cast<float>(kWidth);
+    const float hgt = static_cast<float>(kHeight);
+    renderer().SetOverlay(
+        [&](engine::UiPainter& p) {
+            p.Rect({w / 2 - 10, hgt / 2 - 10}, {w / 2 + 10, hgt / 2 + 10}, {0.1f, 0.8f, 0.3f, 1});
+        },
+        [&]() -> std::optional<Vector4> {
+            if (covering) return coverColor;
+            return std::nullopt;
+        });
+    for (const bool cover : {false, true}) {
+        SCOPED_TRACE(cover ? "covered" : "open");
+        covering = cover;
+        const engine::PixelImage image = Frame();
+        EXPECT_EQ(image.At(kWidth / 2, kHeight / 2).g, 204) << "the overlay itself shows";
+        int unlike = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                if (std::abs(x - kWidth / 2) < 14 && std::abs(y - kHeight / 2) < 14) continue;
+                unlike += image.At(x, y) != coverPixel ? 1 : 0;
+            }
+        }
+        if (cover) {
+            EXPECT_EQ(unlike, 0) << "neither the view nor the interface shows under the cover";
+            EXPECT_EQ(renderer().viewWidth(), 0);
+        } else {
+            EXPECT_GT(unlike, 0);
+            EXPECT_EQ(image.At(2, kHeight - 3), glm::u8vec4(255, 255, 0, 255));
+            EXPECT_GT(renderer().viewWidth(), 0);
         }
     }
 }
