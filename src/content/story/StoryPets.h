@@ -22,9 +22,11 @@ struct PetSceneLine {
     const char* text;
 };
 
-// A cutscene of `seconds` filming Granny and a pet from the side, with captions; Granny
-// scolds at its start. `shownDuring` (optional) is shown only while it plays: the cat's own
-// body, which its first-person eye never draws. It starts inactive; activating it plays it.
+// A cutscene of `seconds` filming Granny and a pet, with captions. Its own stand-ins for Granny
+// (scolding, turned to the pet) and for the dog take their places as it starts, while the live
+// ones, not drawn meanwhile, go on as they were. `shownDuring` (optional) is shown only while it
+// plays: the cat's own body, which its first-person eye never draws. It starts inactive;
+// activating it plays it.
 engine::SceneObject& BuildPetScene(engine::Scene& scene, const std::string& name, float seconds,
                                    StoryGranny& granny, engine::Transform& pet,
                                    const std::vector<PetSceneLine>& lines,
