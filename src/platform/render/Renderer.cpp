@@ -358,10 +358,18 @@ struct Renderer::Impl {
         std::optional<std::uint64_t> key;  // what it holds
     };
     KeptFrame kept;
+    std::optional<std::uint64_t> lastCoveredKey;  // what the last covered frame painted
     void DrawCovered(const FrameCover& cover, const std::vector<UIDrawItem>& items, float dt);
     // Binds the kept frame's framebuffer at the frame's size, made or resized as needed; false
     // when the driver refuses it (the covered frame is then drawn straight to the screen).
     bool BindKeptFrame();
+    // Lets the kept frame go: it is worth its memory (a whole frame) only while a menu stands,
+    // so it goes as soon as the view shows again.
+    void ReleaseKeptFrame();
+    // Lets the shadow map's layers go; the next view that needs them makes and draws them
+    // again. A covered frame holds the kept frame instead of the shadow map, so the two whole
+    // pictures are never held at once.
+    void ReleaseShadowTargets();
 
     // This frame's draws so far, and the last whole frame's.
     FrameDrawCounts counting;
@@ -435,11 +443,20 @@ void Renderer::Impl::DrawCovered(const FrameCover& cover, const std::vector<UIDr
                           GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     };
-    const bool keeping = BindKeptFrame();
-    if (keeping && kept.key == key) {
+    if (kept.key == key) {
         copyToScreen();
         return;
     }
+    // A picture is kept only once the interface has painted the same two frames running: a
+    // screen that changes every frame (a loading bar) would only pay for a copy it never
+    // uses, and hold a whole frame while the next scene is built.
+    const bool standing = lastCoveredKey == key;
+    lastCoveredKey = key;
+    if (!standing) {
+        ReleaseKeptFrame();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    const bool keeping = standing && BindKeptFrame();
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(backdrop.r, backdrop.g, backdrop.b, 1.0f);
@@ -768,14 +785,7 @@ void Renderer::Impl::Release() {
     modelMeshes.clear();
     modelOwners.clear();
     skinned.clear();
-    for (ShadowTarget& target : shadowTargets) {
-        if (target.framebuffer != 0) glDeleteFramebuffers(1, &target.framebuffer);
-        if (target.texture != 0) glDeleteTextures(1, &target.texture);
-        target = {};
-    }
-    shadowWidth = shadowHeight = 0;
-    shadowRead = 0;
-    stillShadowKey.reset();
+    ReleaseShadowTargets();
     if (spriteVbo != 0) glDeleteBuffers(1, &spriteVbo);
     if (instanceVbo != 0) glDeleteBuffers(1, &instanceVbo);
     if (spriteVao != 0) glDeleteVertexArrays(1, &spriteVao);
@@ -797,6 +807,22 @@ void Renderer::Impl::Release() {
     if (viewDepth != 0) glDeleteRenderbuffers(1, &viewDepth);
     viewFramebuffer = viewColor = viewDepth = 0;
     viewWidth = viewHeight = 0;
+    ReleaseKeptFrame();
+}
+
+void Renderer::Impl::ReleaseShadowTargets() {
+    for (ShadowTarget& target : shadowTargets) {
+        if (target.framebuffer != 0) glDeleteFramebuffers(1, &target.framebuffer);
+        if (target.texture != 0) glDeleteTextures(1, &target.texture);
+        target = {};
+    }
+    shadowWidth = shadowHeight = 0;
+    shadowRead = 0;
+    stillShadowKey.reset();
+    shadowReady = false;
+}
+
+void Renderer::Impl::ReleaseKeptFrame() {
     if (kept.framebuffer != 0) glDeleteFramebuffers(1, &kept.framebuffer);
     if (kept.color != 0) glDeleteRenderbuffers(1, &kept.color);
     kept = {};
@@ -1480,12 +1506,16 @@ void Renderer::Draw() {
     }
     const float dt = Engine::HasCurrent() ? Engine::Current().clock().unscaledDeltaTime() : 0.0f;
     if (cover) {
+        d.ReleaseShadowTargets();
         d.DrawCovered(*cover, items, dt);
         d.counted = d.counting;
         return;
-    } else if (const int w = ScaledSize(d.width, d.look.renderScale),
-               h = ScaledSize(d.height, d.look.renderScale);
-               (w < d.width || h < d.height) && d.BindViewFramebuffer(w, h)) {
+    }
+    d.ReleaseKeptFrame();
+    d.lastCoveredKey.reset();
+    if (const int w = ScaledSize(d.width, d.look.renderScale),
+        h = ScaledSize(d.height, d.look.renderScale);
+        (w < d.width || h < d.height) && d.BindViewFramebuffer(w, h)) {
         // A lower quality level draws the view into fewer pixels and stretches it over the
         // frame; the interface below stays sharp.
         glViewport(0, 0, w, h);

@@ -327,8 +327,10 @@ TEST_F(OffscreenRender, AStillMenuKeepsItsPictureAndEveryChangeShowsAtOnce) {
     const auto corner = [](const engine::PixelImage& image) { return image.At(4, 4); };
 
     const engine::PixelImage first = Frame();
-    const engine::PixelImage again = Frame();
+    const engine::PixelImage again = Frame();   // kept from here on
+    const engine::PixelImage copied = Frame();  // the kept picture
     EXPECT_EQ(again.rgba, first.rgba) << "the same menu, the same picture";
+    EXPECT_EQ(copied.rgba, first.rgba);
     EXPECT_EQ(centre(again), (glm::u8vec4{26, 204, 77, 255}));
 
     panel->color = {0.9f, 0.9f, 0.1f, 1};
@@ -350,7 +352,9 @@ TEST_F(OffscreenRender, AStillMenuKeepsItsPictureAndEveryChangeShowsAtOnce) {
     EXPECT_NE(corner(open), (glm::u8vec4{51, 102, 153, 255}));
     backdrop->color.a = 1.0f;
     EXPECT_EQ(corner(Frame()), (glm::u8vec4{51, 102, 153, 255})) << "covered again";
-    EXPECT_EQ(Frame().rgba, Frame().rgba);
+    const engine::PixelImage standing = Frame();
+    EXPECT_EQ(Frame().rgba, standing.rgba);
+    EXPECT_EQ(corner(Frame()), (glm::u8vec4{51, 102, 153, 255}));
 }
 
 TEST_F(OffscreenRender, CaptureWritesThePictureOnceItsTimeComes) {
