@@ -1,7 +1,5 @@
 // mischief-cat: the game, in a window or headless.
 
-#include <malloc.h>
-
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -129,11 +127,6 @@ int main(int argc, char** argv) {
     // A file-size limit (ulimit -f) fails the write that passes it, which every writer
     // reports, instead of killing the game without a word.
     std::signal(SIGXFSZ, SIG_IGN);
-    // Whole frames, shadow maps and meshes come and go with the scenes; a fixed threshold
-    // keeps every large block mapped on its own, so what a scene lets go goes back to the
-    // system instead of staying in the heap (the default threshold rises after the first
-    // large block is freed).
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const app::ParseResult parsed = app::ParseOptions(args);
     if (!parsed.error.empty()) return Fail(parsed.error);

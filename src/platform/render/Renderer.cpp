@@ -348,27 +348,10 @@ struct Renderer::Impl {
     GLuint stretch = 0;
     GLint stretchView = -1;
 
-    // A frame an opaque backdrop covers shows the interface alone, and menus and loading
-    // screens stand still for many frames: such a frame is drawn into `kept` and copied to
-    // the screen, and while the next covered frame paints the same (the same fingerprint and
-    // backdrop colour) the kept picture is copied again instead of drawing it anew.
-    struct KeptFrame {
-        GLuint framebuffer = 0, color = 0;
-        int width = 0, height = 0;
-        std::optional<std::uint64_t> key;  // what it holds
-    };
-    KeptFrame kept;
-    std::optional<std::uint64_t> lastCoveredKey;  // what the last covered frame painted
+    // A frame an opaque backdrop covers shows the interface alone: cleared to the backdrop's
+    // colour, with what the interface paints over it.
     void DrawCovered(const FrameCover& cover, const std::vector<UIDrawItem>& items, float dt);
-    // Binds the kept frame's framebuffer at the frame's size, made or resized as needed; false
-    // when the driver refuses it (the covered frame is then drawn straight to the screen).
-    bool BindKeptFrame();
-    // Lets the kept frame go: it is worth its memory (a whole frame) only while a menu stands,
-    // so it goes as soon as the view shows again.
-    void ReleaseKeptFrame();
-    // Lets the shadow map's layers go; the next view that needs them makes and draws them
-    // again. A covered frame holds the kept frame instead of the shadow map, so the two whole
-    // pictures are never held at once.
+    // Lets the shadow map's layers go; the next view that needs them makes and draws them.
     void ReleaseShadowTargets();
 
     // This frame's draws so far, and the last whole frame's.
@@ -397,75 +380,18 @@ void Renderer::Impl::StretchView() {
     glDepthMask(GL_TRUE);
 }
 
-bool Renderer::Impl::BindKeptFrame() {
-    if (kept.framebuffer == 0) {
-        glGenFramebuffers(1, &kept.framebuffer);
-        glGenRenderbuffers(1, &kept.color);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, kept.framebuffer);
-    if (kept.width != width || kept.height != height) {
-        glBindRenderbuffer(GL_RENDERBUFFER, kept.color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  kept.color);
-        kept.width = width;
-        kept.height = height;
-        kept.key.reset();
-    }
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        kept.key.reset();
-        return false;
-    }
-    return true;
-}
-
 void Renderer::Impl::DrawCovered(const FrameCover& cover, const std::vector<UIDrawItem>& items,
                                  float dt) {
+    // The backdrop's colour in the 8 bits per channel the UI would have painted it with.
+    const auto eightBit = [](float c) { return std::round(Clamp01(c) * 255.0f) / 255.0f; };
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(eightBit(cover.color.r), eightBit(cover.color.g), eightBit(cover.color.b), 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
     UiPainter& painter = ui->Begin(width, height, dt);
     DrawUi(painter, items, cover.item + 1, height);
     if (overlay) overlay(painter);
-    std::uint64_t key = ui->Close();
-    // The backdrop's colour in the 8 bits per channel the UI would have painted it with.
-    const auto eightBit = [](float c) { return std::round(Clamp01(c) * 255.0f) / 255.0f; };
-    const Vector3 backdrop(eightBit(cover.color.r), eightBit(cover.color.g),
-                           eightBit(cover.color.b));
-    for (int i = 0; i < 3; ++i) {
-        std::uint32_t bits = 0;
-        std::memcpy(&bits, &backdrop[i], sizeof bits);
-        key = (key ^ bits) * 1099511628211ull;
-    }
-    const auto copyToScreen = [this] {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, kept.framebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    };
-    if (kept.key == key) {
-        copyToScreen();
-        return;
-    }
-    // A picture is kept only once the interface has painted the same two frames running: a
-    // screen that changes every frame (a loading bar) would only pay for a copy it never
-    // uses, and hold a whole frame while the next scene is built.
-    const bool standing = lastCoveredKey == key;
-    lastCoveredKey = key;
-    if (!standing) {
-        ReleaseKeptFrame();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
-    const bool keeping = standing && BindKeptFrame();
-    glViewport(0, 0, width, height);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(backdrop.r, backdrop.g, backdrop.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    ui->Draw();
-    if (keeping) {
-        copyToScreen();
-        kept.key = key;
-    }
+    ui->End();
 }
 
 bool Renderer::Impl::BindViewFramebuffer(int w, int h) {
@@ -807,7 +733,6 @@ void Renderer::Impl::Release() {
     if (viewDepth != 0) glDeleteRenderbuffers(1, &viewDepth);
     viewFramebuffer = viewColor = viewDepth = 0;
     viewWidth = viewHeight = 0;
-    ReleaseKeptFrame();
 }
 
 void Renderer::Impl::ReleaseShadowTargets() {
@@ -820,12 +745,6 @@ void Renderer::Impl::ReleaseShadowTargets() {
     shadowRead = 0;
     stillShadowKey.reset();
     shadowReady = false;
-}
-
-void Renderer::Impl::ReleaseKeptFrame() {
-    if (kept.framebuffer != 0) glDeleteFramebuffers(1, &kept.framebuffer);
-    if (kept.color != 0) glDeleteRenderbuffers(1, &kept.color);
-    kept = {};
 }
 
 int Renderer::Impl::ShadowSize() const {
@@ -1506,13 +1425,10 @@ void Renderer::Draw() {
     }
     const float dt = Engine::HasCurrent() ? Engine::Current().clock().unscaledDeltaTime() : 0.0f;
     if (cover) {
-        d.ReleaseShadowTargets();
         d.DrawCovered(*cover, items, dt);
         d.counted = d.counting;
         return;
     }
-    d.ReleaseKeptFrame();
-    d.lastCoveredKey.reset();
     if (const int w = ScaledSize(d.width, d.look.renderScale),
         h = ScaledSize(d.height, d.look.renderScale);
         (w < d.width || h < d.height) && d.BindViewFramebuffer(w, h)) {

@@ -17,9 +17,7 @@
 // without one, `fallbackView`. With application settings, the sky is their sky material and
 // the ambient follows it when the environment is refreshed; without, `sky`. The application's
 // graphics-quality level sets how many pixels the view is drawn at and how much detail the
-// meshes and particles get (GraphicsQuality.h); the UI is always drawn at full size. When an
-// opaque backdrop covers the whole frame (a menu, a loading screen) the view is not drawn, and
-// while the interface paints the same frame after frame its picture is kept and copied.
+// meshes and particles get (GraphicsQuality.h); the UI is always drawn at full size.
 
 #include <cstdint>
 #include <functional>

@@ -2,7 +2,6 @@
 // The UI drawing layer behind UiPainter: owns the immediate-mode drawing context, its
 // fonts and its GL objects. Private to the renderer.
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -22,12 +21,7 @@ public:
 
     // Starts a UI frame of `width` x `height` pixels; returns the painter for it.
     UiPainter& Begin(int width, int height, float deltaSeconds);
-    // Ends the frame begun by Begin and returns a fingerprint of what was painted: two
-    // frames with the same fingerprint draw the same pixels over the same background.
-    std::uint64_t Close();
-    // Draws the closed frame.
-    void Draw();
-    // Close and Draw.
+    // Draws what was painted since Begin.
     void End();
 
 private:

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -470,45 +469,9 @@ UiPainter& UiLayer::Begin(int width, int height, float deltaSeconds) {
     return *painter_;
 }
 
-std::uint64_t UiLayer::Close() {
-    ImGui::Render();
-    const ImDrawData& data = *ImGui::GetDrawData();
-    // FNV-1a over the draw lists, eight bytes at a time (a menu's lists are tens of kilobytes).
-    std::uint64_t key = 14695981039346656037ull;
-    const auto mix = [&key](const void* bytes, std::size_t size) {
-        const auto* at = static_cast<const unsigned char*>(bytes);
-        std::uint64_t word = 0;
-        for (; size >= sizeof word; size -= sizeof word, at += sizeof word) {
-            std::memcpy(&word, at, sizeof word);
-            key = (key ^ word) * 1099511628211ull;
-        }
-        for (; size > 0; --size, ++at) key = (key ^ *at) * 1099511628211ull;
-    };
-    mix(&data.DisplaySize, sizeof data.DisplaySize);
-    for (int n = 0; n < data.CmdListsCount; ++n) {
-        const ImDrawList& list = *data.CmdLists[n];
-        mix(list.VtxBuffer.Data,
-            static_cast<std::size_t>(list.VtxBuffer.Size) * sizeof(ImDrawVert));
-        mix(list.IdxBuffer.Data, static_cast<std::size_t>(list.IdxBuffer.Size) * sizeof(ImDrawIdx));
-        for (const ImDrawCmd& cmd : list.CmdBuffer) {
-            const ImTextureID texture = cmd.GetTexID();
-            mix(&cmd.ClipRect, sizeof cmd.ClipRect);
-            mix(&texture, sizeof texture);
-            mix(&cmd.VtxOffset, sizeof cmd.VtxOffset);
-            mix(&cmd.IdxOffset, sizeof cmd.IdxOffset);
-            mix(&cmd.ElemCount, sizeof cmd.ElemCount);
-        }
-    }
-    return key;
-}
-
-void UiLayer::Draw() {
-    if (backend_->rendererReady) backend_->Render(*ImGui::GetDrawData());
-}
-
 void UiLayer::End() {
-    Close();
-    Draw();
+    ImGui::Render();
+    if (backend_->rendererReady) backend_->Render(*ImGui::GetDrawData());
 }
 
 }  // namespace engine

@@ -295,10 +295,10 @@ TEST_F(OffscreenRender, AnOverlayCoveringTheFrameHidesTheViewAndTheInterfaceUnde
     }
 }
 
-// A covered frame that paints what the last one painted is the kept picture copied again:
-// whatever changes on the screen (a colour, a moved panel, the backdrop, the cover lifted
-// and put back) must show in the very next frame, never a stale picture.
-TEST_F(OffscreenRender, AStillMenuKeepsItsPictureAndEveryChangeShowsAtOnce) {
+// A covered frame is the backdrop and what the interface paints over it: the same menu gives
+// the same picture, and whatever changes (a colour, a moved panel, the backdrop, the cover
+// lifted and put back) shows in the very next frame.
+TEST_F(OffscreenRender, ACoveredFrameShowsEveryChangeAtOnce) {
     auto& input = h().engine().AddService<engine::Input>();
     h().engine().AddService<engine::EventSystem>(input);
     input.SetScreenSize(kWidth, kHeight);
