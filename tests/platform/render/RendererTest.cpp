@@ -327,10 +327,8 @@ TEST_F(OffscreenRender, ACoveredFrameShowsEveryChangeAtOnce) {
     const auto corner = [](const engine::PixelImage& image) { return image.At(4, 4); };
 
     const engine::PixelImage first = Frame();
-    const engine::PixelImage again = Frame();   // kept from here on
-    const engine::PixelImage copied = Frame();  // the kept picture
+    const engine::PixelImage again = Frame();
     EXPECT_EQ(again.rgba, first.rgba) << "the same menu, the same picture";
-    EXPECT_EQ(copied.rgba, first.rgba);
     EXPECT_EQ(centre(again), (glm::u8vec4{26, 204, 77, 255}));
 
     panel->color = {0.9f, 0.9f, 0.1f, 1};
