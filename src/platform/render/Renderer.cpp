@@ -7,7 +7,6 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <limits>
@@ -351,8 +350,6 @@ struct Renderer::Impl {
     // A frame an opaque backdrop covers shows the interface alone: cleared to the backdrop's
     // colour, with what the interface paints over it.
     void DrawCovered(const FrameCover& cover, const std::vector<UIDrawItem>& items, float dt);
-    // Lets the shadow map's layers go; the next view that needs them makes and draws them.
-    void ReleaseShadowTargets();
 
     // This frame's draws so far, and the last whole frame's.
     FrameDrawCounts counting;
@@ -711,7 +708,14 @@ void Renderer::Impl::Release() {
     modelMeshes.clear();
     modelOwners.clear();
     skinned.clear();
-    ReleaseShadowTargets();
+    for (ShadowTarget& target : shadowTargets) {
+        if (target.framebuffer != 0) glDeleteFramebuffers(1, &target.framebuffer);
+        if (target.texture != 0) glDeleteTextures(1, &target.texture);
+        target = {};
+    }
+    shadowWidth = shadowHeight = 0;
+    shadowRead = 0;
+    stillShadowKey.reset();
     if (spriteVbo != 0) glDeleteBuffers(1, &spriteVbo);
     if (instanceVbo != 0) glDeleteBuffers(1, &instanceVbo);
     if (spriteVao != 0) glDeleteVertexArrays(1, &spriteVao);
@@ -733,18 +737,6 @@ void Renderer::Impl::Release() {
     if (viewDepth != 0) glDeleteRenderbuffers(1, &viewDepth);
     viewFramebuffer = viewColor = viewDepth = 0;
     viewWidth = viewHeight = 0;
-}
-
-void Renderer::Impl::ReleaseShadowTargets() {
-    for (ShadowTarget& target : shadowTargets) {
-        if (target.framebuffer != 0) glDeleteFramebuffers(1, &target.framebuffer);
-        if (target.texture != 0) glDeleteTextures(1, &target.texture);
-        target = {};
-    }
-    shadowWidth = shadowHeight = 0;
-    shadowRead = 0;
-    stillShadowKey.reset();
-    shadowReady = false;
 }
 
 int Renderer::Impl::ShadowSize() const {
