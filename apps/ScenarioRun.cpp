@@ -1,7 +1,5 @@
 #include "ScenarioRun.h"
 
-#include "WindowIcon.h"
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +12,7 @@
 #include "FrameTiming.h"
 #include "Scenario.h"
 #include "ScenarioPlayer.h"
-#include "WindowIcon.h"
+#include "GameWindow.h"
 #include "content/BuildList.h"
 #include "platform/app/Application.h"
 #include "platform/app/FrameStats.h"
@@ -101,7 +99,8 @@ StartEnd PlayOneStart(const Options& options, const Scenario& scenario, const st
                               .height = scenario.height,
                               .fullscreen = options.fullscreen && !options.headless,
                               .offscreen = options.headless,
-                              .touchEmulation = true},
+                              .touchEmulation = true,
+                              .depthBuffer = WindowNeedsDepth(dataDir, std::nullopt)},
                              error);
     if (!window) {
         std::fprintf(stderr, "mischief-cat: %s\n", error.c_str());

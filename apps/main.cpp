@@ -16,7 +16,7 @@
 #include "FrameTiming.h"
 #include "Options.h"
 #include "ScenarioRun.h"
-#include "WindowIcon.h"
+#include "GameWindow.h"
 #include "content/BuildList.h"
 #include "content/autoplay/AutoplayService.h"
 #include "platform/app/Application.h"
@@ -239,7 +239,9 @@ int main(int argc, char** argv) {
                                        .height = options.windowHeight,
                                        .fullscreen = options.fullscreen && !options.headless,
                                        .offscreen = options.headless,
-                                       .touchEmulation = touch},
+                                       .touchEmulation = touch,
+                                       .depthBuffer =
+                                           app::WindowNeedsDepth(dataDir, options.graphicsQuality)},
                                       error);
         if (!window) {
             if (options.headless) {

@@ -32,6 +32,7 @@
 #include "platform/app/Application.h"
 #include "platform/input/Input.h"
 #include "platform/render/CharacterFigure.h"
+#include "platform/render/GraphicsQuality.h"
 #include "platform/render/ModelRenderer.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/window/Window.h"
@@ -48,7 +49,13 @@ struct Setup {
     // `quality`: the application's graphics-quality level (0 Low, 1 Medium, 2 High).
     explicit Setup(int width, int height, Ui ui = Ui::Hud, int quality = 2) {
         std::string error;
-        window = engine::Window::Open({.width = width, .height = height, .offscreen = true}, error);
+        // The window the game opens at that level (a depth buffer only for a full-size view).
+        const bool depth =
+            engine::GraphicsLookFor(quality, static_cast<int>(
+                                                 engine::ApplicationSettings{}.qualityNames.size()))
+                .renderScale >= 1.0f;
+        window = engine::Window::Open(
+            {.width = width, .height = height, .offscreen = true, .depthBuffer = depth}, error);
         if (!window) {
             std::fprintf(stderr, "render_bench: %s\n", error.c_str());
             return;

@@ -267,13 +267,16 @@ void main() {
 }
 )";
 
-// The 3D view drawn at a lower resolution, stretched over the frame: one triangle that
-// covers the screen with the view's picture. Kept to a plain texture lookup, which a
-// software rasteriser runs on its fast path.
+// The 3D view drawn at a lower resolution, stretched over the frame: the screen's rectangle
+// as two triangles, with the view's picture. A software rasteriser runs a rectangle with a
+// plain texture lookup into a frame without depth on its fast path.
 inline constexpr const char* kStretchVertex = R"(
 out vec2 vUv;
 void main() {
-    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    // Corners (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1).
+    int c = gl_VertexID;
+    vec2 corner = vec2((c == 1 || c == 2 || c == 4) ? 1.0 : 0.0,
+                       (c == 2 || c == 4 || c == 5) ? 1.0 : 0.0);
     vUv = corner;
     gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
 }

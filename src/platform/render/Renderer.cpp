@@ -335,15 +335,21 @@ struct Renderer::Impl {
 
     // The look of this frame's quality level, read once at the start of the frame.
     GraphicsLook look;
-    // The smaller frame the 3D view is drawn into when the look's render scale is below 1.
+    // The frame the 3D view is drawn into, with a depth buffer of its own, when the look draws
+    // it smaller than the window or the window's frame has no depth buffer (a software
+    // rasteriser stretches a picture on its fast path only into a frame without one). A view
+    // of the window's size goes straight into a window with depth.
     GLuint viewFramebuffer = 0, viewColor = 0, viewDepth = 0;
     int viewWidth = 0, viewHeight = 0;
     int drawnWidth = 0, drawnHeight = 0;  // the last frame's view, in pixels
+    bool windowHasDepth = true;
+    bool warnedNoViewFramebuffer = false;
     // Binds a view framebuffer of `w` x `h` pixels, made or resized as needed; false when
-    // the driver refuses it (the view is then drawn at full size).
+    // the driver refuses it (the view is then drawn straight into the window's frame).
     bool BindViewFramebuffer(int w, int h);
-    // Covers the bound framebuffer (the whole frame) with the smaller view's picture.
-    void StretchView();
+    // Covers the bound framebuffer (the whole frame) with the view's picture: copied texel for
+    // texel when it has the frame's size, stretched when the look draws it smaller.
+    void PresentView();
     GLuint stretch = 0;
     GLint stretchView = -1;
 
@@ -360,7 +366,7 @@ struct Renderer::Impl {
     }
 };
 
-void Renderer::Impl::StretchView() {
+void Renderer::Impl::PresentView() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -370,8 +376,8 @@ void Renderer::Impl::StretchView() {
     glBindTexture(GL_TEXTURE_2D, viewColor);
     glUniform1i(stretchView, 0);
     glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    CountDraw(3);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    CountDraw(6);
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDepthMask(GL_TRUE);
@@ -399,10 +405,17 @@ bool Renderer::Impl::BindViewFramebuffer(int w, int h) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer);
     if (w != viewWidth || h != viewHeight) {
+        // In the window's own byte order where the GL takes it (GL ES does not) and clamped at
+        // its edges: the rasteriser's fast paths take no other.
         glBindTexture(GL_TEXTURE_2D, viewColor);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        if (glGetError() != GL_NO_ERROR) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glBindTexture(GL_TEXTURE_2D, 0);
         glBindRenderbuffer(GL_RENDERBUFFER, viewDepth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
@@ -514,6 +527,11 @@ bool Renderer::Impl::SetupLit(LitProgram& p, bool shadows, std::size_t pattern) 
 }
 
 bool Renderer::Impl::Setup() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint depthKind = GL_NONE;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depthKind);
+    windowHasDepth = depthKind != GL_NONE;
     for (std::size_t pattern = 0; pattern < kPatterns; ++pattern) {
         if (!SetupLit(litShadowed[pattern], true, pattern) ||
             !SetupLit(litPlain[pattern], false, pattern)) {
@@ -1421,21 +1439,24 @@ void Renderer::Draw() {
         d.counted = d.counting;
         return;
     }
-    if (const int w = ScaledSize(d.width, d.look.renderScale),
-        h = ScaledSize(d.height, d.look.renderScale);
-        (w < d.width || h < d.height) && d.BindViewFramebuffer(w, h)) {
-        // A lower quality level draws the view into fewer pixels and stretches it over the
-        // frame; the interface below stays sharp.
+    // A lower quality level draws the view into fewer pixels and stretches it over the frame;
+    // the interface over it stays sharp.
+    const int w = ScaledSize(d.width, d.look.renderScale);
+    const int h = ScaledSize(d.height, d.look.renderScale);
+    if ((w < d.width || h < d.height || !d.windowHasDepth) && d.BindViewFramebuffer(w, h)) {
         glViewport(0, 0, w, h);
         d.DrawView(view, drawnSky, lightingSky, light);
         d.drawnWidth = w;
         d.drawnHeight = h;
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.viewFramebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, d.width, d.height);
-        d.StretchView();
+        d.PresentView();
     } else {
+        if (!d.windowHasDepth && !d.warnedNoViewFramebuffer) {
+            Log::Warning("Renderer: the driver refused the view's framebuffer; the view is drawn "
+                         "straight into a window without depth");
+            d.warnedNoViewFramebuffer = true;
+        }
         d.DrawView(view, drawnSky, lightingSky, light);
         d.drawnWidth = d.width;
         d.drawnHeight = d.height;

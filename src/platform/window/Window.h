@@ -25,6 +25,10 @@ struct WindowSettings {
     bool fullscreen = false;
     bool offscreen = false;       // no display needed: a hidden surface to draw into
     bool touchEmulation = false;  // the mouse acts as a finger
+    // The frame has a depth buffer of its own. Without one the renderer draws the 3D view into
+    // a frame of its own and copies it over, which costs a copy at full size but lets a
+    // software rasteriser stretch a smaller view on its fast path.
+    bool depthBuffer = true;
     std::string title = "Mischief Cat";
 };
 

@@ -17,17 +17,24 @@ protected:
     static constexpr int kWidth = 320;
     static constexpr int kHeight = 240;
 
-    void SetUp() override {
+    void SetUp() override { Open(true); }
+    void TearDown() override { Close(); }
+
+    // A window, with a depth buffer of its own or without, and the renderer on a new engine.
+    void Open(bool depthBuffer) {
         std::string error;
-        window_ =
-            engine::Window::Open({.width = kWidth, .height = kHeight, .offscreen = true}, error);
+        window_ = engine::Window::Open({.width = kWidth,
+                                        .height = kHeight,
+                                        .offscreen = true,
+                                        .depthBuffer = depthBuffer},
+                                       error);
         ASSERT_NE(window_, nullptr) << error;
         harness_ = std::make_unique<Harness>();
         renderer_ = &harness_->engine().AddService<engine::Renderer>();
         ASSERT_TRUE(renderer_->ok()) << renderer_->error();
         renderer_->SetFramebufferSize(kWidth, kHeight);
     }
-    void TearDown() override {
+    void Close() {
         harness_.reset();  // the renderer goes while its context is still there
         window_.reset();
     }

@@ -780,6 +780,50 @@ TEST_F(OffscreenRender, QualityLevelSetsTheViewsResolution) {
     }
 }
 
+// A window without a depth buffer gets the view through the renderer's own frame: the same
+// picture at every level, the near box still hiding the ball behind it and its shadow.
+TEST_F(OffscreenRender, AWindowWithoutDepthShowsTheSamePictureAtEveryLevel) {
+    const auto picture = [&](int level) {
+        h().engine().AddService<engine::ApplicationService>(engine::ApplicationSettings{});
+        engine::QualitySettings::SetQualityLevel(level);
+        renderer().light.direction = {0.3f, -1, 0.4f};
+        renderer().fallbackView.position = {0, 1.5f, -4.0f};
+        renderer().fallbackView.rotation = engine::LookRotation(Vector3{-0.2f, -1.4f, 2.8f});
+        h().Build([](engine::Scene& s) {
+            AddShape(s, MeshShape::Box, {0, -0.5f, 0}, {0.8f, 0.8f, 0.75f, 1})
+                .transform()
+                .SetLocalScale({6, 0.2f, 6});
+            AddShape(s, MeshShape::Sphere, {0.3f, 0.4f, 1.0f}, {0.9f, 0.3f, 0.25f, 1})
+                .transform()
+                .SetLocalScale(Vector3(1.2f));
+            AddShape(s, MeshShape::Box, {-0.2f, 0.1f, -1.2f}, {0.25f, 0.4f, 0.9f, 1});
+        });
+        for (int i = 0; i < 3; ++i) Frame();  // the shadow map serves from the next frame on
+        return Frame();
+    };
+    for (const int level : {2, 1, 0}) {
+        Close();
+        Open(true);
+        const engine::PixelImage withDepth = picture(level);
+        Close();
+        Open(false);
+        const engine::PixelImage withoutDepth = picture(level);
+        // The same to the pixel, but for rounding: a channel may be one step apart.
+        int differing = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const glm::ivec4 a(withDepth.At(x, y));
+                const glm::ivec4 b(withoutDepth.At(x, y));
+                differing += glm::any(glm::greaterThan(glm::abs(a - b), glm::ivec4(1)));
+            }
+        }
+        EXPECT_EQ(differing, 0) << "level " << level;
+        // The blue box stands in front of the ball: it hides the middle of the picture.
+        const glm::u8vec4 middle = withoutDepth.At(kWidth / 2, kHeight / 2);
+        EXPECT_GT(middle.b, middle.r + 40) << "level " << level;
+    }
+}
+
 // The lowest level is the cheapest look, the highest the finest; every level in between
 // lies between them, whatever the number of levels.
 TEST(GraphicsLook, LevelsRunFromTheCheapestToTheFinest) {
