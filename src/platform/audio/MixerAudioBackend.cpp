@@ -76,6 +76,9 @@ struct MixerAudioBackend::Impl {
             return nullptr;
         }
         const int convertedLength = cvt.needed != 0 ? cvt.len_cvt : length;
+        // The conversion wanted room to spare; the clip keeps only what it came to.
+        converted.bytes.resize(static_cast<std::size_t>(convertedLength));
+        converted.bytes.shrink_to_fit();
         converted.chunk =
             Mix_QuickLoad_RAW(converted.bytes.data(), static_cast<Uint32>(convertedLength));
         if (converted.chunk == nullptr) return nullptr;

@@ -235,7 +235,12 @@ bool ValidLayer(int layer) {
 // Impl: membership ---------------------------------------------------------------------------
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
-    config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Pools for a house's worth of contacts (Bullet's defaults hold 4096 of each, about 4 MB
+    // touched up front); more are allocated one by one when a pile needs them.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();

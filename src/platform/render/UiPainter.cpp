@@ -242,6 +242,10 @@ bool UiPainter::Backend::SetupGl(std::string& error) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     glBindTexture(GL_TEXTURE_2D, 0);
     io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(atlas)));
+    // The glyphs are baked and the picture is in the GL: the font files and the atlas's
+    // pixels would only take up memory (about 5 MB) from here on.
+    io.Fonts->ClearInputData();
+    io.Fonts->ClearTexData();
 
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &vbo);
