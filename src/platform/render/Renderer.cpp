@@ -14,6 +14,7 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -53,6 +54,7 @@ struct GpuMesh {
     GLuint ibo = 0;
     GLsizei indexCount = 0;
     bool twoSided = false;  // drawn with both faces (the one-sided plane)
+    bool box = false;       // the box: six flat faces, each on a side of its bounds
     LocalBounds bounds;     // of its vertices
 };
 
@@ -245,6 +247,7 @@ struct Renderer::Impl {
         std::size_t pattern;  // SurfacePattern; the view's pass draws it with its program
         std::size_t first;    // in `instances`
         std::size_t count;
+        bool keyLit = true;  // the view's pass looks its pixels up in the shadow map
     };
     // Marks the draws that have stood still for a while.
     void MarkStill();
@@ -275,7 +278,8 @@ struct Renderer::Impl {
     // Draws `batches` of the uploaded instances; `lit`: the view's pass (planes show their
     // undersides), otherwise the shadow map's.
     void DrawBatches(const std::vector<Batch>& batches, bool lit);
-    // The lit programs of this frame's view (with shadows or without), while it is drawn.
+    // The lit programs of this frame's view (with shadows or without), while it is drawn:
+    // batches the key light cannot reach where the view sees them take the plain ones.
     const std::array<LitProgram, kPatterns>* litPrograms = nullptr;
     void AddSprite(const Vector3& centre, float size, const Vector4& color, bool rim,
                    const Vector3& right, const Vector3& up);
@@ -311,6 +315,8 @@ struct Renderer::Impl {
         const void* owner;
         bool posed;          // its vertices are posed this frame (a skinned mesh, a figure)
         bool still = false;  // it has stood where it is for a while (MarkStill)
+        // A face of it that the view sees may face the key light (SortAndUploadInstances).
+        bool keyLit = true;
     };
     // This frame's draws of the scene, and those held in front of the view (collected apart).
     std::vector<ShapeDraw> draws;
@@ -323,8 +329,8 @@ struct Renderer::Impl {
     std::vector<Batch> stillCasterBatches;
     std::vector<Batch> movingCasterBatches;
     std::uint64_t stillCastersKey = 0;  // this frame's still casters and the map's layout
-    // The nearest instance of each group (mesh and pattern) of this frame's view.
-    std::map<std::pair<const GpuMesh*, float>, float> nearest;
+    // The nearest instance of each group (mesh, pattern, key light) of this frame's view.
+    std::map<std::tuple<const GpuMesh*, float, bool>, float> nearest;
     struct ShapeInstance {
         Matrix4 model;
         glm::mat3 normal;
@@ -645,6 +651,7 @@ void Renderer::Impl::Upload(MeshShape shape, MeshDetail detail) {
     GpuMesh& m = meshes[static_cast<std::size_t>(shape) * 2 + static_cast<std::size_t>(detail)];
     Fill(m, instanceVbo, data.vertices, data.indices, std::nullopt, GL_STATIC_DRAW);
     m.twoSided = shape == MeshShape::Plane;
+    m.box = shape == MeshShape::Box;
     m.bounds = BoundsOf(data.vertices);
 }
 
@@ -798,9 +805,32 @@ void Renderer::Impl::SortAndUploadInstances(const Matrix4& viewProjection,
                                 box.half + glm::abs(reach) * 0.5f + Vector3(margin)};
         return viewVolume.Overlaps(Matrix4(1.0f), swept);
     };
+    // A box whose faces that the view sees all turn from the key light (a ceiling seen from
+    // below, a wall's shaded side) takes no light that a shadow could stop: its pixels skip the
+    // shadow map, the same colour for a software rasteriser's fraction of the work. A face is
+    // seen when the camera stands beyond its plane (a hair before it counts, for the pixels of
+    // a face seen edge on).
+    const auto keyLit = [&](const ShapeDraw& d) {
+        if (!lightViewProjection || !d.mesh->box) return true;
+        const Vector3 eye = Vector3(glm::inverse(d.model) * Vector4(viewPosition, 1.0f));
+        const glm::mat3 normals = glm::inverseTranspose(glm::mat3(d.model));
+        const LocalBounds& b = d.mesh->bounds;
+        for (int axis = 0; axis < 3; ++axis) {
+            for (const float side : {-1.0f, 1.0f}) {
+                if ((eye[axis] - b.centre[axis]) * side < b.half[axis] * 0.999f) continue;
+                Vector3 outward(0.0f);
+                outward[axis] = side;
+                if (glm::dot(normals * outward, lightDirection) < 0.0f) return true;
+            }
+        }
+        return false;
+    };
     for (std::size_t i = 0; i < draws.size(); ++i) {
-        const ShapeDraw& d = draws[i];
-        if (viewVolume.Overlaps(d.model, d.mesh->bounds) && InSeenRoom(d)) viewOrder.push_back(i);
+        ShapeDraw& d = draws[i];
+        if (viewVolume.Overlaps(d.model, d.mesh->bounds) && InSeenRoom(d)) {
+            d.keyLit = keyLit(d);
+            viewOrder.push_back(i);
+        }
         if (d.castsShadow && lightVolume && lightVolume->Overlaps(d.model, d.mesh->bounds)) {
             if (d.still) {
                 stillCasters.push_back(i);
@@ -809,11 +839,13 @@ void Renderer::Impl::SortAndUploadInstances(const Matrix4& viewProjection,
             }
         }
     }
-    // One instanced draw per mesh and pattern: the view's instances grouped so, nearest first
+    // One instanced draw per mesh, pattern and program: the view's instances grouped so, nearest first
     // so hidden pixels are rejected before they are filled; the groups go in the order of
     // their nearest instance, so what stands close (the room's walls and floor) hides what
     // lies behind it before that is shaded. The shadow map's depth needs no order but the mesh.
-    const auto group = [this](std::size_t i) { return std::pair(draws[i].mesh, draws[i].pattern); };
+    const auto group = [this](std::size_t i) {
+        return std::tuple(draws[i].mesh, draws[i].pattern, draws[i].keyLit);
+    };
     nearest.clear();
     for (const std::size_t i : viewOrder) {
         const auto [it, added] = nearest.try_emplace(group(i), draws[i].distance);
@@ -864,8 +896,9 @@ void Renderer::Impl::SortAndUploadInstances(const Matrix4& viewProjection,
             const ShapeDraw& d = shapes[order != nullptr ? (*order)[k] : k];
             const auto pattern = static_cast<std::size_t>(d.pattern);
             if (batches.empty() || batches.back().mesh != d.mesh ||
-                (byPattern && batches.back().pattern != pattern)) {
-                batches.push_back({d.mesh, pattern, instances.size(), 0});
+                (byPattern && (batches.back().pattern != pattern ||
+                               batches.back().keyLit != d.keyLit))) {
+                batches.push_back({d.mesh, pattern, instances.size(), 0, d.keyLit});
             }
             ++batches.back().count;
             ShapeInstance i;
@@ -898,12 +931,16 @@ void Renderer::Impl::DrawBatches(const std::vector<Batch>& batches, bool lit) {
     if (batches.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     const auto stride = static_cast<GLsizei>(sizeof(ShapeInstance));
-    std::size_t program = kPatterns;  // none chosen yet
+    GLuint program = 0;  // none chosen yet
     for (const Batch& batch : batches) {
         const GpuMesh* mesh = batch.mesh;
-        if (lit && batch.pattern != program) {
-            program = std::min(batch.pattern, kPatterns - 1);
-            glUseProgram((*litPrograms)[program].program);
+        if (lit) {
+            const auto& programs = batch.keyLit ? *litPrograms : litPlain;
+            const GLuint wanted = programs[std::min(batch.pattern, kPatterns - 1)].program;
+            if (wanted != program) {
+                glUseProgram(wanted);
+                program = wanted;
+            }
         }
         glBindVertexArray(mesh->vao);
         const std::size_t base = batch.first * sizeof(ShapeInstance);
@@ -1302,9 +1339,9 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
         light.ambient;
     const Vector3 ambientGround = indoors(Linear(Rgb(lightingSky.ground))) * light.ambient;
     const Vector3 fog = Linear(Rgb(drawnSky.horizon));
-    for (const LitProgram& lit : programs) {
+    const auto setUp = [&](const LitProgram& lit, bool shadowed) {
         glUseProgram(lit.program);
-        if (shadows) glUniform1i(lit.shadowMap, 0);
+        if (shadowed) glUniform1i(lit.shadowMap, 0);
         glUniformMatrix4fv(lit.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
         glUniformMatrix4fv(lit.lightViewProjection, 1, GL_FALSE, &worldToShadow[0][0]);
         glUniform3fv(lit.toLight, 1, &toLight[0]);
@@ -1314,6 +1351,10 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
         glUniform3fv(lit.fogColor, 1, &fog[0]);
         glUniform1f(lit.fogDensity, light.fogDensity);
         glUniform3fv(lit.camera, 1, &view.position[0]);
+    };
+    for (const LitProgram& lit : litPlain) setUp(lit, false);
+    if (shadows) {
+        for (const LitProgram& lit : litShadowed) setUp(lit, true);
     }
     litPrograms = &programs;
     // Shapes without colours of their own read white.

@@ -526,6 +526,52 @@ int Shared(const std::vector<bool>& a, const std::vector<bool>& b) {
 
 }  // namespace
 
+// A box whose faces in view all turn from the key light skips the shadow map; one whose face
+// in view takes the light keeps the shadows on it, however the box is turned or sized to make
+// the same wall.
+TEST_F(OffscreenRender, AWallInTheSunKeepsTheShadowOnItHoweverItIsTurned) {
+    // The sun straight on to the wall's face in view, and on to none of the others.
+    renderer().light.direction = {0, 0, 1};
+    // Close in front of the wall's sunny side, the wall filling the view; the caster hangs
+    // behind the camera and throws its shadow on the middle of the wall.
+    renderer().fallbackView.position = {0, 1.0f, -1.0f};
+    renderer().fallbackView.rotation = engine::LookRotation(Vector3{0, 0, 1});
+    renderer().SetShadowMapSize(512);
+    struct Turn {
+        Vector3 euler;  // degrees
+        Vector3 size;   // the box's own, making a wall 3 wide, 2 high and 0.1 thick
+    };
+    const Turn turns[] = {
+        {{0, 0, 0}, {3, 2, 0.1f}},    {{0, 180, 0}, {3, 2, 0.1f}}, {{180, 0, 0}, {3, 2, 0.1f}},
+        {{0, 0, 180}, {3, 2, 0.1f}},  {{0, 90, 0}, {0.1f, 2, 3}},  {{0, -90, 0}, {0.1f, 2, 3}},
+        {{90, 0, 0}, {3, 0.1f, 2}},   {{0, 90, 90}, {2, 0.1f, 3}},
+    };
+    std::optional<engine::PixelImage> first;
+    for (const Turn& t : turns) {
+        h().Build([&](engine::Scene& s) {
+            engine::SceneObject& wall =
+                AddShape(s, MeshShape::Box, {0, 1.0f, 0}, {0.85f, 0.8f, 0.7f, 1});
+            wall.transform().SetRotation(engine::Euler(t.euler.x, t.euler.y, t.euler.z));
+            wall.GetComponent<MeshRenderer>()->size = t.size;
+            AddShape(s, MeshShape::Box, {0, 1.0f, -1.6f}, {0.2f, 0.4f, 0.9f, 1})
+                .GetComponent<MeshRenderer>()
+                ->size = {0.6f, 0.6f, 0.05f};
+        });
+        Frame();
+        const engine::PixelImage image = Frame();
+        const std::string turn = "turned " + std::to_string(t.euler.x) + " " +
+                                 std::to_string(t.euler.y) + " " + std::to_string(t.euler.z);
+        EXPECT_LT(Brightness(image.At(kWidth / 2, kHeight / 2)) + 60,
+                  Brightness(image.At(10, 10)))
+            << "the shadow on the wall, " << turn;
+        if (!first) {
+            first = image;
+        } else {
+            EXPECT_TRUE(first->rgba == image.rgba) << "the same wall, " << turn;
+        }
+    }
+}
+
 // What stands still is kept in the shadow map from frame to frame, and what moves is drawn
 // over it each frame: a caster that stood still and then moves takes its shadow along and
 // leaves none behind, while it moves and once it has come to rest again.
