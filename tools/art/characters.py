@@ -37,8 +37,10 @@ def armature(bones):
     return rig
 
 
-def skin(rig, name, parts_by_bone):
-    """Joins the parts into one mesh whose every part follows its bone."""
+def skin(rig, name, parts_by_bone, coarse_ratio=0.45):
+    """Joins the parts into one mesh whose every part follows its bone, and a coarser copy of
+    it, NAME + "Coarse", with about `coarse_ratio` of its triangles, the same bones and
+    colours, for the lowest graphics level and for figures far off."""
     all_parts = []
     for bone, parts in parts_by_bone.items():
         for p in parts:
@@ -47,9 +49,16 @@ def skin(rig, name, parts_by_bone):
             all_parts.append(p)
     body = k.join(name, all_parts)
     k.bake_dirt([body])
-    body.parent = rig
-    mod = body.modifiers.new("rig", "ARMATURE")
-    mod.object = rig
+    coarse = body.copy()
+    coarse.data = body.data.copy()
+    coarse.name = coarse.data.name = name + "Coarse"
+    bpy.context.collection.objects.link(coarse)
+    fewer = coarse.modifiers.new("fewer", "DECIMATE")
+    fewer.ratio = coarse_ratio
+    for mesh in (body, coarse):
+        mesh.parent = rig
+        mod = mesh.modifiers.new("rig", "ARMATURE")
+        mod.object = rig
     return body
 
 

@@ -705,15 +705,24 @@ void Renderer::Impl::AddModel(const ModelRenderer& renderer, const RenderView& v
 void Renderer::Impl::AddFigureModel(const CharacterFigure& figure, const Matrix4& world,
                                     const RenderView& view, float seconds) {
     const std::shared_ptr<const ModelAsset> asset = ModelAsset::Find(figure.model);
-    const ModelMesh* mesh = asset->FindMesh("");
-    if (mesh == nullptr) return;
+    const ModelMesh* full = asset->FindMesh("");
+    if (full == nullptr) return;
+    // At the lowest level, or small in the view as the coarse shapes are, the coarser copy of
+    // the body the model carries (NAME + "Coarse"), when it has one.
+    const float distance2 = SqrMagnitude(Vector3(world[3]) - view.position);
+    const float below = look.coarseMeshBelow;
+    const ModelMesh* mesh = full;
+    if (below >= 1.0f || figure.height * figure.height < below * below * distance2) {
+        if (const ModelMesh* coarse = asset->FindMesh(full->name + "Coarse")) mesh = coarse;
+    }
     asset->Pose(*mesh, figure.ModelClips(*asset, seconds), posed);
     const GpuMesh* gpu = UploadPosed(*mesh, posed);
-    // Feet on the object's origin, as tall as the figure.
-    const float tall = std::max(mesh->bounds.Size().y, 1e-3f);
+    // Feet on the object's origin, as tall as the figure (measured on the full body, so both
+    // stand alike).
+    const float tall = std::max(full->bounds.Size().y, 1e-3f);
     const float k = figure.height / tall;
     const Matrix4 model = world * glm::scale(Matrix4(1.0f), Vector3(k)) *
-                          glm::translate(Matrix4(1.0f), {0.0f, -mesh->bounds.min.y, 0.0f});
+                          glm::translate(Matrix4(1.0f), {0.0f, -full->bounds.min.y, 0.0f});
     const Vector3 at(model[3]);
     draws.push_back(
         {gpu, model, Vector4(1.0f), 0.0f, true, SqrMagnitude(at - view.position), &figure, true});

@@ -413,6 +413,55 @@ TEST_F(OffscreenRender, TheFamilyIsDrawnFromItsModelsWithFacesOfTheirOwn) {
     EXPECT_GT(differ(granny, dog), 60) << "in colours of their own";
 }
 
+// At the lowest level the family is drawn from the coarser body each model carries: under half
+// the triangles, standing in the same place at the same height.
+TEST_F(OffscreenRender, TheLowestLevelDrawsTheFamilyFromTheirCoarserBodies) {
+    h().engine().AddService<engine::ApplicationService>(engine::ApplicationSettings{});
+    renderer().fallbackView.position = {0, 0.9f, -2.6f};
+    renderer().SetShadowMapSize(0);
+    h().Build([](engine::Scene& s) {
+        engine::SceneObject& o = s.CreateObject("Granny");
+        o.transform().SetPositionAndRotation({0, 0, 0}, engine::Euler(0, 180, 0));
+        auto& f = o.AddComponent<engine::CharacterFigure>();
+        f.model = "granny.glb";
+        f.height = 1.7f;
+        f.build = engine::FigureBuild::Person;
+    });
+    // The rows and columns her pixels span, against the sky.
+    struct Span {
+        int top = kHeight, bottom = -1, left = kWidth, right = -1;
+    };
+    const auto span = [](const engine::PixelImage& image) {
+        const glm::u8vec4 sky = image.At(4, 4);
+        Span s;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const glm::u8vec4 c = image.At(x, y);
+                if (std::abs(c.r - sky.r) + std::abs(c.g - sky.g) + std::abs(c.b - sky.b) < 60) {
+                    continue;
+                }
+                s = {std::min(s.top, y), std::max(s.bottom, y), std::min(s.left, x),
+                     std::max(s.right, x)};
+            }
+        }
+        return s;
+    };
+    engine::QualitySettings::SetQualityLevel(2);
+    const Span fine = span(Frame());
+    const std::int64_t fineTriangles = renderer().lastFrameCounts().triangles;
+    engine::QualitySettings::SetQualityLevel(0);
+    const Span coarse = span(Frame());
+    const std::int64_t coarseTriangles = renderer().lastFrameCounts().triangles;
+    // Her body is 2,420 triangles, its coarser copy 1,088; the sky is the same in both.
+    EXPECT_GT(fineTriangles - coarseTriangles, 1000);
+    ASSERT_GE(fine.bottom, 0) << "Granny is in the picture";
+    // The lower level's view is half the size: a pixel or two either way.
+    EXPECT_NEAR(coarse.top, fine.top, 3);
+    EXPECT_NEAR(coarse.bottom, fine.bottom, 3);
+    EXPECT_NEAR(coarse.left, fine.left, 3);
+    EXPECT_NEAR(coarse.right, fine.right, 3);
+}
+
 TEST_F(OffscreenRender, WhatIsHeldInFrontOfTheViewIsNeverHiddenByTheScene) {
     // A green wall 0.12 m before the camera, and two of the cat's paws 0.2 m out, behind it:
     // the left one drawn in front of the view shows over the wall; the right one, drawn as
