@@ -2,6 +2,7 @@
 // What the game's window starts with: the cat's face for its icon, and a depth buffer only
 // when the graphics level it starts at needs one.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 

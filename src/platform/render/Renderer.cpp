@@ -848,10 +848,11 @@ void Renderer::Impl::SortAndUploadInstances(const Matrix4& viewProjection,
             }
         }
     }
-    // One instanced draw per mesh, pattern and program: the view's instances grouped so, nearest first
-    // so hidden pixels are rejected before they are filled; the groups go in the order of
-    // their nearest instance, so what stands close (the room's walls and floor) hides what
-    // lies behind it before that is shaded. The shadow map's depth needs no order but the mesh.
+    // One instanced draw per mesh, pattern and program: the view's instances grouped so,
+    // nearest first so hidden pixels are rejected before they are filled; the groups go in the
+    // order of their nearest instance, so what stands close (the room's walls and floor) hides
+    // what lies behind it before that is shaded. The shadow map's depth needs no order but the
+    // mesh.
     const auto group = [this](std::size_t i) {
         return std::tuple(draws[i].mesh, draws[i].pattern, draws[i].keyLit);
     };
