@@ -10,9 +10,9 @@
 
 #include "AdScreen.h"
 #include "FrameTiming.h"
+#include "GameWindow.h"
 #include "Scenario.h"
 #include "ScenarioPlayer.h"
-#include "GameWindow.h"
 #include "content/BuildList.h"
 #include "platform/app/Application.h"
 #include "platform/app/FrameStats.h"

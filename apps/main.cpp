@@ -14,9 +14,9 @@
 
 #include "AdScreen.h"
 #include "FrameTiming.h"
+#include "GameWindow.h"
 #include "Options.h"
 #include "ScenarioRun.h"
-#include "GameWindow.h"
 #include "content/BuildList.h"
 #include "content/autoplay/AutoplayService.h"
 #include "platform/app/Application.h"
@@ -235,14 +235,14 @@ int main(int argc, char** argv) {
     std::unique_ptr<engine::Window> window;
     if (!options.headless || wantPicture || options.render) {
         std::string error;
-        window = engine::Window::Open({.width = options.windowWidth,
-                                       .height = options.windowHeight,
-                                       .fullscreen = options.fullscreen && !options.headless,
-                                       .offscreen = options.headless,
-                                       .touchEmulation = touch,
-                                       .depthBuffer =
-                                           app::WindowNeedsDepth(dataDir, options.graphicsQuality)},
-                                      error);
+        window = engine::Window::Open(
+            {.width = options.windowWidth,
+             .height = options.windowHeight,
+             .fullscreen = options.fullscreen && !options.headless,
+             .offscreen = options.headless,
+             .touchEmulation = touch,
+             .depthBuffer = app::WindowNeedsDepth(dataDir, options.graphicsQuality)},
+            error);
         if (!window) {
             if (options.headless) {
                 std::fprintf(stderr, "mischief-cat: %s\n", error.c_str());

@@ -51,8 +51,8 @@ struct Setup {
         std::string error;
         // The window the game opens at that level (a depth buffer only for a full-size view).
         const bool depth =
-            engine::GraphicsLookFor(quality, static_cast<int>(
-                                                 engine::ApplicationSettings{}.qualityNames.size()))
+            engine::GraphicsLookFor(
+                quality, static_cast<int>(engine::ApplicationSettings{}.qualityNames.size()))
                 .renderScale >= 1.0f;
         window = engine::Window::Open(
             {.width = width, .height = height, .offscreen = true, .depthBuffer = depth}, error);

@@ -906,8 +906,8 @@ void Renderer::Impl::SortAndUploadInstances(const Matrix4& viewProjection,
             const ShapeDraw& d = shapes[order != nullptr ? (*order)[k] : k];
             const auto pattern = static_cast<std::size_t>(d.pattern);
             if (batches.empty() || batches.back().mesh != d.mesh ||
-                (byPattern && (batches.back().pattern != pattern ||
-                               batches.back().keyLit != d.keyLit))) {
+                (byPattern &&
+                 (batches.back().pattern != pattern || batches.back().keyLit != d.keyLit))) {
                 batches.push_back({d.mesh, pattern, instances.size(), 0, d.keyLit});
             }
             ++batches.back().count;
@@ -1504,8 +1504,9 @@ void Renderer::Draw() {
         d.PresentView();
     } else {
         if (!d.windowHasDepth && !d.warnedNoViewFramebuffer) {
-            Log::Warning("Renderer: the driver refused the view's framebuffer; the view is drawn "
-                         "straight into a window without depth");
+            Log::Warning(
+                "Renderer: the driver refused the view's framebuffer; the view is drawn "
+                "straight into a window without depth");
             d.warnedNoViewFramebuffer = true;
         }
         d.DrawView(view, drawnSky, lightingSky, light);

@@ -23,11 +23,9 @@ protected:
     // A window, with a depth buffer of its own or without, and the renderer on a new engine.
     void Open(bool depthBuffer) {
         std::string error;
-        window_ = engine::Window::Open({.width = kWidth,
-                                        .height = kHeight,
-                                        .offscreen = true,
-                                        .depthBuffer = depthBuffer},
-                                       error);
+        window_ = engine::Window::Open(
+            {.width = kWidth, .height = kHeight, .offscreen = true, .depthBuffer = depthBuffer},
+            error);
         ASSERT_NE(window_, nullptr) << error;
         harness_ = std::make_unique<Harness>();
         renderer_ = &harness_->engine().AddService<engine::Renderer>();

@@ -591,9 +591,9 @@ TEST_F(OffscreenRender, AWallInTheSunKeepsTheShadowOnItHoweverItIsTurned) {
         Vector3 size;   // the box's own, making a wall 3 wide, 2 high and 0.1 thick
     };
     const Turn turns[] = {
-        {{0, 0, 0}, {3, 2, 0.1f}},    {{0, 180, 0}, {3, 2, 0.1f}}, {{180, 0, 0}, {3, 2, 0.1f}},
-        {{0, 0, 180}, {3, 2, 0.1f}},  {{0, 90, 0}, {0.1f, 2, 3}},  {{0, -90, 0}, {0.1f, 2, 3}},
-        {{90, 0, 0}, {3, 0.1f, 2}},   {{0, 90, 90}, {2, 0.1f, 3}},
+        {{0, 0, 0}, {3, 2, 0.1f}},   {{0, 180, 0}, {3, 2, 0.1f}}, {{180, 0, 0}, {3, 2, 0.1f}},
+        {{0, 0, 180}, {3, 2, 0.1f}}, {{0, 90, 0}, {0.1f, 2, 3}},  {{0, -90, 0}, {0.1f, 2, 3}},
+        {{90, 0, 0}, {3, 0.1f, 2}},  {{0, 90, 90}, {2, 0.1f, 3}},
     };
     std::optional<engine::PixelImage> first;
     for (const Turn& t : turns) {
@@ -610,8 +610,7 @@ TEST_F(OffscreenRender, AWallInTheSunKeepsTheShadowOnItHoweverItIsTurned) {
         const engine::PixelImage image = Frame();
         const std::string turn = "turned " + std::to_string(t.euler.x) + " " +
                                  std::to_string(t.euler.y) + " " + std::to_string(t.euler.z);
-        EXPECT_LT(Brightness(image.At(kWidth / 2, kHeight / 2)) + 60,
-                  Brightness(image.At(10, 10)))
+        EXPECT_LT(Brightness(image.At(kWidth / 2, kHeight / 2)) + 60, Brightness(image.At(10, 10)))
             << "the shadow on the wall, " << turn;
         if (!first) {
             first = image;
