@@ -4,6 +4,10 @@
 
 namespace engine::shaders {
 
+// Every pixel stage of the view ends by mixing its colour, clamped as the frame would store it,
+// towards uTint (sRGB, by its alpha): a translucent curtain over the whole frame (a cutscene's
+// fade) painted into the view's own pixels instead of blended over the frame afterwards.
+//
 // Lit shapes and models: a colour per instance (sRGB, like every colour the game is given)
 // times a colour per vertex (linear: the model's materials and baked shading), lit in linear
 // light by one key light and a two-colour sky ambient. The light is worked out per vertex (a
@@ -81,6 +85,7 @@ in vec3 vColor;
 #if PATTERN > 0
 in vec2 vPattern;
 #endif
+uniform vec4 uTint;
 out vec4 fragColor;
 // Boards along x with darker seams and a tone that differs from board to board.
 float Boards(vec2 p) {
@@ -119,7 +124,7 @@ void main() {
     color *= Paper(vPattern);
 #endif
     // sRGB out; the square root is close to its curve and far cheaper per pixel.
-    fragColor = vec4(sqrt(color), 1.0);
+    fragColor = vec4(mix(min(sqrt(color), 1.0), uTint.rgb, uTint.a), 1.0);
 }
 )";
 
@@ -141,9 +146,10 @@ void main() {
 // The pixel stage of the sky: the colour worked out per vertex.
 inline constexpr const char* kVertexColorFragment = R"(
 in vec3 vColor;
+uniform vec4 uTint;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(vColor, 1.0);
+    fragColor = vec4(mix(clamp(vColor, 0.0, 1.0), uTint.rgb, uTint.a), 1.0);
 }
 )";
 
@@ -203,6 +209,7 @@ inline constexpr const char* kSpriteFragment = R"(
 in vec2 vCorner;
 in vec4 vColor;
 in float vRim;
+uniform vec4 uTint;
 out vec4 fragColor;
 void main() {
     float d = length(vCorner);
@@ -216,7 +223,8 @@ void main() {
     } else {
         color = mix(color * 1.15, color * 0.85, d);
     }
-    fragColor = vec4(color, vColor.a * alpha);
+    // Blending is linear, so a sprite tinted like the pixels under it stays right over them.
+    fragColor = vec4(mix(clamp(color, 0.0, 1.0), uTint.rgb, uTint.a), vColor.a * alpha);
 }
 )";
 

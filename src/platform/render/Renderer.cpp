@@ -58,6 +58,12 @@ struct GpuMesh {
     LocalBounds bounds;     // of its vertices
 };
 
+// `c` in the 8 bits per channel the interface paints its colours with.
+Vector4 EightBit(const Vector4& c) {
+    const auto channel = [](float v) { return std::round(Clamp01(v) * 255.0f) / 255.0f; };
+    return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+}
+
 // Corner 0..7 of `b`: bit 0 picks the far side in x, bit 1 in y, bit 2 in z.
 Vector3 Corner(const LocalBounds& b, int corner) {
     return b.centre + Vector3((corner & 1) ? b.half.x : -b.half.x,
@@ -117,7 +123,7 @@ struct Frustum {
 struct LitProgram {
     GLuint program = 0;
     GLint viewProjection = -1, lightViewProjection = -1, toLight = -1, lightColor = -1, skyTop = -1,
-          skyGround = -1, fogColor = -1, fogDensity = -1, camera = -1, shadowMap = -1;
+          skyGround = -1, fogColor = -1, fogDensity = -1, camera = -1, shadowMap = -1, tint = -1;
 };
 
 // Half the side of the square the key light's shadows cover, centred ahead of the camera.
@@ -205,9 +211,13 @@ struct Renderer::Impl {
     Matrix4 worldToShadow{1.0f};
     GLuint sky = 0;
     GLint skyInverse = -1, skyCamera = -1, skyTop = -1, skyHorizon = -1, skyGround = -1,
-          skyToLight = -1, skyLightColor = -1;
+          skyToLight = -1, skyLightColor = -1, skyTint = -1;
     GLuint sprite = 0;
-    GLint spriteViewProjection = -1;
+    GLint spriteViewProjection = -1, spriteTint = -1;
+    // This frame's curtain over the view (sRGB, by its alpha; none at alpha 0): the interface's
+    // first item when that is a translucent rectangle over the whole frame, painted into the
+    // view's pixels so that the frame is not blended over once more (FirstFrameTint).
+    Vector4 tint{0.0f};
     GLuint emptyVao = 0;
     GLuint instanceVbo = 0;
     GLuint spriteVao = 0;
@@ -392,10 +402,10 @@ void Renderer::Impl::PresentView() {
 void Renderer::Impl::DrawCovered(const FrameCover& cover, const std::vector<UIDrawItem>& items,
                                  float dt) {
     // The backdrop's colour in the 8 bits per channel the UI would have painted it with.
-    const auto eightBit = [](float c) { return std::round(Clamp01(c) * 255.0f) / 255.0f; };
+    const Vector4 color = EightBit(cover.color);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(eightBit(cover.color.r), eightBit(cover.color.g), eightBit(cover.color.b), 1.0f);
+    glClearColor(color.r, color.g, color.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     UiPainter& painter = ui->Begin(width, height, dt);
     DrawUi(painter, items, cover.item + 1, height);
@@ -528,6 +538,7 @@ bool Renderer::Impl::SetupLit(LitProgram& p, bool shadows, std::size_t pattern) 
     p.fogColor = glGetUniformLocation(p.program, "uFogColor");
     p.fogDensity = glGetUniformLocation(p.program, "uFogDensity");
     p.camera = glGetUniformLocation(p.program, "uCamera");
+    p.tint = glGetUniformLocation(p.program, "uTint");
     p.shadowMap = glGetUniformLocation(p.program, "uShadowMap");
     return true;
 }
@@ -557,6 +568,7 @@ bool Renderer::Impl::Setup() {
     skyGround = glGetUniformLocation(sky, "uGround");
     skyToLight = glGetUniformLocation(sky, "uToLight");
     skyLightColor = glGetUniformLocation(sky, "uLightColor");
+    skyTint = glGetUniformLocation(sky, "uTint");
 
     stretch = LinkProgram(shaders::kStretchVertex, shaders::kStretchFragment, error);
     if (stretch == 0) return false;
@@ -565,6 +577,7 @@ bool Renderer::Impl::Setup() {
     sprite = LinkProgram(shaders::kSpriteVertex, shaders::kSpriteFragment, error);
     if (sprite == 0) return false;
     spriteViewProjection = glGetUniformLocation(sprite, "uViewProjection");
+    spriteTint = glGetUniformLocation(sprite, "uTint");
 
     glGenVertexArrays(1, &emptyVao);
     glGenBuffers(1, &instanceVbo);
@@ -1361,6 +1374,7 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
         glUniform3fv(lit.fogColor, 1, &fog[0]);
         glUniform1f(lit.fogDensity, light.fogDensity);
         glUniform3fv(lit.camera, 1, &view.position[0]);
+        glUniform4fv(lit.tint, 1, &tint[0]);
     };
     for (const LitProgram& lit : litPlain) setUp(lit, false);
     if (shadows) {
@@ -1393,6 +1407,7 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glUseProgram(sprite);
         glUniformMatrix4fv(spriteViewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+        glUniform4fv(spriteTint, 1, &tint[0]);
         glBindVertexArray(spriteVao);
         glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
         glBufferData(GL_ARRAY_BUFFER,
@@ -1442,6 +1457,7 @@ void Renderer::Impl::DrawSky(const std::array<GLint, 4>& viewport,
     glUniform3f(skyGround, drawnSky.ground.r, drawnSky.ground.g, drawnSky.ground.b);
     glUniform3fv(skyToLight, 1, &toLight[0]);
     glUniform3fv(skyLightColor, 1, &lightColor[0]);
+    glUniform4fv(skyTint, 1, &tint[0]);
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 6 * shaders::kSkyColumns * shaders::kSkyRows);
     CountDraw(6 * shaders::kSkyColumns * shaders::kSkyRows);
@@ -1490,6 +1506,8 @@ void Renderer::Draw() {
         d.counted = d.counting;
         return;
     }
+    const std::optional<Vector4> tint = FirstFrameTint(items, d.width, d.height);
+    d.tint = EightBit(tint.value_or(Vector4(0.0f)));
     // A lower quality level draws the view into fewer pixels and stretches it over the frame;
     // the interface over it stays sharp.
     const int w = ScaledSize(d.width, d.look.renderScale);
@@ -1518,7 +1536,7 @@ void Renderer::Draw() {
     d.counted = d.counting;
     if (!drawInterface) return;
     UiPainter& painter = d.ui->Begin(d.width, d.height, dt);
-    DrawUi(painter, items, cover ? cover->item + 1 : 0, d.height);
+    DrawUi(painter, items, tint ? 1 : 0, d.height);
     if (d.overlay) d.overlay(painter);
     d.ui->End();
 }
