@@ -993,16 +993,29 @@ void Renderer::Impl::DrawBatches(const std::vector<Batch>& batches, bool lit) {
 void Renderer::Impl::MarkStill() {
     // A shape counts as still once it has kept its place for a short while: what is picked up
     // or knocked over leaves the still layer at once and joins it again once it has settled.
+    // What a scene opens with (most of what is drawn new this frame) counts as still from the
+    // start: the house need not be drawn into the map as a moving caster, frame after frame,
+    // before it settles. What appears later (the pieces of a break) still waits.
     constexpr int kStillFrames = 30;
     ++frameNumber;
+    std::size_t known = 0;
+    std::size_t drawn = 0;
+    for (const ShapeDraw& d : draws) {
+        if (d.posed) continue;
+        ++drawn;
+        const auto it = stillness.find(d.owner);
+        if (it != stillness.end() && it->second.seen + 1 == frameNumber) ++known;
+    }
+    const bool opening = known * 2 < drawn;
     for (ShapeDraw& d : draws) {
         if (d.posed) continue;
         Stillness& still = stillness[d.owner];
         if (still.seen + 1 == frameNumber && still.model == d.model) {
             still.frames = std::min(still.frames + 1, kStillFrames);
         } else {
+            const bool fresh = still.seen == 0;
             still.model = d.model;
-            still.frames = 0;
+            still.frames = opening && fresh ? kStillFrames : 0;
         }
         still.seen = frameNumber;
         d.still = still.frames >= kStillFrames;
