@@ -741,55 +741,6 @@ TEST_F(OffscreenRender, AShadowFollowsItsCasterWhenItMovesAfterStandingStill) {
     EXPECT_GT(Shared(settled, moving), size * 3 / 4) << "where it was last carried to";
 }
 
-// What a scene opens with stands still from its first frame: the shadow map keeps it from the
-// start instead of drawing it again every frame until it has settled, with the same shadows.
-// A shape that appears later still waits to settle before it joins, and the rest is not drawn
-// again for it meanwhile.
-TEST_F(OffscreenRender, WhatASceneOpensWithIsKeptInTheShadowMapFromTheStart) {
-    renderer().light.direction = {1, -1, 0};
-    renderer().fallbackView.position = {0, 4.0f, -0.01f};
-    renderer().fallbackView.rotation = engine::LookRotation(Vector3{0, -1, 0.001f});
-    h().Build([](engine::Scene& s) {
-        AddShape(s, MeshShape::Box, {0, -0.05f, 0}, {0.8f, 0.8f, 0.8f, 1})
-            .GetComponent<MeshRenderer>()
-            ->size = {8, 0.1f, 8};
-        for (int i = 0; i < 6; ++i) {
-            AddShape(s, MeshShape::Sphere, {-2.0f + 0.8f * static_cast<float>(i), 1.0f, 0.5f},
-                     {0.2f, 0.4f, 0.9f, 1})
-                .GetComponent<MeshRenderer>()
-                ->size = Vector3(0.4f);
-        }
-    });
-    renderer().SetShadowMapSize(512);
-    const auto triangles = [this] { return renderer().lastFrameCounts().triangles; };
-    Frame();
-    const engine::PixelImage second = Frame();
-    const std::int64_t early = triangles();
-    for (int i = 0; i < 40; ++i) Frame();
-    const engine::PixelImage settled = Frame();
-    EXPECT_EQ(triangles(), early) << "no caster drawn again in the second frame";
-    EXPECT_EQ(second.rgba, settled.rgba) << "the same shadows from the start";
-    ASSERT_GT(Count(ShadowedPixels(settled)), 200) << "the balls cast shadows";
-
-    // A piece that falls in later is drawn over the kept layer until it settles, then joins.
-    engine::SceneObject* piece = nullptr;
-    h().Build([&piece](engine::Scene& s) {
-        piece = &AddShape(s, MeshShape::Sphere, {1.5f, 0.5f, -1.0f}, {0.9f, 0.3f, 0.2f, 1});
-    });
-    Frame();
-    const std::int64_t withPiece = triangles();
-    Frame();
-    EXPECT_EQ(triangles(), withPiece) << "the rest is not drawn again for the piece";
-    EXPECT_GT(withPiece, early);
-    std::int64_t most = 0;
-    for (int i = 0; i < 40; ++i) {
-        Frame();
-        most = std::max(most, triangles());
-    }
-    EXPECT_GT(most, withPiece) << "once settled, the piece joins the kept layer";
-    EXPECT_LT(triangles(), withPiece) << "and is no longer drawn over it";
-}
-
 namespace {
 
 // A floor `side` metres across in the sun from the side (the light runs along +x as steeply
@@ -826,6 +777,49 @@ std::pair<int, int> ByHalf(const std::vector<bool>& pixels, int width) {
 }
 
 }  // namespace
+
+// What a scene opens with stands still from its first frame: the shadow map keeps it from the
+// start instead of drawing it again every frame until it has settled, with the same shadows.
+// A shape that appears later still waits to settle before it joins, and the rest is not drawn
+// again for it meanwhile.
+TEST_F(OffscreenRender, WhatASceneOpensWithIsKeptInTheShadowMapFromTheStart) {
+    SunlitFloorFromAbove(renderer(), h(), 8.0f);
+    h().Build([](engine::Scene& s) {
+        for (int i = 0; i < 6; ++i) {
+            AddShape(s, MeshShape::Sphere, {-2.0f + 0.8f * static_cast<float>(i), 1.0f, 0.5f},
+                     {0.2f, 0.4f, 0.9f, 1})
+                .GetComponent<MeshRenderer>()
+                ->size = Vector3(0.4f);
+        }
+    });
+    const auto triangles = [this] { return renderer().lastFrameCounts().triangles; };
+    Frame();
+    const engine::PixelImage second = Frame();
+    const std::int64_t early = triangles();
+    for (int i = 0; i < 40; ++i) Frame();
+    const engine::PixelImage settled = Frame();
+    EXPECT_EQ(triangles(), early) << "no caster drawn again in the second frame";
+    EXPECT_EQ(second.rgba, settled.rgba) << "the same shadows from the start";
+    ASSERT_GT(Count(ShadowedPixels(settled)), 200) << "the balls cast shadows";
+
+    // A piece that falls in later is drawn over the kept layer until it settles, then joins.
+    engine::SceneObject* piece = nullptr;
+    h().Build([&piece](engine::Scene& s) {
+        piece = &AddShape(s, MeshShape::Sphere, {1.5f, 0.5f, -1.0f}, {0.9f, 0.3f, 0.2f, 1});
+    });
+    Frame();
+    const std::int64_t withPiece = triangles();
+    Frame();
+    EXPECT_EQ(triangles(), withPiece) << "the rest is not drawn again for the piece";
+    EXPECT_GT(withPiece, early);
+    std::int64_t most = 0;
+    for (int i = 0; i < 40; ++i) {
+        Frame();
+        most = std::max(most, triangles());
+    }
+    EXPECT_GT(most, withPiece) << "once settled, the piece joins the kept layer";
+    EXPECT_LT(triangles(), withPiece) << "and is no longer drawn over it";
+}
 
 // Two casters move at once in corners of the map far apart, each with a shadow of its own:
 // both cast, and when one of them leaps across the room in a single frame nothing of it stays
