@@ -327,6 +327,7 @@ struct Renderer::Impl {
         bool still = false;  // it has stood where it is for a while (MarkStill)
         // A face of it that the view sees may face the key light (SortAndUploadInstances).
         bool keyLit = true;
+        bool seen = true;  // drawn in the view; false for a stand-in that only casts a shadow
     };
     // This frame's draws of the scene, and those held in front of the view (collected apart).
     std::vector<ShapeDraw> draws;
@@ -724,21 +725,30 @@ void Renderer::Impl::AddFigureModel(const CharacterFigure& figure, const Matrix4
     // the body the model carries (NAME + "Coarse"), when it has one.
     const float distance2 = SqrMagnitude(Vector3(world[3]) - view.position);
     const float below = look.coarseMeshBelow;
-    const ModelMesh* mesh = full;
-    if (below >= 1.0f || figure.height * figure.height < below * below * distance2) {
-        if (const ModelMesh* coarse = asset->FindMesh(full->name + "Coarse")) mesh = coarse;
-    }
-    asset->Pose(*mesh, figure.ModelClips(*asset, seconds), posed);
-    const GpuMesh* gpu = UploadPosed(*mesh, posed);
+    const ModelMesh* coarse = asset->FindMesh(full->name + "Coarse");
+    const bool small = below >= 1.0f || figure.height * figure.height < below * below * distance2;
+    const ModelMesh* mesh = small && coarse != nullptr ? coarse : full;
+    const std::vector<ClipWeight> clips = figure.ModelClips(*asset, seconds);
     // Feet on the object's origin, as tall as the figure (measured on the full body, so both
     // stand alike).
     const float tall = std::max(full->bounds.Size().y, 1e-3f);
     const float k = figure.height / tall;
     const Matrix4 model = world * glm::scale(Matrix4(1.0f), Vector3(k)) *
                           glm::translate(Matrix4(1.0f), {0.0f, -full->bounds.min.y, 0.0f});
-    const Vector3 at(model[3]);
-    draws.push_back(
-        {gpu, model, Vector4(1.0f), 0.0f, true, SqrMagnitude(at - view.position), &figure, true});
+    const float distance = SqrMagnitude(Vector3(model[3]) - view.position);
+    // The shadow map's texels are coarser than the body's detail: a full body in the view
+    // casts its shadow from the coarse one, posed alike, for less than half the triangles.
+    const bool shadowStandIn = mesh != coarse && coarse != nullptr && ShadowSize() > 0;
+    asset->Pose(*mesh, clips, posed);
+    draws.push_back({UploadPosed(*mesh, posed), model, Vector4(1.0f), 0.0f, !shadowStandIn,
+                     distance, &figure, true});
+    if (shadowStandIn) {
+        asset->Pose(*coarse, clips, posed);
+        ShapeDraw caster{
+            UploadPosed(*coarse, posed), model, Vector4(1.0f), 0.0f, true, distance, &figure, true};
+        caster.seen = false;
+        draws.push_back(caster);
+    }
 }
 
 void Renderer::Impl::Release() {
@@ -849,7 +859,7 @@ void Renderer::Impl::SortAndUploadInstances(const Matrix4& viewProjection,
     };
     for (std::size_t i = 0; i < draws.size(); ++i) {
         ShapeDraw& d = draws[i];
-        if (viewVolume.Overlaps(d.model, d.mesh->bounds) && InSeenRoom(d)) {
+        if (d.seen && viewVolume.Overlaps(d.model, d.mesh->bounds) && InSeenRoom(d)) {
             d.keyLit = keyLit(d);
             viewOrder.push_back(i);
         }

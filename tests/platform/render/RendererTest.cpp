@@ -778,6 +778,46 @@ std::pair<int, int> ByHalf(const std::vector<bool>& pixels, int width) {
 
 }  // namespace
 
+// A figure drawn from its full body in the view casts its shadow from its coarser body: the
+// shadow map's texels are coarser than the difference, and the map takes less than half the
+// triangles. The shadow is still there, as long as she is tall.
+TEST_F(OffscreenRender, AFigureCastsItsShadowFromItsCoarserBody) {
+    h().engine().AddService<engine::ApplicationService>(engine::ApplicationSettings{});
+    engine::QualitySettings::SetQualityLevel(2);
+    SunlitFloorFromAbove(renderer(), h(), 8.0f);
+    h().Build([](engine::Scene& s) {
+        engine::SceneObject& o = s.CreateObject("Granny");
+        auto& f = o.AddComponent<engine::CharacterFigure>();
+        f.model = "granny.glb";
+        f.height = 1.7f;
+        f.build = engine::FigureBuild::Person;
+    });
+    renderer().SetShadowMapSize(0);
+    Frame();
+    const std::int64_t withoutShadows = renderer().lastFrameCounts().triangles;
+    renderer().SetShadowMapSize(512);
+    Frame();
+    const engine::PixelImage image = Frame();
+    const std::int64_t inTheMap = renderer().lastFrameCounts().triangles - withoutShadows;
+    // Her body is 2,420 triangles, its coarser copy 1,088; the floor adds its box.
+    EXPECT_GT(inTheMap, 1000);
+    EXPECT_LT(inTheMap, 1400) << "the map takes her coarse body, not her full one";
+    // The sun comes from -x at 45 degrees: her shadow lies along +x, about as long as she is
+    // tall (some 90 pixels of the picture).
+    const std::vector<bool> shadowed = ShadowedPixels(image);
+    int beside = 0;
+    int farthest = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = kWidth / 2 + 20; x < kWidth; ++x) {
+            if (!shadowed[static_cast<std::size_t>(y * kWidth + x)]) continue;
+            ++beside;
+            farthest = std::max(farthest, x - kWidth / 2);
+        }
+    }
+    EXPECT_GT(beside, 600) << "her shadow falls on the floor beside her";
+    EXPECT_GT(farthest, 70) << "as long as she is tall";
+}
+
 // What a scene opens with stands still from its first frame: the shadow map keeps it from the
 // start instead of drawing it again every frame until it has settled, with the same shadows.
 // A shape that appears later still waits to settle before it joins, and the rest is not drawn
