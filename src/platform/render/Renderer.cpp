@@ -170,6 +170,12 @@ struct Renderer::Impl {
     static constexpr std::size_t kPatterns = 4;
     std::array<LitProgram, kPatterns> litShadowed;
     std::array<LitProgram, kPatterns> litPlain;
+    // The same, mixing each pixel towards the frame's curtain (`tint`): only for the frames with
+    // one, as the mix costs every pixel. Built the first time a curtain shows (TintedReady).
+    std::array<LitProgram, kPatterns> tintedShadowed;
+    std::array<LitProgram, kPatterns> tintedPlain;
+    enum class Tinted { NotYet, Ready, Failed } tintedPrograms = Tinted::NotYet;
+    bool TintedReady();
     GLuint shadowProgram = 0;
     GLint shadowViewProjection = -1;
     // The shadow map comes in two layers: the still casters' depth, drawn again only when one
@@ -242,7 +248,7 @@ struct Renderer::Impl {
     std::string captureError;
 
     bool Setup();
-    bool SetupLit(LitProgram& p, bool shadows, std::size_t pattern);
+    bool SetupLit(LitProgram& p, bool shadows, bool tinted, std::size_t pattern, std::string& why);
     void Release();
     void Upload(MeshShape shape, MeshDetail detail);
     const GpuMesh* UploadModel(const std::shared_ptr<const ModelAsset>& asset,
@@ -291,6 +297,7 @@ struct Renderer::Impl {
     // The lit programs of this frame's view (with shadows or without), while it is drawn:
     // batches the key light cannot reach where the view sees them take the plain ones.
     const std::array<LitProgram, kPatterns>* litPrograms = nullptr;
+    const std::array<LitProgram, kPatterns>* plainPrograms = nullptr;
     void AddSprite(const Vector3& centre, float size, const Vector4& color, bool rim,
                    const Vector3& right, const Vector3& up);
     // Gathers this frame's shapes and sprites from the active objects, and the rooms of the
@@ -523,12 +530,14 @@ void Renderer::Impl::Collect(const RenderView& view, float seconds) {
     });
 }
 
-bool Renderer::Impl::SetupLit(LitProgram& p, bool shadows, std::size_t pattern) {
+bool Renderer::Impl::SetupLit(LitProgram& p, bool shadows, bool tinted, std::size_t pattern,
+                              std::string& why) {
     std::string define = shadows ? "#define SHADOWS 1\n" : "";
+    if (tinted) define += "#define TINT 1\n";
     define += "#define PATTERN " + std::to_string(pattern) + "\n";
     const std::string vertex = define + shaders::kLitVertex;
     const std::string fragment = define + shaders::kLitFragment;
-    p.program = LinkProgram(vertex.c_str(), fragment.c_str(), error);
+    p.program = LinkProgram(vertex.c_str(), fragment.c_str(), why);
     if (p.program == 0) return false;
     p.viewProjection = glGetUniformLocation(p.program, "uViewProjection");
     p.lightViewProjection = glGetUniformLocation(p.program, "uLightViewProjection");
@@ -544,6 +553,22 @@ bool Renderer::Impl::SetupLit(LitProgram& p, bool shadows, std::size_t pattern) 
     return true;
 }
 
+bool Renderer::Impl::TintedReady() {
+    if (tintedPrograms == Tinted::NotYet) {
+        std::string why;
+        tintedPrograms = Tinted::Ready;
+        for (std::size_t pattern = 0; pattern < kPatterns && tintedPrograms == Tinted::Ready;
+             ++pattern) {
+            if (!SetupLit(tintedShadowed[pattern], true, true, pattern, why) ||
+                !SetupLit(tintedPlain[pattern], false, true, pattern, why)) {
+                Log::Warning("Renderer: the fade's curtain is blended over the frame: " + why);
+                tintedPrograms = Tinted::Failed;
+            }
+        }
+    }
+    return tintedPrograms == Tinted::Ready;
+}
+
 bool Renderer::Impl::Setup() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     GLint depthKind = GL_NONE;
@@ -551,8 +576,8 @@ bool Renderer::Impl::Setup() {
                                           GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depthKind);
     windowHasDepth = depthKind != GL_NONE;
     for (std::size_t pattern = 0; pattern < kPatterns; ++pattern) {
-        if (!SetupLit(litShadowed[pattern], true, pattern) ||
-            !SetupLit(litPlain[pattern], false, pattern)) {
+        if (!SetupLit(litShadowed[pattern], true, false, pattern, error) ||
+            !SetupLit(litPlain[pattern], false, false, pattern, error)) {
             return false;
         }
     }
@@ -777,12 +802,13 @@ void Renderer::Impl::Release() {
     if (instanceVbo != 0) glDeleteBuffers(1, &instanceVbo);
     if (spriteVao != 0) glDeleteVertexArrays(1, &spriteVao);
     if (emptyVao != 0) glDeleteVertexArrays(1, &emptyVao);
-    for (auto* programs : {&litShadowed, &litPlain}) {
+    for (auto* programs : {&litShadowed, &litPlain, &tintedShadowed, &tintedPlain}) {
         for (LitProgram& p : *programs) {
             if (p.program != 0) glDeleteProgram(p.program);
             p.program = 0;
         }
     }
+    tintedPrograms = Tinted::NotYet;
     if (shadowProgram != 0) glDeleteProgram(shadowProgram);
     if (sky != 0) glDeleteProgram(sky);
     if (sprite != 0) glDeleteProgram(sprite);
@@ -968,7 +994,7 @@ void Renderer::Impl::DrawBatches(const std::vector<Batch>& batches, bool lit) {
     for (const Batch& batch : batches) {
         const GpuMesh* mesh = batch.mesh;
         if (lit) {
-            const auto& programs = batch.keyLit ? *litPrograms : litPlain;
+            const auto& programs = batch.keyLit ? *litPrograms : *plainPrograms;
             const GLuint wanted = programs[std::min(batch.pattern, kPatterns - 1)].program;
             if (wanted != program) {
                 glUseProgram(wanted);
@@ -1367,7 +1393,10 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
     // Every pattern's program gets this frame's settings; the batches choose among them.
-    const auto& programs = shadows ? litShadowed : litPlain;
+    const bool tintedView = tint.a > 0.0f;  // Draw has made sure its programs are there
+    const auto& shadowedSet = tintedView ? tintedShadowed : litShadowed;
+    const auto& plainSet = tintedView ? tintedPlain : litPlain;
+    const auto& programs = shadows ? shadowedSet : plainSet;
     if (shadows) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, shadowRead);
@@ -1399,11 +1428,12 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
         glUniform3fv(lit.camera, 1, &view.position[0]);
         glUniform4fv(lit.tint, 1, &tint[0]);
     };
-    for (const LitProgram& lit : litPlain) setUp(lit, false);
+    for (const LitProgram& lit : plainSet) setUp(lit, false);
     if (shadows) {
-        for (const LitProgram& lit : litShadowed) setUp(lit, true);
+        for (const LitProgram& lit : shadowedSet) setUp(lit, true);
     }
     litPrograms = &programs;
+    plainPrograms = &plainSet;
     // Shapes without colours of their own read white.
     glVertexAttrib3f(10, 1.0f, 1.0f, 1.0f);
     // What is held up to the camera goes first, in the front of the depth range: it hides
@@ -1529,7 +1559,8 @@ void Renderer::Draw() {
         d.counted = d.counting;
         return;
     }
-    const std::optional<Vector4> tint = FirstFrameTint(items, d.width, d.height);
+    std::optional<Vector4> tint = FirstFrameTint(items, d.width, d.height);
+    if (tint && !d.TintedReady()) tint.reset();  // then the curtain is blended over the frame
     d.tint = EightBit(tint.value_or(Vector4(0.0f)));
     // A lower quality level draws the view into fewer pixels and stretches it over the frame;
     // the interface over it stays sharp.
