@@ -4,21 +4,14 @@
 
 namespace engine::shaders {
 
-// Every pixel stage of the view can end by mixing its colour, clamped as the frame would store
-// it, towards uTint (sRGB, by its alpha): a translucent curtain over the whole frame (a
-// cutscene's fade) painted into the view's own pixels instead of blended over the frame
-// afterwards. The sky's and the sprites' stages always do (they cover few pixels); the lit
-// stages do when built with TINT defined, for the frames with a curtain: even a mix by zero
-// costs a software rasteriser's pixel stage a good part of a millisecond over a whole frame.
-//
 // Lit shapes and models: a colour per instance (sRGB, like every colour the game is given)
 // times a colour per vertex (linear: the model's materials and baked shading), lit in linear
 // light by one key light and a two-colour sky ambient. The light is worked out per vertex (a
 // software rasteriser spends its time per pixel); the pixel stage adds the key light's shadow,
 // the surface pattern, the fog, and writes sRGB (a gamma of 2, squared in and rooted out). Built
-// with SHADOWS defined or not, TINT defined or not, and once for each PATTERN: 0 none, 1 boards, 2
-// tiles, 3 paper (a software rasteriser runs every branch of a pixel stage for every pixel, so each
-// pattern has a build of its own).
+// with SHADOWS defined or not, and once for each PATTERN: 0 none, 1 boards, 2 tiles, 3 paper (a
+// software rasteriser runs every branch of a pixel stage for every pixel, so each pattern has
+// a build of its own).
 inline constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -88,9 +81,6 @@ in vec3 vColor;
 #if PATTERN > 0
 in vec2 vPattern;
 #endif
-#ifdef TINT
-uniform vec4 uTint;
-#endif
 out vec4 fragColor;
 // Boards along x with darker seams and a tone that differs from board to board.
 float Boards(vec2 p) {
@@ -129,11 +119,7 @@ void main() {
     color *= Paper(vPattern);
 #endif
     // sRGB out; the square root is close to its curve and far cheaper per pixel.
-    #ifdef TINT
-    fragColor = vec4(mix(min(sqrt(color), 1.0), uTint.rgb, uTint.a), 1.0);
-#else
     fragColor = vec4(sqrt(color), 1.0);
-#endif
 }
 )";
 
@@ -155,10 +141,9 @@ void main() {
 // The pixel stage of the sky: the colour worked out per vertex.
 inline constexpr const char* kVertexColorFragment = R"(
 in vec3 vColor;
-uniform vec4 uTint;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(mix(clamp(vColor, 0.0, 1.0), uTint.rgb, uTint.a), 1.0);
+    fragColor = vec4(vColor, 1.0);
 }
 )";
 
@@ -218,7 +203,6 @@ inline constexpr const char* kSpriteFragment = R"(
 in vec2 vCorner;
 in vec4 vColor;
 in float vRim;
-uniform vec4 uTint;
 out vec4 fragColor;
 void main() {
     float d = length(vCorner);
@@ -232,8 +216,7 @@ void main() {
     } else {
         color = mix(color * 1.15, color * 0.85, d);
     }
-    // Blending is linear, so a sprite tinted like the pixels under it stays right over them.
-    fragColor = vec4(mix(clamp(color, 0.0, 1.0), uTint.rgb, uTint.a), vColor.a * alpha);
+    fragColor = vec4(color, vColor.a * alpha);
 }
 )";
 

@@ -58,12 +58,6 @@ struct GpuMesh {
     LocalBounds bounds;     // of its vertices
 };
 
-// `c` in the 8 bits per channel the interface paints its colours with.
-Vector4 EightBit(const Vector4& c) {
-    const auto channel = [](float v) { return std::round(Clamp01(v) * 255.0f) / 255.0f; };
-    return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
-}
-
 // Corner 0..7 of `b`: bit 0 picks the far side in x, bit 1 in y, bit 2 in z.
 Vector3 Corner(const LocalBounds& b, int corner) {
     return b.centre + Vector3((corner & 1) ? b.half.x : -b.half.x,
@@ -123,7 +117,7 @@ struct Frustum {
 struct LitProgram {
     GLuint program = 0;
     GLint viewProjection = -1, lightViewProjection = -1, toLight = -1, lightColor = -1, skyTop = -1,
-          skyGround = -1, fogColor = -1, fogDensity = -1, camera = -1, shadowMap = -1, tint = -1;
+          skyGround = -1, fogColor = -1, fogDensity = -1, camera = -1, shadowMap = -1;
 };
 
 // Half the side of the square the key light's shadows cover, centred ahead of the camera.
@@ -170,12 +164,6 @@ struct Renderer::Impl {
     static constexpr std::size_t kPatterns = 4;
     std::array<LitProgram, kPatterns> litShadowed;
     std::array<LitProgram, kPatterns> litPlain;
-    // The same, mixing each pixel towards the frame's curtain (`tint`): only for the frames with
-    // one, as the mix costs every pixel. Built the first time a curtain shows (TintedReady).
-    std::array<LitProgram, kPatterns> tintedShadowed;
-    std::array<LitProgram, kPatterns> tintedPlain;
-    enum class Tinted { NotYet, Ready, Failed } tintedPrograms = Tinted::NotYet;
-    bool TintedReady();
     GLuint shadowProgram = 0;
     GLint shadowViewProjection = -1;
     // The shadow map comes in two layers: the still casters' depth, drawn again only when one
@@ -217,13 +205,9 @@ struct Renderer::Impl {
     Matrix4 worldToShadow{1.0f};
     GLuint sky = 0;
     GLint skyInverse = -1, skyCamera = -1, skyTop = -1, skyHorizon = -1, skyGround = -1,
-          skyToLight = -1, skyLightColor = -1, skyTint = -1;
+          skyToLight = -1, skyLightColor = -1;
     GLuint sprite = 0;
-    GLint spriteViewProjection = -1, spriteTint = -1;
-    // This frame's curtain over the view (sRGB, by its alpha; none at alpha 0): the interface's
-    // first item when that is a translucent rectangle over the whole frame, painted into the
-    // view's pixels so that the frame is not blended over once more (FirstFrameTint).
-    Vector4 tint{0.0f};
+    GLint spriteViewProjection = -1;
     GLuint emptyVao = 0;
     GLuint instanceVbo = 0;
     GLuint spriteVao = 0;
@@ -248,7 +232,7 @@ struct Renderer::Impl {
     std::string captureError;
 
     bool Setup();
-    bool SetupLit(LitProgram& p, bool shadows, bool tinted, std::size_t pattern, std::string& why);
+    bool SetupLit(LitProgram& p, bool shadows, std::size_t pattern);
     void Release();
     void Upload(MeshShape shape, MeshDetail detail);
     const GpuMesh* UploadModel(const std::shared_ptr<const ModelAsset>& asset,
@@ -297,7 +281,6 @@ struct Renderer::Impl {
     // The lit programs of this frame's view (with shadows or without), while it is drawn:
     // batches the key light cannot reach where the view sees them take the plain ones.
     const std::array<LitProgram, kPatterns>* litPrograms = nullptr;
-    const std::array<LitProgram, kPatterns>* plainPrograms = nullptr;
     void AddSprite(const Vector3& centre, float size, const Vector4& color, bool rim,
                    const Vector3& right, const Vector3& up);
     // Gathers this frame's shapes and sprites from the active objects, and the rooms of the
@@ -410,10 +393,10 @@ void Renderer::Impl::PresentView() {
 void Renderer::Impl::DrawCovered(const FrameCover& cover, const std::vector<UIDrawItem>& items,
                                  float dt) {
     // The backdrop's colour in the 8 bits per channel the UI would have painted it with.
-    const Vector4 color = EightBit(cover.color);
+    const auto eightBit = [](float c) { return std::round(Clamp01(c) * 255.0f) / 255.0f; };
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(color.r, color.g, color.b, 1.0f);
+    glClearColor(eightBit(cover.color.r), eightBit(cover.color.g), eightBit(cover.color.b), 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     UiPainter& painter = ui->Begin(width, height, dt);
     DrawUi(painter, items, cover.item + 1, height);
@@ -530,14 +513,12 @@ void Renderer::Impl::Collect(const RenderView& view, float seconds) {
     });
 }
 
-bool Renderer::Impl::SetupLit(LitProgram& p, bool shadows, bool tinted, std::size_t pattern,
-                              std::string& why) {
+bool Renderer::Impl::SetupLit(LitProgram& p, bool shadows, std::size_t pattern) {
     std::string define = shadows ? "#define SHADOWS 1\n" : "";
-    if (tinted) define += "#define TINT 1\n";
     define += "#define PATTERN " + std::to_string(pattern) + "\n";
     const std::string vertex = define + shaders::kLitVertex;
     const std::string fragment = define + shaders::kLitFragment;
-    p.program = LinkProgram(vertex.c_str(), fragment.c_str(), why);
+    p.program = LinkProgram(vertex.c_str(), fragment.c_str(), error);
     if (p.program == 0) return false;
     p.viewProjection = glGetUniformLocation(p.program, "uViewProjection");
     p.lightViewProjection = glGetUniformLocation(p.program, "uLightViewProjection");
@@ -548,25 +529,8 @@ bool Renderer::Impl::SetupLit(LitProgram& p, bool shadows, bool tinted, std::siz
     p.fogColor = glGetUniformLocation(p.program, "uFogColor");
     p.fogDensity = glGetUniformLocation(p.program, "uFogDensity");
     p.camera = glGetUniformLocation(p.program, "uCamera");
-    p.tint = glGetUniformLocation(p.program, "uTint");
     p.shadowMap = glGetUniformLocation(p.program, "uShadowMap");
     return true;
-}
-
-bool Renderer::Impl::TintedReady() {
-    if (tintedPrograms == Tinted::NotYet) {
-        std::string why;
-        tintedPrograms = Tinted::Ready;
-        for (std::size_t pattern = 0; pattern < kPatterns && tintedPrograms == Tinted::Ready;
-             ++pattern) {
-            if (!SetupLit(tintedShadowed[pattern], true, true, pattern, why) ||
-                !SetupLit(tintedPlain[pattern], false, true, pattern, why)) {
-                Log::Warning("Renderer: the fade's curtain is blended over the frame: " + why);
-                tintedPrograms = Tinted::Failed;
-            }
-        }
-    }
-    return tintedPrograms == Tinted::Ready;
 }
 
 bool Renderer::Impl::Setup() {
@@ -576,8 +540,8 @@ bool Renderer::Impl::Setup() {
                                           GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depthKind);
     windowHasDepth = depthKind != GL_NONE;
     for (std::size_t pattern = 0; pattern < kPatterns; ++pattern) {
-        if (!SetupLit(litShadowed[pattern], true, false, pattern, error) ||
-            !SetupLit(litPlain[pattern], false, false, pattern, error)) {
+        if (!SetupLit(litShadowed[pattern], true, pattern) ||
+            !SetupLit(litPlain[pattern], false, pattern)) {
             return false;
         }
     }
@@ -594,7 +558,6 @@ bool Renderer::Impl::Setup() {
     skyGround = glGetUniformLocation(sky, "uGround");
     skyToLight = glGetUniformLocation(sky, "uToLight");
     skyLightColor = glGetUniformLocation(sky, "uLightColor");
-    skyTint = glGetUniformLocation(sky, "uTint");
 
     stretch = LinkProgram(shaders::kStretchVertex, shaders::kStretchFragment, error);
     if (stretch == 0) return false;
@@ -603,7 +566,6 @@ bool Renderer::Impl::Setup() {
     sprite = LinkProgram(shaders::kSpriteVertex, shaders::kSpriteFragment, error);
     if (sprite == 0) return false;
     spriteViewProjection = glGetUniformLocation(sprite, "uViewProjection");
-    spriteTint = glGetUniformLocation(sprite, "uTint");
 
     glGenVertexArrays(1, &emptyVao);
     glGenBuffers(1, &instanceVbo);
@@ -802,13 +764,12 @@ void Renderer::Impl::Release() {
     if (instanceVbo != 0) glDeleteBuffers(1, &instanceVbo);
     if (spriteVao != 0) glDeleteVertexArrays(1, &spriteVao);
     if (emptyVao != 0) glDeleteVertexArrays(1, &emptyVao);
-    for (auto* programs : {&litShadowed, &litPlain, &tintedShadowed, &tintedPlain}) {
+    for (auto* programs : {&litShadowed, &litPlain}) {
         for (LitProgram& p : *programs) {
             if (p.program != 0) glDeleteProgram(p.program);
             p.program = 0;
         }
     }
-    tintedPrograms = Tinted::NotYet;
     if (shadowProgram != 0) glDeleteProgram(shadowProgram);
     if (sky != 0) glDeleteProgram(sky);
     if (sprite != 0) glDeleteProgram(sprite);
@@ -994,7 +955,7 @@ void Renderer::Impl::DrawBatches(const std::vector<Batch>& batches, bool lit) {
     for (const Batch& batch : batches) {
         const GpuMesh* mesh = batch.mesh;
         if (lit) {
-            const auto& programs = batch.keyLit ? *litPrograms : *plainPrograms;
+            const auto& programs = batch.keyLit ? *litPrograms : litPlain;
             const GLuint wanted = programs[std::min(batch.pattern, kPatterns - 1)].program;
             if (wanted != program) {
                 glUseProgram(wanted);
@@ -1393,10 +1354,7 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
     // Every pattern's program gets this frame's settings; the batches choose among them.
-    const bool tintedView = tint.a > 0.0f;  // Draw has made sure its programs are there
-    const auto& shadowedSet = tintedView ? tintedShadowed : litShadowed;
-    const auto& plainSet = tintedView ? tintedPlain : litPlain;
-    const auto& programs = shadows ? shadowedSet : plainSet;
+    const auto& programs = shadows ? litShadowed : litPlain;
     if (shadows) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, shadowRead);
@@ -1426,14 +1384,12 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
         glUniform3fv(lit.fogColor, 1, &fog[0]);
         glUniform1f(lit.fogDensity, light.fogDensity);
         glUniform3fv(lit.camera, 1, &view.position[0]);
-        glUniform4fv(lit.tint, 1, &tint[0]);
     };
-    for (const LitProgram& lit : plainSet) setUp(lit, false);
+    for (const LitProgram& lit : litPlain) setUp(lit, false);
     if (shadows) {
-        for (const LitProgram& lit : shadowedSet) setUp(lit, true);
+        for (const LitProgram& lit : litShadowed) setUp(lit, true);
     }
     litPrograms = &programs;
-    plainPrograms = &plainSet;
     // Shapes without colours of their own read white.
     glVertexAttrib3f(10, 1.0f, 1.0f, 1.0f);
     // What is held up to the camera goes first, in the front of the depth range: it hides
@@ -1460,7 +1416,6 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glUseProgram(sprite);
         glUniformMatrix4fv(spriteViewProjection, 1, GL_FALSE, &viewProjection[0][0]);
-        glUniform4fv(spriteTint, 1, &tint[0]);
         glBindVertexArray(spriteVao);
         glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
         glBufferData(GL_ARRAY_BUFFER,
@@ -1510,7 +1465,6 @@ void Renderer::Impl::DrawSky(const std::array<GLint, 4>& viewport,
     glUniform3f(skyGround, drawnSky.ground.r, drawnSky.ground.g, drawnSky.ground.b);
     glUniform3fv(skyToLight, 1, &toLight[0]);
     glUniform3fv(skyLightColor, 1, &lightColor[0]);
-    glUniform4fv(skyTint, 1, &tint[0]);
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 6 * shaders::kSkyColumns * shaders::kSkyRows);
     CountDraw(6 * shaders::kSkyColumns * shaders::kSkyRows);
@@ -1559,9 +1513,6 @@ void Renderer::Draw() {
         d.counted = d.counting;
         return;
     }
-    std::optional<Vector4> tint = FirstFrameTint(items, d.width, d.height);
-    if (tint && !d.TintedReady()) tint.reset();  // then the curtain is blended over the frame
-    d.tint = EightBit(tint.value_or(Vector4(0.0f)));
     // A lower quality level draws the view into fewer pixels and stretches it over the frame;
     // the interface over it stays sharp.
     const int w = ScaledSize(d.width, d.look.renderScale);
@@ -1590,7 +1541,7 @@ void Renderer::Draw() {
     d.counted = d.counting;
     if (!drawInterface) return;
     UiPainter& painter = d.ui->Begin(d.width, d.height, dt);
-    DrawUi(painter, items, tint ? 1 : 0, d.height);
+    DrawUi(painter, items, cover ? cover->item + 1 : 0, d.height);
     if (d.overlay) d.overlay(painter);
     d.ui->End();
 }

@@ -32,12 +32,6 @@ struct FrameCover {
 std::optional<FrameCover> LastFrameCover(const std::vector<UIDrawItem>& items, int width,
                                          int height);
 
-// The colour of the first of `items` when it is a translucent curtain over the whole frame: a
-// plain, unrounded image over every pixel, drawn before anything else of the interface, at an
-// alpha between 0 and 1 (a cutscene's fade). Blended over the frame it mixes every pixel of the
-// view towards its colour, which the view can as well do as it is drawn.
-std::optional<Vector4> FirstFrameTint(const std::vector<UIDrawItem>& items, int width, int height);
-
 // Draws `items` from `first` on (CollectDrawList order) into a frame `height` pixels high.
 void DrawUi(UiPainter& painter, const std::vector<UIDrawItem>& items, std::size_t first,
             int height);
