@@ -1,5 +1,6 @@
 #include "content/mischief/MischiefCutscenes.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -26,11 +27,17 @@ struct Caption {
     const char* text;
 };
 
-struct Shot {
-    const char* name;
-    float duration;             // seconds
+// One flight of the camera inside one room: the doors are shut while the cutscenes play, and a
+// flight from room to room would pass through a door or the wall above it.
+struct Leg {
     std::vector<Vector3> path;  // camera positions, evenly spaced in time
     Vector3 lookAt;             // where the camera faces at the end of the flight
+};
+
+struct Shot {
+    const char* name;
+    float duration;         // seconds
+    std::vector<Leg> legs;  // an equal share of the time each, cut from one to the next
     std::vector<Caption> captions;
 };
 
@@ -51,12 +58,20 @@ engine::SceneObject& BuildShot(engine::Scene& scene, MischiefGameplay& manager, 
 
     auto timeline = std::make_shared<engine::Timeline>(shot.duration);
     engine::CameraPathTrack& path = timeline->AddCameraPath(eye.transform());
-    const std::size_t keys = shot.path.size();
-    for (std::size_t i = 0; i < keys; ++i) {
-        const float t =
-            keys > 1 ? shot.duration * static_cast<float>(i) / static_cast<float>(keys - 1) : 0.0f;
-        const Vector3 next = i + 1 < keys ? shot.path[i + 1] : shot.lookAt;
-        path.AddKey(t, shot.path[i], engine::LookRotation(next - shot.path[i]));
+    const float legTime =
+        shot.duration / static_cast<float>(std::max<std::size_t>(shot.legs.size(), 1));
+    for (std::size_t l = 0; l < shot.legs.size(); ++l) {
+        const Leg& leg = shot.legs[l];
+        const float start = legTime * static_cast<float>(l);
+        const std::size_t keys = leg.path.size();
+        for (std::size_t i = 0; i < keys; ++i) {
+            // A leg's first key shares its time with the last key of the leg before: a cut.
+            const float t =
+                start +
+                (keys > 1 ? legTime * static_cast<float>(i) / static_cast<float>(keys - 1) : 0.0f);
+            const Vector3 next = i + 1 < keys ? leg.path[i + 1] : leg.lookAt;
+            path.AddKey(t, leg.path[i], engine::LookRotation(next - leg.path[i]));
+        }
     }
     engine::CaptionTrack& captions = timeline->AddCaptions();
     for (const Caption& c : shot.captions) captions.AddCaption(c.start, c.end, c.text);
@@ -100,20 +115,22 @@ std::vector<engine::Ref<engine::SceneObject>> BuildMischiefCutscenes(engine::Sce
     const Vector3 kitchen = RoomCentre(layout, 1);
     const Vector3 toddler = RoomCentre(layout, 2);
     const Vector3 baby = RoomCentre(layout, 3);
-    const Vector3 high(0.0f, 1.2f, 0.0f);
-
+    // Each caption has a room of its own; the cut falls between the two captions.
     const Shot shots[] = {
         {"MischiefIntro",
          7.0f,
-         {living + Vector3(-2.5f, 0.6f, 2.0f), living + Vector3(1.5f, 0.2f, 1.0f), kitchen + high},
-         kitchen + Vector3(2.0f, 0.0f, -1.0f),
+         {{{living + Vector3(-2.5f, 0.4f, 2.0f), living + Vector3(1.5f, 0.2f, 1.0f)},
+           living + Vector3(3.0f, -0.6f, -1.5f)},
+          {{kitchen + Vector3(-2.5f, 0.4f, 2.0f), kitchen + Vector3(0.5f, 0.2f, 0.5f)},
+           kitchen + Vector3(2.0f, -0.4f, -1.0f)}},
          {{0.2f, 3.4f, "Granny's house. Spotless, quiet, and far too tidy."},
           {3.6f, 6.8f, "She has just put the kettle on in the kitchen."}}},
         {"MischiefPlan",
          7.0f,
-         {toddler + Vector3(-2.0f, 0.4f, -1.5f), toddler + Vector3(2.0f, 0.0f, 1.0f),
-          baby + Vector3(-1.0f, -0.6f, 0.0f)},
-         baby + Vector3(2.0f, -1.2f, 1.5f),
+         {{{toddler + Vector3(-2.0f, 0.4f, -1.5f), toddler + Vector3(1.5f, 0.0f, 1.0f)},
+           toddler + Vector3(3.0f, -0.8f, 2.0f)},
+          {{baby + Vector3(-2.5f, 0.2f, -1.5f), baby + Vector3(-1.0f, -0.4f, 0.0f)},
+           baby + Vector3(2.0f, -1.2f, 1.5f)}},
          {{0.2f, 3.4f, "Vases, plates, cushions, curtains... all of it so breakable."},
           {3.6f, 6.8f, "Time for some mischief. Just don't let Granny catch you!"}}},
     };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "SceneFixture.h"
 #include "content/HouseLayout.h"
@@ -14,6 +15,8 @@
 #include "mischief/MischiefGranny.h"
 #include "mischief/TaskCheckManager.h"
 #include "mischief/UIManager.h"
+#include "platform/anim/Camera.h"
+#include "platform/anim/PlayableDirector.h"
 #include "platform/core/Time.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
@@ -338,6 +341,38 @@ TEST_F(MischiefPlayTest, ThePausePanelHoldsTheSettingsAndTheWayBackToTheMenu) {
     f.Tap("Menu");
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_TRUE(f.StepUntil([&] { return f.activeName() == "StoryModeScene"; }, 15.0));
+}
+
+// The opening cutscenes film the rooms with their doors shut: the camera flies inside a room,
+// under the ceiling, and reaches the next room by a cut, never through a door or a wall.
+TEST(MischiefCutscenes, TheCameraNeverFliesThroughAWallOrAShutDoor) {
+    scene_test::SceneFixture f;
+    f.Start(engine::Scenes().GetBuildIndexByName("MischiefMode"));
+    f.Step();
+    constexpr float kCut = 1.0f;  // metres in one frame: a cut, not a flight
+    constexpr float kCeiling = 2.6f;
+    int filmed = 0;  // frames of either cutscene
+    int cuts = 0;
+    std::optional<Vector3> last;
+    for (int frame = 0; frame < 90 * 16; ++frame, f.Step()) {
+        const Camera* camera = PlayableDirector::PlayingCutsceneCamera();
+        if (camera == nullptr) continue;
+        ++filmed;
+        const Vector3 at = camera->transform().position();
+        EXPECT_LT(at.y, kCeiling - 0.2f) << "under the ceiling, frame " << frame;
+        const float step = last ? Distance(*last, at) : 0.0f;
+        if (step >= kCut) {
+            ++cuts;
+        } else if (step > 1e-4f) {
+            const std::optional<RaycastHit> hit = Physics::Raycast(
+                *last, (at - *last) / step, step, kDefaultRaycastLayers, QueryTriggers::Ignore);
+            ASSERT_FALSE(hit) << "the camera flies through " << hit->collider->sceneObject().name()
+                              << " at frame " << frame;
+        }
+        last = at;
+    }
+    EXPECT_GT(filmed, 90 * 13) << "both cutscenes played";
+    EXPECT_GE(cuts, 2) << "a cut between the rooms of each cutscene";
 }
 
 }  // namespace
