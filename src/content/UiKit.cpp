@@ -28,7 +28,7 @@ CutsceneFade& MakeCutsceneFade(engine::Scene& scene) {
     auto& group = canvas.AddComponent<engine::CanvasGroup>();
     group.interactable = false;
     group.blocksRaycasts = false;
-    engine::Image& curtain = MakeBackdrop(scene, canvas, "CutsceneFadeCurtain", palette::Night);
+    engine::Image& curtain = MakeBackdrop(scene, canvas, "CutsceneFadeCurtain", palette::Black);
     curtain.raycastTarget = false;
     // Past the canvas's edges too: the canvas leaves out a banner's strip, the picture does not.
     curtain.GetComponent<engine::RectTransform>()->sizeDelta = Vector2(4000.0f);

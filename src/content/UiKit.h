@@ -28,14 +28,15 @@ inline constexpr engine::Color Mint{0.30f, 0.75f, 0.52f, 1.0f};
 inline constexpr engine::Color Plum{0.36f, 0.22f, 0.47f, 1.0f};
 inline constexpr engine::Color Slate{0.25f, 0.27f, 0.33f, 1.0f};
 inline constexpr engine::Color White{1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr engine::Color Black{0.0f, 0.0f, 0.0f, 1.0f};
 inline constexpr engine::Color Link{0.22f, 0.45f, 0.85f, 1.0f};
 }  // namespace palette
 
 // A root canvas that scales with the screen, drawn above canvases of lower `sortOrder`.
 engine::SceneObject& MakeCanvas(engine::Scene& scene, const std::string& name, int sortOrder);
 
-// The curtain that fades the picture at the cuts into and out of cutscenes (see CutsceneFade):
-// over the 3D view and under every canvas. It never takes a press.
+// The curtain that fades the picture to black at the cuts into and out of cutscenes (see
+// CutsceneFade): over the 3D view and under every canvas. It never takes a press.
 CutsceneFade& MakeCutsceneFade(engine::Scene& scene);
 
 // An element of `size` centred at `centre` (a fraction of the parent) moved by `offset`.

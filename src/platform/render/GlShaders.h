@@ -203,6 +203,7 @@ inline constexpr const char* kSpriteFragment = R"(
 in vec2 vCorner;
 in vec4 vColor;
 in float vRim;
+uniform float uShade;  // what a fade to black leaves of the view's colours
 out vec4 fragColor;
 void main() {
     float d = length(vCorner);
@@ -216,7 +217,7 @@ void main() {
     } else {
         color = mix(color * 1.15, color * 0.85, d);
     }
-    fragColor = vec4(color, vColor.a * alpha);
+    fragColor = vec4(color * uShade, vColor.a * alpha);
 }
 )";
 

@@ -207,7 +207,11 @@ struct Renderer::Impl {
     GLint skyInverse = -1, skyCamera = -1, skyTop = -1, skyHorizon = -1, skyGround = -1,
           skyToLight = -1, skyLightColor = -1;
     GLuint sprite = 0;
-    GLint spriteViewProjection = -1;
+    GLint spriteViewProjection = -1, spriteShade = -1;
+    // What this frame's fade to black leaves of the view (1: no fade). The view's light is
+    // dimmed by it as the view is drawn, instead of the curtain being blended over the frame
+    // (ViewShownThroughFade).
+    float viewShade = 1.0f;
     GLuint emptyVao = 0;
     GLuint instanceVbo = 0;
     GLuint spriteVao = 0;
@@ -566,6 +570,7 @@ bool Renderer::Impl::Setup() {
     sprite = LinkProgram(shaders::kSpriteVertex, shaders::kSpriteFragment, error);
     if (sprite == 0) return false;
     spriteViewProjection = glGetUniformLocation(sprite, "uViewProjection");
+    spriteShade = glGetUniformLocation(sprite, "uShade");
 
     glGenVertexArrays(1, &emptyVao);
     glGenBuffers(1, &instanceVbo);
@@ -1359,8 +1364,11 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, shadowRead);
     }
+    // A fade to black scales the view's sRGB colours by `viewShade`: its light in the lit
+    // programs' linear space (a gamma of 2) by the square of that.
+    const float dimmed = viewShade * viewShade;
     // Linear light needs a stronger key than the painted colours did to read as sunshine.
-    const Vector3 linearLight = Linear(Rgb(light.color)) * (light.intensity * 2.2f);
+    const Vector3 linearLight = Linear(Rgb(light.color)) * (light.intensity * 2.2f * dimmed);
     // Indoors the sky's blue reaches the walls mixed with the warmer light of the horizon.
     // Walls and ceilings hand the light on paler than it came in: half its tint is kept.
     const auto indoors = [](const Vector3& c) {
@@ -1369,9 +1377,10 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
     };
     const Vector3 ambientTop =
         indoors(Linear(glm::mix(Rgb(lightingSky.top), Rgb(lightingSky.horizon), 0.4f))) *
-        light.ambient;
-    const Vector3 ambientGround = indoors(Linear(Rgb(lightingSky.ground))) * light.ambient;
-    const Vector3 fog = Linear(Rgb(drawnSky.horizon));
+        (light.ambient * dimmed);
+    const Vector3 ambientGround =
+        indoors(Linear(Rgb(lightingSky.ground))) * (light.ambient * dimmed);
+    const Vector3 fog = Linear(Rgb(drawnSky.horizon)) * dimmed;
     const auto setUp = [&](const LitProgram& lit, bool shadowed) {
         glUseProgram(lit.program);
         if (shadowed) glUniform1i(lit.shadowMap, 0);
@@ -1407,8 +1416,14 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
     // where a window may show it.
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    if (rooms.outsideSeen())
-        DrawSky(viewport, inverseViewProjection, view, drawnSky, toLight, lightColor);
+    if (rooms.outsideSeen()) {
+        // The sky's colours are sRGB: a fade scales them as they are.
+        SkyLook fadedSky = drawnSky;
+        for (Vector4* c : {&fadedSky.top, &fadedSky.horizon, &fadedSky.ground}) {
+            *c = Vector4(Vector3(*c) * viewShade, c->a);
+        }
+        DrawSky(viewport, inverseViewProjection, view, fadedSky, toLight, lightColor * viewShade);
+    }
 
     // Particles and markers: blended over the shapes, not hiding each other.
     if (!sprites.empty()) {
@@ -1416,6 +1431,7 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glUseProgram(sprite);
         glUniformMatrix4fv(spriteViewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+        glUniform1f(spriteShade, viewShade);
         glBindVertexArray(spriteVao);
         glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
         glBufferData(GL_ARRAY_BUFFER,
@@ -1513,6 +1529,10 @@ void Renderer::Draw() {
         d.counted = d.counting;
         return;
     }
+    // A cutscene's fade to black is painted by dimming the view's light, not by blending the
+    // curtain over every pixel of the frame.
+    const std::optional<float> shownThroughFade = ViewShownThroughFade(items, d.width, d.height);
+    d.viewShade = shownThroughFade.value_or(1.0f);
     // A lower quality level draws the view into fewer pixels and stretches it over the frame;
     // the interface over it stays sharp.
     const int w = ScaledSize(d.width, d.look.renderScale);
@@ -1541,7 +1561,7 @@ void Renderer::Draw() {
     d.counted = d.counting;
     if (!drawInterface) return;
     UiPainter& painter = d.ui->Begin(d.width, d.height, dt);
-    DrawUi(painter, items, cover ? cover->item + 1 : 0, d.height);
+    DrawUi(painter, items, shownThroughFade ? 1 : 0, d.height);
     if (d.overlay) d.overlay(painter);
     d.ui->End();
 }

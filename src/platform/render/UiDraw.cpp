@@ -1,6 +1,7 @@
 #include "platform/render/UiDraw.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/SceneObject.h"
 #include "platform/render/UiPainter.h"
@@ -118,27 +119,56 @@ void DrawText(UiPainter& p, const UIDrawItem& item, Vector2 min, Vector2 max) {
 
 }  // namespace
 
+namespace {
+
+// The colour of `item` (as painted, by its alpha) when it paints every pixel of a `w` x `h`
+// frame in one colour: a plain rectangle over the whole frame, with no soft fringe, picture or
+// part fill.
+std::optional<Vector4> FullFrameColor(const UIDrawItem& item, float w, float h) {
+    if (item.image == nullptr) return std::nullopt;
+    const Image& image = *item.image;
+    const PaintRect r = ToPainter(item, h);
+    if (r.min.x > 0.0f || r.min.y > 0.0f || r.max.x < w || r.max.y < h) return std::nullopt;
+    // Only a plain rectangle is painted edge to edge with no soft fringe; controls get a
+    // shadow, rounded corners and state colours, so they never count.
+    const bool control = IsControl(image);
+    if (control || IsRound(image) || RoundingOf(item, r.max - r.min, control) > 0.0f) {
+        return std::nullopt;
+    }
+    if (!image.picture.empty()) return std::nullopt;  // a picture may hold clear pixels
+    if (image.type == ImageType::Filled && image.fillAmount() < 1.0f) return std::nullopt;
+    return StateColor(item);
+}
+
+// `v` in the 8 bits per channel the painter paints with.
+int EightBit(float v) {
+    return static_cast<int>(std::lround(Clamp01(v) * 255.0f));
+}
+
+}  // namespace
+
 std::optional<FrameCover> LastFrameCover(const std::vector<UIDrawItem>& items, int width,
                                          int height) {
     const auto w = static_cast<float>(width);
     const auto h = static_cast<float>(height);
     for (std::size_t i = items.size(); i-- > 0;) {
-        const UIDrawItem& item = items[i];
-        if (item.image == nullptr) continue;
-        const Image& image = *item.image;
-        const PaintRect r = ToPainter(item, h);
-        if (r.min.x > 0.0f || r.min.y > 0.0f || r.max.x < w || r.max.y < h) continue;
-        // Only a plain rectangle is painted edge to edge with no soft fringe; controls get a
-        // shadow, rounded corners and state colours, so they never count.
-        const bool control = IsControl(image);
-        if (control || IsRound(image) || RoundingOf(item, r.max - r.min, control) > 0.0f) continue;
-        if (!image.picture.empty()) continue;  // a picture may hold clear pixels
-        if (image.type == ImageType::Filled && image.fillAmount() < 1.0f) continue;
-        const Vector4 color = StateColor(item);
-        if (color.a < 1.0f) continue;
-        return FrameCover{i, color};
+        const std::optional<Vector4> color = FullFrameColor(items[i], w, h);
+        if (color && color->a >= 1.0f) return FrameCover{i, *color};
     }
     return std::nullopt;
+}
+
+std::optional<float> ViewShownThroughFade(const std::vector<UIDrawItem>& items, int width,
+                                          int height) {
+    if (items.empty()) return std::nullopt;
+    const std::optional<Vector4> color =
+        FullFrameColor(items.front(), static_cast<float>(width), static_cast<float>(height));
+    if (!color || EightBit(color->r) != 0 || EightBit(color->g) != 0 || EightBit(color->b) != 0) {
+        return std::nullopt;
+    }
+    const int alpha = EightBit(color->a);
+    if (alpha <= 0 || alpha >= 255) return std::nullopt;
+    return 1.0f - static_cast<float>(alpha) / 255.0f;
 }
 
 void DrawUi(UiPainter& painter, const std::vector<UIDrawItem>& items, std::size_t first,

@@ -32,6 +32,15 @@ struct FrameCover {
 std::optional<FrameCover> LastFrameCover(const std::vector<UIDrawItem>& items, int width,
                                          int height);
 
+// What share of the view shows through a fade to black: when the first of `items` is a
+// translucent black curtain over the whole `width` x `height` frame (a plain, unrounded image
+// over every pixel, drawn before anything else of the interface; a cutscene's fade), 1 minus
+// its alpha as painted. Blended over the frame it would scale every pixel of the view by that
+// share, which the view does instead by dimming its light as it is drawn: the frame is spared a
+// blended pass over every pixel. nullopt for any other first item.
+std::optional<float> ViewShownThroughFade(const std::vector<UIDrawItem>& items, int width,
+                                          int height);
+
 // Draws `items` from `first` on (CollectDrawList order) into a frame `height` pixels high.
 void DrawUi(UiPainter& painter, const std::vector<UIDrawItem>& items, std::size_t first,
             int height);

@@ -11,10 +11,12 @@
 #include "platform/app/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/render/Billboard.h"
 #include "platform/render/CharacterFigure.h"
 #include "platform/render/GraphicsQuality.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ModelRenderer.h"
+#include "platform/render/UiDraw.h"
 #include "platform/render/UiPainter.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -353,6 +355,105 @@ TEST_F(OffscreenRender, ACoveredFrameShowsEveryChangeAtOnce) {
     const engine::PixelImage standing = Frame();
     EXPECT_EQ(Frame().rgba, standing.rgba);
     EXPECT_EQ(corner(Frame()), (glm::u8vec4{51, 102, 153, 255}));
+}
+
+// A cutscene's fade is a translucent curtain over the whole frame, first of the interface.
+// A black one is painted by dimming the view's light as the view is drawn (the frame is not
+// blended over once more); any other colour, or a curtain over something of the interface, is
+// blended as before. Either way the picture must be the one the blend gives: the lit shapes
+// with their shadow, the sky and a blended marker with its white ring alike, at each level.
+// (A sunlit pixel brighter than white fades from its own light, not from white: it is left out.)
+TEST_F(OffscreenRender, AFadeCurtainLooksBlendedOverTheFrame) {
+    auto& input = h().engine().AddService<engine::Input>();
+    h().engine().AddService<engine::EventSystem>(input);
+    input.SetScreenSize(kWidth, kHeight);
+    auto& app = h().engine().AddService<engine::ApplicationService>();
+    renderer().light.direction = engine::Normalized(Vector3{0.4f, -1.0f, 0.3f});
+    renderer().fallbackView.position = {0, 1.2f, -3};
+    renderer().fallbackView.rotation = engine::LookRotation(Vector3{0, -0.25f, 1});
+    engine::Image* curtain = nullptr;
+    engine::Image* under = nullptr;
+    h().Build([&](engine::Scene& s) {
+        AddShape(s, MeshShape::Box, {0, 0.5f, 0}, {0.9f, 0.3f, 0.25f, 1});
+        AddShape(s, MeshShape::Box, {0, -0.05f, 0}, {0.8f, 0.8f, 0.7f, 1})
+            .transform()
+            .SetLocalScale({6, 0.1f, 6});
+        engine::SceneObject& marked = s.CreateObject("Marked");
+        marked.transform().SetPosition({0.8f, 0, 0.5f});
+        auto& marker = marked.AddComponent<engine::Billboard>();
+        marker.offset = {0, 1.4f, 0};
+        marker.bob = 0.0f;  // the same place in every frame
+        engine::SceneObject& canvas = s.CreateObject("Canvas");
+        canvas.AddComponent<engine::RectTransform>();
+        canvas.AddComponent<engine::Canvas>();
+        engine::SceneObject& corner = s.CreateObject("Under", &canvas.transform());
+        auto& cornerRect = corner.AddComponent<engine::RectTransform>();
+        cornerRect.AnchorAt({0, 0});
+        cornerRect.sizeDelta = {60, 60};
+        under = &corner.AddComponent<engine::Image>();
+        under->color = {1, 1, 0, 1};
+        engine::SceneObject& back = s.CreateObject("Curtain", &canvas.transform());
+        back.AddComponent<engine::RectTransform>().StretchToParent();
+        curtain = &back.AddComponent<engine::Image>();
+        engine::SceneObject& onTop = s.CreateObject("Panel", &canvas.transform());
+        auto& rect = onTop.AddComponent<engine::RectTransform>();
+        rect.AnchorAt({0.5f, 0.5f});
+        rect.sizeDelta = {40, 40};
+        onTop.AddComponent<engine::Image>().color = {0.1f, 0.8f, 0.3f, 1};
+    });
+    const auto shownThrough = [&] {
+        return engine::ViewShownThroughFade(engine::CollectDrawList(), kWidth, kHeight);
+    };
+    for (const int level : {0, 2}) {
+        app.SetQualityLevel(level);
+        for (const Vector4 color : {Vector4{0, 0, 0, 1}, Vector4{0.09f, 0.08f, 0.14f, 1}}) {
+            for (const bool withUnder : {false, true}) {
+                under->SetEnabled(withUnder);
+                curtain->SetEnabled(false);
+                const engine::PixelImage open = Frame();
+                curtain->SetEnabled(true);
+                for (const float alpha : {0.35f, 0.8f}) {
+                    const bool black = color.r == 0.0f;
+                    SCOPED_TRACE(testing::Message()
+                                 << "level " << level << (black ? ", black" : ", night")
+                                 << ", alpha " << alpha
+                                 << (withUnder ? ", over the interface" : ""));
+                    curtain->color = {color.r, color.g, color.b, alpha};
+                    const std::optional<float> shown = shownThrough();
+                    if (black && !withUnder) {
+                        ASSERT_TRUE(shown.has_value()) << "the view dims its own light";
+                        EXPECT_NEAR(*shown, 1.0f - alpha, 0.5f / 255.0f);
+                    } else {
+                        EXPECT_FALSE(shown.has_value()) << "the curtain is blended over";
+                    }
+                    const engine::PixelImage faded = Frame();
+                    int worst = 0;
+                    for (int y = 0; y < kHeight; ++y) {
+                        for (int x = 0; x < kWidth; ++x) {
+                            if (std::abs(x - kWidth / 2) < 24 && std::abs(y - kHeight / 2) < 24) {
+                                continue;  // the panel over the curtain
+                            }
+                            const glm::u8vec4 was = open.At(x, y);
+                            const glm::u8vec4 now = faded.At(x, y);
+                            if (std::max({was.r, was.g, was.b}) == 255) continue;
+                            for (int c = 0; c < 3; ++c) {
+                                const float blended = alpha * color[c] * 255.0f +
+                                                      (1.0f - alpha) * static_cast<float>(was[c]);
+                                const float off = std::abs(static_cast<float>(now[c]) - blended);
+                                worst = std::max(worst, static_cast<int>(off + 0.5f));
+                            }
+                        }
+                    }
+                    EXPECT_LE(worst, 2) << "every pixel as the curtain blended over it would be";
+                    EXPECT_EQ(faded.At(kWidth / 2, kHeight / 2).g, 204) << "the panel shows";
+                }
+            }
+        }
+    }
+    curtain->color = {0, 0, 0, 0};
+    EXPECT_FALSE(shownThrough().has_value()) << "a clear curtain leaves the view as it is";
+    curtain->color = {0, 0, 0, 1};
+    EXPECT_FALSE(shownThrough().has_value()) << "a full one covers the frame";
 }
 
 TEST_F(OffscreenRender, CaptureWritesThePictureOnceItsTimeComes) {
