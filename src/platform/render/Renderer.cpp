@@ -210,7 +210,7 @@ struct Renderer::Impl {
     GLint spriteViewProjection = -1, spriteShade = -1;
     // What this frame's fade to black leaves of the view (1: no fade). The view's light is
     // dimmed by it as the view is drawn, instead of the curtain being blended over the frame
-    // (ViewShownThroughFade).
+    // (BlackCurtains).
     float viewShade = 1.0f;
     GLuint emptyVao = 0;
     GLuint instanceVbo = 0;
@@ -396,14 +396,18 @@ void Renderer::Impl::PresentView() {
 
 void Renderer::Impl::DrawCovered(const FrameCover& cover, const std::vector<UIDrawItem>& items,
                                  float dt) {
-    // The backdrop's colour in the 8 bits per channel the UI would have painted it with.
-    const auto eightBit = [](float c) { return std::round(Clamp01(c) * 255.0f) / 255.0f; };
+    // The backdrop's colour in the 8 bits per channel the UI would have painted it with, dimmed
+    // by the black curtains over it.
+    const BlackCurtains curtains = FindBlackCurtains(items, cover.item + 1, width, height);
+    const auto eightBit = [&](float c) {
+        return std::round(Clamp01(c) * 255.0f) / 255.0f * curtains.underFirst;
+    };
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(eightBit(cover.color.r), eightBit(cover.color.g), eightBit(cover.color.b), 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     UiPainter& painter = ui->Begin(width, height, dt);
-    DrawUi(painter, items, cover.item + 1, height);
+    DrawUi(painter, items, cover.item + 1, height, curtains);
     if (overlay) overlay(painter);
     ui->End();
 }
@@ -1529,10 +1533,10 @@ void Renderer::Draw() {
         d.counted = d.counting;
         return;
     }
-    // A cutscene's fade to black is painted by dimming the view's light, not by blending the
-    // curtain over every pixel of the frame.
-    const std::optional<float> shownThroughFade = ViewShownThroughFade(items, d.width, d.height);
-    d.viewShade = shownThroughFade.value_or(1.0f);
+    // A cutscene's fade to black and the dim behind a panel are painted by dimming the view's
+    // light and the interface under them, not by blending them over every pixel of the frame.
+    const BlackCurtains curtains = FindBlackCurtains(items, 0, d.width, d.height);
+    d.viewShade = curtains.underFirst;
     // A lower quality level draws the view into fewer pixels and stretches it over the frame;
     // the interface over it stays sharp.
     const int w = ScaledSize(d.width, d.look.renderScale);
@@ -1561,7 +1565,7 @@ void Renderer::Draw() {
     d.counted = d.counting;
     if (!drawInterface) return;
     UiPainter& painter = d.ui->Begin(d.width, d.height, dt);
-    DrawUi(painter, items, shownThroughFade ? 1 : 0, d.height);
+    DrawUi(painter, items, 0, d.height, curtains);
     if (d.overlay) d.overlay(painter);
     d.ui->End();
 }

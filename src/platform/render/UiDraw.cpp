@@ -158,23 +158,41 @@ std::optional<FrameCover> LastFrameCover(const std::vector<UIDrawItem>& items, i
     return std::nullopt;
 }
 
-std::optional<float> ViewShownThroughFade(const std::vector<UIDrawItem>& items, int width,
-                                          int height) {
-    if (items.empty()) return std::nullopt;
-    const std::optional<Vector4> color =
-        FullFrameColor(items.front(), static_cast<float>(width), static_cast<float>(height));
-    if (!color || EightBit(color->r) != 0 || EightBit(color->g) != 0 || EightBit(color->b) != 0) {
-        return std::nullopt;
+BlackCurtains FindBlackCurtains(const std::vector<UIDrawItem>& items, std::size_t first, int width,
+                                int height) {
+    const auto w = static_cast<float>(width);
+    const auto h = static_cast<float>(height);
+    BlackCurtains found;
+    // From the top down: each item is dimmed by every curtain drawn after it.
+    float shown = 1.0f;
+    for (std::size_t i = items.size(); i-- > first;) {
+        const std::optional<Vector4> color = FullFrameColor(items[i], w, h);
+        const int alpha = color ? EightBit(color->a) : 0;
+        const bool curtain = color && EightBit(color->r) == 0 && EightBit(color->g) == 0 &&
+                             EightBit(color->b) == 0 && alpha > 0 && alpha < 255;
+        if (curtain && found.shown.empty()) {
+            found.shown.assign(items.size() - first, 1.0f);
+            found.curtain.assign(items.size() - first, false);
+        }
+        if (!found.shown.empty()) {
+            found.shown[i - first] = shown;
+            found.curtain[i - first] = curtain;
+        }
+        if (curtain) shown *= 1.0f - static_cast<float>(alpha) / 255.0f;
     }
-    const int alpha = EightBit(color->a);
-    if (alpha <= 0 || alpha >= 255) return std::nullopt;
-    return 1.0f - static_cast<float>(alpha) / 255.0f;
+    found.underFirst = shown;
+    return found;
 }
 
-void DrawUi(UiPainter& painter, const std::vector<UIDrawItem>& items, std::size_t first,
-            int height) {
+void DrawUi(UiPainter& painter, const std::vector<UIDrawItem>& items, std::size_t first, int height,
+            const BlackCurtains& curtains) {
     const auto h = static_cast<float>(height);
+    const bool dimming = !curtains.shown.empty();
     for (std::size_t i = first; i < items.size(); ++i) {
+        if (dimming) {
+            if (curtains.curtain[i - first]) continue;
+            painter.shade = curtains.shown[i - first];
+        }
         const UIDrawItem& item = items[i];
         const PaintRect r = ToPainter(item, h);
         if (item.image != nullptr) {
@@ -183,6 +201,7 @@ void DrawUi(UiPainter& painter, const std::vector<UIDrawItem>& items, std::size_
             DrawText(painter, item, r.min, r.max);
         }
     }
+    painter.shade = 1.0f;
 }
 
 }  // namespace engine

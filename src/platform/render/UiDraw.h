@@ -32,17 +32,25 @@ struct FrameCover {
 std::optional<FrameCover> LastFrameCover(const std::vector<UIDrawItem>& items, int width,
                                          int height);
 
-// What share of the view shows through a fade to black: when the first of `items` is a
-// translucent black curtain over the whole `width` x `height` frame (a plain, unrounded image
-// over every pixel, drawn before anything else of the interface; a cutscene's fade), 1 minus
-// its alpha as painted. Blended over the frame it would scale every pixel of the view by that
-// share, which the view does instead by dimming its light as it is drawn: the frame is spared a
-// blended pass over every pixel. nullopt for any other first item.
-std::optional<float> ViewShownThroughFade(const std::vector<UIDrawItem>& items, int width,
-                                          int height);
+// The translucent black curtains over the whole frame among `items` from `first` on: plain,
+// unrounded black images over every pixel of the `width` x `height` frame at an alpha between 0
+// and 1 (a cutscene's fade, the dim behind a panel). Blended over the frame, each would scale
+// every pixel drawn before it by 1 minus its alpha as painted. The renderer paints that instead
+// by dimming the light of the view and the colours of the items under a curtain, and leaves the
+// curtain out: the frame is spared a blended pass over every pixel for each of them.
+struct BlackCurtains {
+    float underFirst = 1.0f;  // what the curtains leave of everything drawn before `first`
+    // Per item from `first` on (empty without curtains): what the curtains after it leave of
+    // its colours, and whether it is a curtain.
+    std::vector<float> shown;
+    std::vector<bool> curtain;
+};
+BlackCurtains FindBlackCurtains(const std::vector<UIDrawItem>& items, std::size_t first, int width,
+                                int height);
 
-// Draws `items` from `first` on (CollectDrawList order) into a frame `height` pixels high.
-void DrawUi(UiPainter& painter, const std::vector<UIDrawItem>& items, std::size_t first,
-            int height);
+// Draws `items` from `first` on (CollectDrawList order) into a frame `height` pixels high, each
+// dimmed and the curtains left out as `curtains` (found from the same `first`) says.
+void DrawUi(UiPainter& painter, const std::vector<UIDrawItem>& items, std::size_t first, int height,
+            const BlackCurtains& curtains = {});
 
 }  // namespace engine

@@ -67,9 +67,9 @@ struct UiPainter::Backend {
     void Render(const ImDrawData& data) const;
 
     ImDrawList& list() { return *ImGui::GetBackgroundDrawList(); }
-    ImU32 Color(const Vector4& c, float opacity) const {
-        return ImGui::ColorConvertFloat4ToU32(
-            {Clamp01(c.r), Clamp01(c.g), Clamp01(c.b), Clamp01(c.a * opacity)});
+    ImU32 Color(const Vector4& c, float opacity, float shade) const {
+        return ImGui::ColorConvertFloat4ToU32({Clamp01(c.r) * shade, Clamp01(c.g) * shade,
+                                               Clamp01(c.b) * shade, Clamp01(c.a * opacity)});
     }
     ImFont* Font(bool wantBold, float size) const {
         const bool small = size <= kAtlasSmall * 1.2f;
@@ -82,7 +82,8 @@ struct UiPainter::Backend {
 UiPainter::UiPainter(Backend& backend) : backend_(backend) {}
 
 void UiPainter::Rect(Vector2 min, Vector2 max, Vector4 color, float rounding) {
-    backend_.list().AddRectFilled(ToIm(min), ToIm(max), backend_.Color(color, alpha), rounding);
+    backend_.list().AddRectFilled(ToIm(min), ToIm(max), backend_.Color(color, alpha, shade),
+                                  rounding);
 }
 
 void UiPainter::Picture(Vector2 min, Vector2 max, std::string_view file, Vector4 tint,
@@ -91,7 +92,7 @@ void UiPainter::Picture(Vector2 min, Vector2 max, std::string_view file, Vector4
     if (texture == 0) return;
     backend_.list().AddImageRounded(
         reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture)), ToIm(min), ToIm(max),
-        {0.0f, 0.0f}, {1.0f, 1.0f}, backend_.Color(tint, alpha), rounding);
+        {0.0f, 0.0f}, {1.0f, 1.0f}, backend_.Color(tint, alpha, shade), rounding);
 }
 
 GLuint UiPainter::Backend::PictureTexture(std::string_view file) {
@@ -116,7 +117,7 @@ GLuint UiPainter::Backend::PictureTexture(std::string_view file) {
 
 void UiPainter::RectOutline(Vector2 min, Vector2 max, Vector4 color, float rounding,
                             float thickness) {
-    backend_.list().AddRect(ToIm(min), ToIm(max), backend_.Color(color, alpha), rounding, 0,
+    backend_.list().AddRect(ToIm(min), ToIm(max), backend_.Color(color, alpha, shade), rounding, 0,
                             thickness);
 }
 
@@ -129,7 +130,7 @@ void UiPainter::FilledRect(Vector2 min, Vector2 max, Vector4 color, FillMethod m
         return;
     }
     ImDrawList& list = backend_.list();
-    const ImU32 c = backend_.Color(color, alpha);
+    const ImU32 c = backend_.Color(color, alpha, shade);
     switch (method) {
         case FillMethod::Horizontal:
             list.PushClipRect(ToIm(min), {min.x + (max.x - min.x) * amount, max.y}, true);
@@ -159,7 +160,7 @@ void UiPainter::FilledRect(Vector2 min, Vector2 max, Vector4 color, FillMethod m
 }
 
 void UiPainter::Circle(Vector2 centre, float radius, Vector4 color) {
-    backend_.list().AddCircleFilled(ToIm(centre), radius, backend_.Color(color, alpha), 0);
+    backend_.list().AddCircleFilled(ToIm(centre), radius, backend_.Color(color, alpha, shade), 0);
 }
 
 Vector2 UiPainter::MeasureText(std::string_view text, float size, bool bold) const {
@@ -199,7 +200,7 @@ void UiPainter::Text(Vector2 min, Vector2 max, std::string_view text, float size
     }
     const float total = size * static_cast<float>(lines.size());
     float y = min.y + (max.y - min.y - total) * align.y;
-    const ImU32 c = backend_.Color(color, alpha);
+    const ImU32 c = backend_.Color(color, alpha, shade);
     for (const Line& line : lines) {
         const float x = min.x + (max.x - min.x - line.width) * align.x;
         backend_.list().AddText(font, size, {std::round(x), std::round(y)}, c, line.begin,

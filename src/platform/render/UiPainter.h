@@ -1,7 +1,8 @@
 #pragma once
 // UiPainter: 2D drawing for the UI, in framebuffer pixels with the origin at the top-left
 // and y going down. Shapes are queued and drawn after the 3D scene, in call order (later
-// calls on top). `alpha` multiplies every colour's alpha (canvas-group opacity).
+// calls on top). `alpha` multiplies every colour's alpha (canvas-group opacity), `shade` its
+// red, green and blue.
 
 #include <memory>
 #include <string_view>
@@ -17,6 +18,9 @@ public:
     explicit UiPainter(Backend& backend);
 
     float alpha = 1.0f;
+    // Multiplies every colour's red, green and blue: what translucent black curtains painted
+    // later would leave of it (see BlackCurtains).
+    float shade = 1.0f;
 
     void Rect(Vector2 min, Vector2 max, Vector4 color, float rounding = 0.0f);
     void RectOutline(Vector2 min, Vector2 max, Vector4 color, float rounding = 0.0f,

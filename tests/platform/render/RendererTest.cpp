@@ -357,12 +357,13 @@ TEST_F(OffscreenRender, ACoveredFrameShowsEveryChangeAtOnce) {
     EXPECT_EQ(corner(Frame()), (glm::u8vec4{51, 102, 153, 255}));
 }
 
-// A cutscene's fade is a translucent curtain over the whole frame, first of the interface.
-// A black one is painted by dimming the view's light as the view is drawn (the frame is not
-// blended over once more); any other colour, or a curtain over something of the interface, is
-// blended as before. Either way the picture must be the one the blend gives: the lit shapes
-// with their shadow, the sky and a blended marker with its white ring alike, at each level.
-// (A sunlit pixel brighter than white fades from its own light, not from white: it is left out.)
+// A cutscene's fade and the dim behind a panel are translucent curtains over the whole frame.
+// A black one is painted by dimming the view's light as the view is drawn and the colours of
+// the interface under it (the frame is not blended over once more); any other colour is blended
+// as before. Either way the picture must be the one the blend gives: the lit shapes with their
+// shadow, the sky, a blended marker with its white ring, the interface under the curtain and a
+// menu's opaque backdrop alike, at each level. (A sunlit pixel brighter than white fades from
+// its own light, not from white: it is left out.)
 TEST_F(OffscreenRender, AFadeCurtainLooksBlendedOverTheFrame) {
     auto& input = h().engine().AddService<engine::Input>();
     h().engine().AddService<engine::EventSystem>(input);
@@ -373,6 +374,7 @@ TEST_F(OffscreenRender, AFadeCurtainLooksBlendedOverTheFrame) {
     renderer().fallbackView.rotation = engine::LookRotation(Vector3{0, -0.25f, 1});
     engine::Image* curtain = nullptr;
     engine::Image* under = nullptr;
+    engine::Image* backdrop = nullptr;
     h().Build([&](engine::Scene& s) {
         AddShape(s, MeshShape::Box, {0, 0.5f, 0}, {0.9f, 0.3f, 0.25f, 1});
         AddShape(s, MeshShape::Box, {0, -0.05f, 0}, {0.8f, 0.8f, 0.7f, 1})
@@ -386,12 +388,16 @@ TEST_F(OffscreenRender, AFadeCurtainLooksBlendedOverTheFrame) {
         engine::SceneObject& canvas = s.CreateObject("Canvas");
         canvas.AddComponent<engine::RectTransform>();
         canvas.AddComponent<engine::Canvas>();
+        engine::SceneObject& menu = s.CreateObject("Backdrop", &canvas.transform());
+        menu.AddComponent<engine::RectTransform>().StretchToParent();
+        backdrop = &menu.AddComponent<engine::Image>();
+        backdrop->color = {0.37f, 0.22f, 0.48f, 1};
         engine::SceneObject& corner = s.CreateObject("Under", &canvas.transform());
         auto& cornerRect = corner.AddComponent<engine::RectTransform>();
         cornerRect.AnchorAt({0, 0});
         cornerRect.sizeDelta = {60, 60};
         under = &corner.AddComponent<engine::Image>();
-        under->color = {1, 1, 0, 1};
+        under->color = {0.9f, 0.8f, 0.2f, 1};
         engine::SceneObject& back = s.CreateObject("Curtain", &canvas.transform());
         back.AddComponent<engine::RectTransform>().StretchToParent();
         curtain = &back.AddComponent<engine::Image>();
@@ -401,14 +407,19 @@ TEST_F(OffscreenRender, AFadeCurtainLooksBlendedOverTheFrame) {
         rect.sizeDelta = {40, 40};
         onTop.AddComponent<engine::Image>().color = {0.1f, 0.8f, 0.3f, 1};
     });
-    const auto shownThrough = [&] {
-        return engine::ViewShownThroughFade(engine::CollectDrawList(), kWidth, kHeight);
+    const auto shownThrough = [&]() -> std::optional<float> {
+        const engine::BlackCurtains curtains =
+            engine::FindBlackCurtains(engine::CollectDrawList(), 0, kWidth, kHeight);
+        if (curtains.shown.empty()) return std::nullopt;
+        return curtains.underFirst;
     };
     for (const int level : {0, 2}) {
         app.SetQualityLevel(level);
         for (const Vector4 color : {Vector4{0, 0, 0, 1}, Vector4{0.09f, 0.08f, 0.14f, 1}}) {
-            for (const bool withUnder : {false, true}) {
-                under->SetEnabled(withUnder);
+            // Under the curtain: the view alone, the view and a yellow square, or a menu.
+            for (const int beneath : {0, 1, 2}) {
+                under->SetEnabled(beneath > 0);
+                backdrop->SetEnabled(beneath == 2);
                 curtain->SetEnabled(false);
                 const engine::PixelImage open = Frame();
                 curtain->SetEnabled(true);
@@ -416,11 +427,10 @@ TEST_F(OffscreenRender, AFadeCurtainLooksBlendedOverTheFrame) {
                     const bool black = color.r == 0.0f;
                     SCOPED_TRACE(testing::Message()
                                  << "level " << level << (black ? ", black" : ", night")
-                                 << ", alpha " << alpha
-                                 << (withUnder ? ", over the interface" : ""));
+                                 << ", alpha " << alpha << ", beneath " << beneath);
                     curtain->color = {color.r, color.g, color.b, alpha};
                     const std::optional<float> shown = shownThrough();
-                    if (black && !withUnder) {
+                    if (black) {
                         ASSERT_TRUE(shown.has_value()) << "the view dims its own light";
                         EXPECT_NEAR(*shown, 1.0f - alpha, 0.5f / 255.0f);
                     } else {
@@ -450,6 +460,7 @@ TEST_F(OffscreenRender, AFadeCurtainLooksBlendedOverTheFrame) {
             }
         }
     }
+    backdrop->SetEnabled(false);
     curtain->color = {0, 0, 0, 0};
     EXPECT_FALSE(shownThrough().has_value()) << "a clear curtain leaves the view as it is";
     curtain->color = {0, 0, 0, 1};
