@@ -12,7 +12,8 @@
 // at each graphics-quality level (its shadow map, render scale and meshes); with the cat's
 // two paws held up in front of the view, or without.
 // BM_RenderMenu: the room under the menu canvas, its backdrop opaque (the view is hidden)
-// or a translucent dim (the view shows through), for the cost of full-screen UI.
+// or a translucent dim (the view shows through: coloured, or black as the game's panels'),
+// for the cost of full-screen UI.
 
 #include <benchmark/benchmark.h>
 
@@ -44,7 +45,7 @@ struct Setup {
     std::unique_ptr<engine::Engine> engine;
     engine::Renderer* renderer = nullptr;
 
-    enum class Ui { None, Hud, OpaqueMenu, DimMenu, House, HouseWithPaws };
+    enum class Ui { None, Hud, OpaqueMenu, DimMenu, BlackDimMenu, House, HouseWithPaws };
 
     // `quality`: the application's graphics-quality level (0 Low, 1 Medium, 2 High).
     explicit Setup(int width, int height, Ui ui = Ui::Hud, int quality = 2) {
@@ -83,7 +84,10 @@ struct Setup {
         }
         bench_scene::BuildRoom(scene);
         if (ui == Ui::OpaqueMenu || ui == Ui::DimMenu) {
-            bench_scene::BuildMenu(scene, ui == Ui::OpaqueMenu ? 1.0f : 0.6f);
+            bench_scene::BuildMenu(scene,
+                                   {0.36f, 0.22f, 0.47f, ui == Ui::OpaqueMenu ? 1.0f : 0.6f});
+        } else if (ui == Ui::BlackDimMenu) {
+            bench_scene::BuildMenu(scene, {0.0f, 0.0f, 0.0f, 0.72f});  // the game's panels' dim
         }
     }
     // The shipped house with Granny by the coffee table and the dog by the armchair, seen from
@@ -203,13 +207,17 @@ BENCHMARK(BM_RenderHouse_1280x720)
     ->MinTime(3.0);
 
 void BM_RenderMenu_1280x720(benchmark::State& state) {
-    Setup setup(1280, 720, state.range(0) != 0 ? Setup::Ui::OpaqueMenu : Setup::Ui::DimMenu);
+    constexpr Setup::Ui kBackdrops[] = {Setup::Ui::DimMenu, Setup::Ui::OpaqueMenu,
+                                        Setup::Ui::BlackDimMenu};
+    Setup setup(1280, 720, kBackdrops[state.range(0)]);
     TimeFrames(state, setup);
 }
-// Argument: 1 an opaque backdrop, 0 a translucent one.
+// Argument: 1 an opaque backdrop, 0 a translucent coloured one, 2 a translucent black one (the
+// game's panels' dim, painted by dimming what lies under it).
 BENCHMARK(BM_RenderMenu_1280x720)
     ->Arg(1)
     ->Arg(0)
+    ->Arg(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);

@@ -133,7 +133,8 @@ inline void DrawHud(UiPainter& p, int width, int height) {
 // A menu on a canvas over the room, as the game's mode menu shows it: a backdrop over the
 // whole screen (opaque, or a translucent dim over the view), a title, a card with a line of
 // text and a button, and a row of three buttons. The screen size comes from the Input service.
-inline void BuildMenu(Scene& s, float backdropAlpha) {
+// `backdrop`: the menu's backdrop over the whole frame (opaque, or a translucent dim).
+inline void BuildMenu(Scene& s, Color backdrop) {
     SceneObject& canvas = s.CreateObject("Menu");
     canvas.AddComponent<RectTransform>();
     canvas.AddComponent<Canvas>();
@@ -162,9 +163,9 @@ inline void BuildMenu(Scene& s, float backdropAlpha) {
         o.AddComponent<Button>();
         label(o, text, 26, {1, 1, 1, 1});
     };
-    SceneObject& backdrop = element("Backdrop", canvas.transform(), {0, 0}, {0, 0});
-    backdrop.GetComponent<RectTransform>()->StretchToParent();
-    backdrop.AddComponent<Image>().color = {0.36f, 0.22f, 0.47f, backdropAlpha};
+    SceneObject& backdropObject = element("Backdrop", canvas.transform(), {0, 0}, {0, 0});
+    backdropObject.GetComponent<RectTransform>()->StretchToParent();
+    backdropObject.AddComponent<Image>().color = backdrop;
     label(element("Title", canvas.transform(), {0, 230}, {800, 120}), "Mischief Cat", 72,
           {0.95f, 0.55f, 0.2f, 1});
     SceneObject& card = element("Card", canvas.transform(), {0, -20}, {600, 290});
