@@ -86,7 +86,8 @@ bool StoreGraphicsQuality(const std::string& dataDir, int level) {
 }
 
 // Pictured: the --screenshot frame was written, which ends the run there.
-enum class StartEnd { Passed, Failed, Restart, Broken, Pictured };
+// Unpictured: the scenario passed before the time a screenshot was asked for.
+enum class StartEnd { Passed, Failed, Restart, Broken, Pictured, Unpictured };
 
 // One start of the game, played by the scenario until it ends or asks for a restart. With
 // `frameStats`, every frame of it is timed there.
@@ -226,7 +227,7 @@ StartEnd PlayOneStart(const Options& options, const Scenario& scenario, const st
     }
     if (end == StartEnd::Passed && wantPicture) {
         std::fprintf(stderr, "mischief-cat: the scenario ended before the screenshot time\n");
-        end = StartEnd::Broken;
+        end = StartEnd::Unpictured;
     }
     if (end == StartEnd::Failed) {
         // The frame as it stood when the step failed.
@@ -343,6 +344,8 @@ int RunScenario(const Options& options) {
             return 1;
         case StartEnd::Pictured:
             return 0;
+        case StartEnd::Unpictured:
+            return 1;  // said above
         default:
             Print("scenario: FAIL the game stopped before the scenario's end");
             return 1;

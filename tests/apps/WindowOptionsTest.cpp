@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "GameRun.h"
 #include "Options.h"
 
 extern char** environ;
@@ -120,6 +121,16 @@ TEST(WindowOptions, HeadlessScreenshotWritesOnePictureOrNothing) {
                        "--data-dir", data}),
               1)
         << "the run ended before the picture's time";
+    EXPECT_FALSE(std::filesystem::exists(shot));
+
+    // A scenario that passes before the picture's time says so, and not that it failed.
+    const game_run::GameRun early =
+        game_run::RunGameWith({"--headless", "--autoplay", "tutorial", "--screenshot", shot, "--at",
+                               "600", "--data-dir", (dir / "tutorial").string()});
+    EXPECT_EQ(early.status, 1) << early.output;
+    EXPECT_NE(early.output.find("the scenario ended before the screenshot time"), std::string::npos)
+        << early.output;
+    EXPECT_EQ(early.output.find("FAIL"), std::string::npos) << early.output;
     EXPECT_FALSE(std::filesystem::exists(shot));
 
     // Without a picture to take, a headless run opens no video system at all.
