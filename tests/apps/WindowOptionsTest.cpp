@@ -123,10 +123,13 @@ TEST(WindowOptions, HeadlessScreenshotWritesOnePictureOrNothing) {
         << "the run ended before the picture's time";
     EXPECT_FALSE(std::filesystem::exists(shot));
 
-    // A scenario that passes before the picture's time says so, and not that it failed.
+    // A scenario that passes before the picture's time says so, and not that it failed. (Leak
+    // checks are off in that child, as in RunGame: the GL driver keeps memory for the life of
+    // the process.)
     const game_run::GameRun early =
         game_run::RunGameWith({"--headless", "--autoplay", "tutorial", "--screenshot", shot, "--at",
-                               "600", "--data-dir", (dir / "tutorial").string()});
+                               "600", "--data-dir", (dir / "tutorial").string()},
+                              {"ASAN_OPTIONS=detect_leaks=0"});
     EXPECT_EQ(early.status, 1) << early.output;
     EXPECT_NE(early.output.find("the scenario ended before the screenshot time"), std::string::npos)
         << early.output;
