@@ -203,7 +203,7 @@ inline constexpr const char* kSpriteFragment = R"(
 in vec2 vCorner;
 in vec4 vColor;
 in float vRim;
-uniform float uShade;  // what a fade to black leaves of the view's colours
+uniform float uShade;  // what black curtains over the frame leave of the view's colours
 out vec4 fragColor;
 void main() {
     float d = length(vCorner);

@@ -208,9 +208,9 @@ struct Renderer::Impl {
           skyToLight = -1, skyLightColor = -1;
     GLuint sprite = 0;
     GLint spriteViewProjection = -1, spriteShade = -1;
-    // What this frame's fade to black leaves of the view (1: no fade). The view's light is
-    // dimmed by it as the view is drawn, instead of the curtain being blended over the frame
-    // (BlackCurtains).
+    // What this frame's black curtains (a fade, a panel's dim) leave of the view (1: none).
+    // The view's light is dimmed by it as the view is drawn, instead of the curtains being
+    // blended over the frame (BlackCurtains).
     float viewShade = 1.0f;
     GLuint emptyVao = 0;
     GLuint instanceVbo = 0;
@@ -1368,7 +1368,7 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, shadowRead);
     }
-    // A fade to black scales the view's sRGB colours by `viewShade`: its light in the lit
+    // Black curtains scale the view's sRGB colours by `viewShade`: its light in the lit
     // programs' linear space (a gamma of 2) by the square of that.
     const float dimmed = viewShade * viewShade;
     // Linear light needs a stronger key than the painted colours did to read as sunshine.
@@ -1421,10 +1421,10 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     if (rooms.outsideSeen()) {
-        // The sky's colours are sRGB: a fade scales them as they are.
+        // The sky's colours are sRGB: the curtains scale them as they are.
         SkyLook fadedSky = drawnSky;
         for (Vector4* c : {&fadedSky.top, &fadedSky.horizon, &fadedSky.ground}) {
-            *c = Vector4(Vector3(*c) * viewShade, c->a);
+            *c = Vector4(Rgb(*c) * viewShade, c->a);
         }
         DrawSky(viewport, inverseViewProjection, view, fadedSky, toLight, lightColor * viewShade);
     }

@@ -117,10 +117,6 @@ void DrawText(UiPainter& p, const UIDrawItem& item, Vector2 min, Vector2 max) {
     p.Text(min, max, text.text, size, color, AlignmentOf(text.alignment), label);
 }
 
-}  // namespace
-
-namespace {
-
 // The colour of `item` (as painted, by its alpha) when it paints every pixel of a `w` x `h`
 // frame in one colour: a plain rectangle over the whole frame, with no soft fringe, picture or
 // part fill.

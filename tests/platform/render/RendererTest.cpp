@@ -40,6 +40,36 @@ engine::SceneObject& AddShape(engine::Scene& scene, MeshShape shape, Vector3 at,
     return o;
 }
 
+// A canvas over the whole screen.
+engine::SceneObject& AddCanvas(engine::Scene& scene) {
+    engine::SceneObject& canvas = scene.CreateObject("Canvas");
+    canvas.AddComponent<engine::RectTransform>();
+    canvas.AddComponent<engine::Canvas>();
+    return canvas;
+}
+
+// A plain image on `canvas` over the whole screen.
+engine::Image& AddImage(engine::Scene& scene, engine::SceneObject& canvas, const char* name,
+                        engine::Color color) {
+    engine::SceneObject& o = scene.CreateObject(name, &canvas.transform());
+    o.AddComponent<engine::RectTransform>().StretchToParent();
+    auto& image = o.AddComponent<engine::Image>();
+    image.color = color;
+    return image;
+}
+
+// A plain image on `canvas`, `size` pixels, at `anchor` (0..1 across and up the screen).
+engine::Image& AddImage(engine::Scene& scene, engine::SceneObject& canvas, const char* name,
+                        engine::Color color, engine::Vector2 anchor, engine::Vector2 size) {
+    engine::SceneObject& o = scene.CreateObject(name, &canvas.transform());
+    auto& rect = o.AddComponent<engine::RectTransform>();
+    rect.AnchorAt(anchor);
+    rect.sizeDelta = size;
+    auto& image = o.AddComponent<engine::Image>();
+    image.color = color;
+    return image;
+}
+
 }  // namespace
 
 TEST_F(OffscreenRender, SkyIsBlueAboveAndWarmAtTheHorizon) {
@@ -309,19 +339,9 @@ TEST_F(OffscreenRender, ACoveredFrameShowsEveryChangeAtOnce) {
     engine::Image* panel = nullptr;
     h().Build([&](engine::Scene& s) {
         AddShape(s, MeshShape::Box, {0, 1, 0}, {0.9f, 0.3f, 0.25f, 1});
-        engine::SceneObject& canvas = s.CreateObject("Canvas");
-        canvas.AddComponent<engine::RectTransform>();
-        canvas.AddComponent<engine::Canvas>();
-        engine::SceneObject& back = s.CreateObject("Backdrop", &canvas.transform());
-        back.AddComponent<engine::RectTransform>().StretchToParent();
-        backdrop = &back.AddComponent<engine::Image>();
-        backdrop->color = {0.37f, 0.22f, 0.48f, 1};
-        engine::SceneObject& onTop = s.CreateObject("Panel", &canvas.transform());
-        auto& rect = onTop.AddComponent<engine::RectTransform>();
-        rect.AnchorAt({0.5f, 0.5f});
-        rect.sizeDelta = {40, 40};
-        panel = &onTop.AddComponent<engine::Image>();
-        panel->color = {0.1f, 0.8f, 0.3f, 1};
+        engine::SceneObject& canvas = AddCanvas(s);
+        backdrop = &AddImage(s, canvas, "Backdrop", {0.37f, 0.22f, 0.48f, 1});
+        panel = &AddImage(s, canvas, "Panel", {0.1f, 0.8f, 0.3f, 1}, {0.5f, 0.5f}, {40, 40});
     });
     const auto centre = [](const engine::PixelImage& image) {
         return image.At(kWidth / 2, kHeight / 2);
@@ -385,27 +405,11 @@ TEST_F(OffscreenRender, AFadeCurtainLooksBlendedOverTheFrame) {
         auto& marker = marked.AddComponent<engine::Billboard>();
         marker.offset = {0, 1.4f, 0};
         marker.bob = 0.0f;  // the same place in every frame
-        engine::SceneObject& canvas = s.CreateObject("Canvas");
-        canvas.AddComponent<engine::RectTransform>();
-        canvas.AddComponent<engine::Canvas>();
-        engine::SceneObject& menu = s.CreateObject("Backdrop", &canvas.transform());
-        menu.AddComponent<engine::RectTransform>().StretchToParent();
-        backdrop = &menu.AddComponent<engine::Image>();
-        backdrop->color = {0.37f, 0.22f, 0.48f, 1};
-        engine::SceneObject& corner = s.CreateObject("Under", &canvas.transform());
-        auto& cornerRect = corner.AddComponent<engine::RectTransform>();
-        cornerRect.AnchorAt({0, 0});
-        cornerRect.sizeDelta = {60, 60};
-        under = &corner.AddComponent<engine::Image>();
-        under->color = {0.9f, 0.8f, 0.2f, 1};
-        engine::SceneObject& back = s.CreateObject("Curtain", &canvas.transform());
-        back.AddComponent<engine::RectTransform>().StretchToParent();
-        curtain = &back.AddComponent<engine::Image>();
-        engine::SceneObject& onTop = s.CreateObject("Panel", &canvas.transform());
-        auto& rect = onTop.AddComponent<engine::RectTransform>();
-        rect.AnchorAt({0.5f, 0.5f});
-        rect.sizeDelta = {40, 40};
-        onTop.AddComponent<engine::Image>().color = {0.1f, 0.8f, 0.3f, 1};
+        engine::SceneObject& canvas = AddCanvas(s);
+        backdrop = &AddImage(s, canvas, "Backdrop", {0.37f, 0.22f, 0.48f, 1});
+        under = &AddImage(s, canvas, "Under", {0.9f, 0.8f, 0.2f, 1}, {0, 0}, {60, 60});
+        curtain = &AddImage(s, canvas, "Curtain", {1, 1, 1, 1});
+        AddImage(s, canvas, "Panel", {0.1f, 0.8f, 0.3f, 1}, {0.5f, 0.5f}, {40, 40});
     });
     const auto shownThrough = [&]() -> std::optional<float> {
         const engine::BlackCurtains curtains =
