@@ -16,6 +16,7 @@
 #include <system_error>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/matrix_inverse.hpp>
@@ -168,8 +169,9 @@ struct Renderer::Impl {
     GLint shadowViewProjection = -1;
     // The shadow map comes in two layers: the still casters' depth, drawn again only when one
     // of them (or the map's place) changes, and a copy of it with this frame's moving casters
-    // added (Granny, the dog, what is carried or thrown). The copy is only brought back to the
-    // still layer where the moving casters were drawn into it.
+    // added (Granny, the dog, what is carried or thrown). There are two copies, drawn in turn:
+    // one is read by this frame's lit pass while the other is drawn for the next. A copy is
+    // only brought back to the still layer where the moving casters were drawn into it.
     struct TexelRect {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1 and y1 past the last texel
         bool empty() const { return x1 <= x0 || y1 <= y0; }
@@ -179,7 +181,7 @@ struct Renderer::Impl {
         GLuint framebuffer = 0;
         std::vector<TexelRect> differs;  // where it may differ from the still layer
     };
-    std::array<ShadowTarget, 2> shadowTargets{};  // the still casters, and the copy
+    std::array<ShadowTarget, 3> shadowTargets{};  // the still casters, and the two copies
     int shadowWidth = 0, shadowHeight = 0;        // of the textures made
     GLuint shadowRead = 0;                        // the texture the next lit pass reads
     std::optional<std::uint64_t> stillShadowKey;  // what the still layer holds
@@ -198,8 +200,9 @@ struct Renderer::Impl {
         int height = 0;
     };
     ShadowLayout shadowLayout;
-    // The shadow map is drawn at the end of a frame for the next one, so the lit pass never
-    // waits for the rasteriser to finish it: the shadows are a frame behind what casts them.
+    // Each frame's shadow map is drawn before its view and read by the next frame's, so the
+    // rasteriser draws it while the view is handed over and the lit pass never waits for it:
+    // the shadows are a frame behind what casts them.
     bool shadowReady = false;
     int drawnShadowSize = 0;  // the texel size the last frame's map was drawn for
     Matrix4 worldToShadow{1.0f};
@@ -259,9 +262,11 @@ struct Renderer::Impl {
     // `size` texels: over everything that stands still when that fits, otherwise a square
     // ahead of the camera.
     ShadowLayout FitShadowMap(const RenderView& view, const Vector3& toLight, int size) const;
-    // Brings the shadow map up to date for the next lit pass: the still layer when it has
-    // changed, and this frame's moving casters over a copy of it.
-    void DrawShadows();
+    // Brings the shadow map up to date: the still layer when it has changed, and this frame's
+    // moving casters over one of the copies, never `inUse` (the texture a lit pass already
+    // handed over reads). Leaves the new map in `shadowRead` and `worldToShadow`; returns
+    // whether the still layer was drawn again.
+    bool DrawShadows(GLuint inUse);
     // Draws `batches` into the bound shadow target, over what it holds or cleared first.
     void DrawCasters(const std::vector<Batch>& batches, bool clear);
     // The texels of the shadow map that `batches` may cover: a rectangle for each instance,
@@ -1177,22 +1182,24 @@ std::vector<Renderer::Impl::TexelRect> Renderer::Impl::CoveredTexels(
     return rects;
 }
 
-void Renderer::Impl::DrawShadows() {
+bool Renderer::Impl::DrawShadows(GLuint inUse) {
     if (shadowWidth != shadowLayout.width || shadowHeight != shadowLayout.height) {
         MakeShadowTargets(shadowLayout.width, shadowLayout.height);
     }
     const TexelRect whole{0, 0, shadowWidth, shadowHeight};
     ShadowTarget& still = shadowTargets[0];
-    if (stillShadowKey != stillCastersKey) {
+    const bool stillDrawn = stillShadowKey != stillCastersKey;
+    if (stillDrawn) {
         glBindFramebuffer(GL_FRAMEBUFFER, still.framebuffer);
         DrawCasters(stillCasterBatches, true);
         stillShadowKey = stillCastersKey;
         shadowTargets[1].differs.assign(1, whole);
+        shadowTargets[2].differs.assign(1, whole);
     }
     if (movingCasterBatches.empty()) {
         shadowRead = still.texture;
     } else {
-        ShadowTarget& target = shadowTargets[1];
+        ShadowTarget& target = shadowTargets[inUse == shadowTargets[1].texture ? 2 : 1];
         // Back to the still layer where the moving casters were when this copy was last
         // drawn (the same size and format: the driver copies the depth as it stands), then
         // the moving casters where they are now.
@@ -1210,6 +1217,7 @@ void Renderer::Impl::DrawShadows() {
         shadowRead = target.texture;
     }
     worldToShadow = shadowLayout.lightViewProjection;
+    return stillDrawn;
 }
 
 void Renderer::Impl::AddSprite(const Vector3& centre, float size, const Vector4& color, bool rim,
@@ -1339,16 +1347,26 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     const bool shadows = shadowMapSize > 0 && !draws.empty();
-    const auto drawShadows = [&] {
-        DrawShadows();
-        shadowReady = true;
+    // The map the last frame drew serves this one, unless there was none or its texel size has
+    // changed since; this frame's is drawn first, for the next. When there is none to read, or
+    // the still layer (which the last map may be) has just been drawn again, the lit pass
+    // reads the new one and waits for it.
+    GLuint nextShadowRead = 0;
+    Matrix4 nextWorldToShadow{1.0f};
+    if (!shadows) shadowReady = false;
+    if (shadows) {
+        const bool lastServes = shadowReady && drawnShadowSize == shadowMapSize;
+        const GLuint lastRead = shadowRead;
+        const Matrix4 lastWorldToShadow = worldToShadow;
+        const bool stillDrawn = DrawShadows(lastServes ? lastRead : 0);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-    };
-    if (!shadows) shadowReady = false;
-    // The map drawn at the end of the last frame serves, unless there was none or its texel
-    // size has changed since.
-    if (shadows && (!shadowReady || drawnShadowSize != shadowMapSize)) drawShadows();
+        if (lastServes && !stillDrawn) {
+            nextShadowRead = std::exchange(shadowRead, lastRead);
+            nextWorldToShadow = std::exchange(worldToShadow, lastWorldToShadow);
+        }
+        shadowReady = true;
+    }
     drawnShadowSize = shadowMapSize;
     glDepthMask(GL_TRUE);
     // Only depth: the sky below paints every pixel the shapes leave open, so clearing the
@@ -1447,9 +1465,9 @@ void Renderer::Impl::DrawView(const RenderView& view, const SkyLook& drawnSky,
     }
     if (inFront) glDepthRange(0.0, 1.0);
     glDepthMask(GL_TRUE);
-    if (shadows) {
-        drawShadows();  // for the next frame
-        glDisable(GL_CULL_FACE);
+    if (nextShadowRead != 0) {
+        shadowRead = nextShadowRead;
+        worldToShadow = nextWorldToShadow;
     }
     glBindVertexArray(0);
     glFrontFace(GL_CCW);

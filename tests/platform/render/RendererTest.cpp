@@ -764,7 +764,7 @@ TEST_F(OffscreenRender, AShadowFollowsItsCasterWhenItMovesAfterStandingStill) {
             {-2.0f + 0.1f * static_cast<float>(i), 1.5f, 0.6f - 0.1f * static_cast<float>(i)});
         moving = ShadowedPixels(Frame());
     }
-    // The shadow map is drawn at the end of a frame for the next one.
+    // The shadow map a frame draws is read by the next one.
     moving = ShadowedPixels(Frame());
     EXPECT_NEAR(Count(moving), size, size / 4) << "one shadow while it moves";
     EXPECT_LT(Shared(moving, atRest), size / 10) << "none left where it stood";
